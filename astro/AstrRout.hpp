@@ -1,0 +1,75 @@
+// AstrRout: spherical astronomy built on Mathe.
+// Angular distances, the hh.mm clock value, the Julian date and sidereal time,
+// obliquity, precession, frame rotations, the observer on the Earth ellipsoid, and
+// the apparent place of a body (BodyPosition), referred to the mean equator and
+// equinox of J2000.0. All angles in radians; distances in AU unless stated.
+#pragma once
+
+#include <string>
+
+#include "astro/Mathe.hpp"
+
+// ---- Angular distance (pure vector geometry) ----------------------------------------
+double AngleBetween(const Vector& a, const Vector& b);  // [0, pi]; chord form when |cos| > 0.9
+double AngularDistance(double lon1, double lat1, double lon2, double lat2);  // [0, pi]
+
+// ---- Clock value --------------------------------------------------------------------
+// hh.mm (20.30 = 20 h 30 min) to decimal hours, truncating toward zero (-1.30 -> -1.5).
+double HhMmToHours(double t);
+
+// ---- Earth ----------------------------------------------------------------------------
+constexpr double EarthFlattening = 1.0 / 298.257;
+extern const double EarthEccentricity;        // sqrt(2f - f^2), set when the unit starts
+constexpr double EarthEquatorialRadiusKm = 6378.14;
+constexpr double EarthRadiiPerAU = 23454.78;
+
+// ---- Calendar, time and frames ----------------------------------------------------
+// Both take the clock of the zone UT + 1 h: a caller holding a UT clock passes clock + 1.
+double JulianDate(const CalendarDate& date, double clock);                      // days (UT)
+double LocalSiderealTime(const CalendarDate& date, double clock, double eastLongitude);  // [0, 2pi)
+
+struct ObliquityValues {
+  double Epsilon = 0.0;
+  double SinEpsilon = 0.0;
+  double CosEpsilon = 0.0;
+};
+ObliquityValues Obliquity(double t);  // t: Julian centuries since J2000.0
+
+// Ecliptic coordinates of the mean equinox of epoch t1 to those of epoch t2 (centuries).
+Matrix3 PrecessionMatrix(double t1, double t2);
+void ApplyMatrix(const Matrix3& m, double& x, double& y, double& z);
+void EclipticToEquatorial(double& y, double& z, double sinEps, double cosEps);
+void SphericalToCartesian(double r, double lon, double lat, double& x, double& y, double& z);
+void CartesianToSpherical(double x, double y, double z, double& r, double& lon, double& lat);
+
+// Observer at geographic latitude phi (radians), height in metres:
+// rho*sin(phi') and rho*cos(phi') in units of the equatorial radius.
+void ObserverGeocentric(double phi, double heightMetres, double& rhoSinPhi, double& rhoCosPhi);
+
+// ---- Apparent place ------------------------------------------------------------------
+// Body numbers: 0 Moon, 1 Mercury, 2 Venus, 3 Sun, 4 Mars, 5 Jupiter, 6 Saturn,
+// 7 Uranus, 8 Neptune, 9 Pluto. Unknown names give 0 (the Moon).
+int BodyNumber(const std::string& name);
+
+struct BodyPositionResult {
+  PolarCoords EclipticPolar;     // geocentric R (AU), ecliptic longitude, latitude (J2000.0)
+  PolarCoords EquatorialPolar;   // R, right ascension in [0, 2pi), declination (J2000.0)
+  PolarCoords TopocentricPolar;  // topocentric distance, right ascension (not folded), declination
+  PolarCoords HorizontalPolar;   // distance, azimuth from south through west, altitude
+  Vector EclipticVector;
+  Vector EquatorialVector;
+  Vector TopocentricVector;
+  Vector HorizontalVector;
+  double HourAngle = 0.0;             // theta - alpha in [0, 2pi)
+  double TopocentricHourAngle = 0.0;  // theta - alpha' in [0, 2pi)
+};
+
+// observer: Longitude = east longitude, Latitude = geographic latitude (Radius unused);
+// body: 0..9; time: UT clock value hh.mm; height: metres above sea level.
+BodyPositionResult BodyPosition(const CalendarDate& date, const PolarCoords& observer, int body,
+                                double time, double height);
+
+void TopocentricShift(double alpha, double delta, double theta, double rhoCosPhi,
+                      double rhoSinPhi, double r, double& alphaTopo, double& deltaTopo);
+void EquatorialToHorizontal(double alpha, double delta, double theta, double cosPhi,
+                            double sinPhi, double& azimuth, double& altitude);

@@ -1,0 +1,78 @@
+// KernDos: the line-oriented terminal both programs talk through, and its console form.
+// The terminal is one small interface (write a text, write a line, read a line with a
+// default, read a character with a default, and the two number conversions); the
+// console implements it here, the window of platefit implements it too, and the
+// prompted readers (ModulDos) are written once against it.
+// Texts are 8-bit strings; the programs' own texts are in the Windows Western code page.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+
+// ---- Number text ------------------------------------------------------------------
+// ErrorPos is 0 on success, else the 1-based position of the first character that
+// does not fit, or one past the end when the text stops too early (1 for "").
+struct IntegerText {
+  std::int32_t Value = 0;  // unspecified on error
+  std::int32_t ErrorPos = 0;
+};
+struct RealText {
+  double Value = 0.0;      // unspecified on error
+  std::int32_t ErrorPos = 0;
+};
+// Optional blanks, then [+-]digits, or hex after '$', 'x', 'X', "0x", "0X" (up to
+// eight digits, taken as a 32-bit pattern); nothing may follow.
+IntegerText TextToInteger(const std::string& text);
+// Optional blanks, [+-], digits, optional '.' and digits, optional exponent; nothing may follow.
+RealText TextToReal(const std::string& text);
+
+// The error signal of the readers: BEL, written without a line end.
+constexpr char Bell = '\a';
+
+// ---- The terminal interface --------------------------------------------------------
+// Thrown by a terminal whose input has ended or failed: the dialogue cannot go on.
+class TerminalClosed : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class Terminal {
+ public:
+  virtual ~Terminal() = default;
+  virtual void WriteText(const std::string& text) = 0;
+  virtual void WriteLine(const std::string& text) = 0;
+  // Prompted line with a default: value is the default on entry and the answer on return.
+  virtual void ReadText(const std::string& prompt, std::string& value) = 0;
+  // ReadText on the one-character text of ch; ch becomes the answer's last character
+  // (an empty answer leaves ch as it was).
+  virtual void ReadChar(const std::string& prompt, char& ch);
+  IntegerText TextToInteger(const std::string& text) const { return ::TextToInteger(text); }
+  RealText TextToReal(const std::string& text) const { return ::TextToReal(text); }
+};
+
+// ---- Code pages --------------------------------------------------------------------
+// This console speaks UTF-8. WinToDos turns Windows-code-page text into UTF-8 for
+// display; DosToWin turns typed UTF-8 into the Windows code page ('?' for a character
+// it cannot hold).
+std::string WinToDos(const std::string& text);
+std::string DosToWin(const std::string& text);
+
+// ---- The console -------------------------------------------------------------------
+// Standard input and output as line streams. Lines written end in LF. ReadText writes
+// WinToDos(prompt) and, for a non-empty default, " (" + default + ") ", then reads one
+// line; an empty line keeps the default. End of input or an I/O error throws
+// TerminalClosed.
+class ConsoleTerminal : public Terminal {
+ public:
+  ConsoleTerminal(std::FILE* in = stdin, std::FILE* out = stdout);
+  void WriteText(const std::string& text) override;
+  void WriteLine(const std::string& text) override;
+  void ReadText(const std::string& prompt, std::string& value) override;
+
+ private:
+  void Put(const std::string& bytes);
+  std::FILE* in_;
+  std::FILE* out_;
+};

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building, running and testing need, if missing.
+set -euo pipefail
+
+packages=(
+  cmake g++ make clang pkg-config
+  libgtest-dev libgmock-dev googletest libbenchmark-dev liberfa-dev
+  qt6-base-dev libjpeg-dev libjpeg-turbo-progs fonts-liberation
+  xvfb xauth xdotool x11-apps imagemagick
+  swetest swe-basic-data
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing: ${missing[*]}"
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -qq
+# No recommends: further font packages would change which font "Courier" resolves to.
+$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Sets up this machine, builds everything and runs all tests:
+#   1. the unit, whole-session and headless window tests (CTest),
+#   2. the same tests again under AddressSanitizer and UndefinedBehaviorSanitizer,
+#   3. each fuzz target for a bounded time,
+#   4. a real window under Xvfb, driven by xdotool.
+# FUZZ_SECONDS sets the time per fuzz target (default 20); SKIP_SANITIZE=1 and
+# SKIP_FUZZ=1 leave those stages out.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+jobs=$(nproc)
+
+bash tools/deps.sh
+
+export QT_QPA_PLATFORM=offscreen
+export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-/tmp/runtime-$(id -u)}
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 0700 "$XDG_RUNTIME_DIR"
+
+echo "== build and test"
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j "$jobs"
+ctest --test-dir build --output-on-failure -j "$jobs"
+
+if [ "${SKIP_SANITIZE:-0}" != 1 ]; then
+  echo "== sanitizer build and test"
+  cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DMOON_SANITIZE=ON >/dev/null
+  cmake --build build-asan -j "$jobs"
+  ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+    ctest --test-dir build-asan --output-on-failure -j "$jobs" -LE nosan
+fi
+
+if [ "${SKIP_FUZZ:-0}" != 1 ] && [ -f fuzz/CMakeLists.txt ]; then
+  echo "== fuzzing"
+  bash tools/fuzz.sh "${FUZZ_SECONDS:-20}"
+fi
+
+for smoke in tools/xvfb-*.sh; do
+  [ -f "$smoke" ] || continue
+  echo "== real window under Xvfb: $smoke"
+  bash "$smoke" "$root/build"
+done
+echo "all stages passed"
