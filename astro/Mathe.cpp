@@ -1,6 +1,9 @@
 #include "astro/Mathe.hpp"
 
 #include <cmath>
+#include <cstdio>
+
+#include "terminal/KernDos.hpp"
 
 // ---- Inverse functions ------------------------------------------------------------
 
@@ -118,4 +121,146 @@ QuadraticRoots SolveQuadratic(double a, double b, double c) {
     roots.NoRealRoot = true;
   }
   return roots;
+}
+
+// ---- Angle text --------------------------------------------------------------------
+
+char DegreeSign = static_cast<char>(176);
+
+namespace {
+
+// printf into a string; the fields used here are short.
+template <typename... Args>
+std::string Format(const char* format, Args... args) {
+  char buffer[64];
+  const int n = std::snprintf(buffer, sizeof buffer, format, args...);
+  if (n < 0) return std::string();
+  if (static_cast<std::size_t>(n) < sizeof buffer) return std::string(buffer, n);
+  std::string big(static_cast<std::size_t>(n) + 1, '\0');
+  std::snprintf(big.data(), big.size(), format, args...);
+  big.resize(static_cast<std::size_t>(n));
+  return big;
+}
+
+// Leading blanks of a number field become zeros at the given (0-based) positions.
+std::string ZeroFill(std::string field, int positions) {
+  for (int i = 0; i < positions && i < static_cast<int>(field.size()); ++i) {
+    if (field[i] == ' ') field[i] = '0';
+  }
+  return field;
+}
+
+}  // namespace
+
+std::string HoursText(double angle) {
+  std::string text = angle < 0.0 ? "-" : "";
+  const double h = std::fabs(angle) / RadiansPerDegree / 15.0;
+  text += Format("%3.0f", std::trunc(h)) + "h";
+  const double m = (h - std::trunc(h)) * 60.0;
+  text += ZeroFill(Format("%2.0f", std::trunc(m)), 1) + "min";
+  const double s = (m - std::trunc(m)) * 60.0;
+  text += ZeroFill(Format("%6.3f", s), 2) + "s";
+  return text;
+}
+
+std::string DegreesText(double angle) {
+  std::string text = angle < 0.0 ? "-" : "";
+  const double d = std::fabs(angle) / RadiansPerDegree;
+  text += Format("%3.0f", std::trunc(d)) + DegreeSign;
+  const double m = (d - std::trunc(d)) * 60.0;
+  text += ZeroFill(Format("%2.0f", std::trunc(m)), 1) + "'";
+  const double s = (m - std::trunc(m)) * 60.0;
+  text += ZeroFill(Format("%2.0f", std::trunc(s)), 1) + "\".";
+  // Thousandths of an arc second, rounded half to even, without carry into the seconds.
+  const double t = std::nearbyint((s - std::trunc(s)) * 1000.0);
+  text += ZeroFill(Format("%3.0f", t), 2);
+  return text;
+}
+
+namespace {
+
+// One number field of an angle text; false when it does not convert.
+bool Field(const std::string& text, double& value) {
+  const RealText converted = TextToReal(text);
+  value = converted.Value;
+  return converted.ErrorPos == 0;
+}
+
+}  // namespace
+
+ParsedAngle ParseAngle(const std::string& text) {
+  ParsedAngle result;
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return result;
+  std::string rest = text.substr(first);
+  for (char& c : rest) {
+    if (c == ',') c = '.';
+  }
+  double sign = 1.0;
+  if (rest[0] == '-') {
+    rest.erase(0, 1);
+    sign = -1.0;
+  }
+
+  std::size_t pd = rest.find('d');
+  if (pd == std::string::npos) pd = rest.find('g');
+  const std::size_t ph = rest.find('h');
+  double degrees = 0.0;
+
+  if (pd != std::string::npos) {
+    if (!Field(rest.substr(0, pd), degrees)) return result;
+    rest.erase(0, pd + 1);
+    if (!rest.empty()) {
+      std::size_t pm = rest.find('m');
+      if (pm == std::string::npos) pm = rest.find('\'');
+      double minutes = 0.0;
+      if (!Field(pm == std::string::npos ? std::string() : rest.substr(0, pm), minutes)) {
+        return result;
+      }
+      rest.erase(0, pm + 1);
+      degrees += minutes / 60.0;
+      if (!rest.empty()) {
+        const std::size_t quote = rest.find('"');
+        if (quote != std::string::npos) rest.erase(quote, 1);
+        double seconds = 0.0;
+        if (!Field(rest, seconds)) return result;
+        degrees += seconds / 3600.0;
+      }
+    }
+  } else if (ph != std::string::npos) {
+    double hours = 0.0;
+    if (!Field(rest.substr(0, ph), hours)) return result;
+    rest.erase(0, ph + 1);
+    if (!rest.empty()) {
+      double minutes = 0.0;
+      std::string minutesText;
+      const std::size_t pmin = rest.find("min");
+      if (pmin != std::string::npos) {
+        minutesText = rest.substr(0, pmin);
+        rest.erase(0, pmin + 3);
+      } else {
+        const std::size_t pm = rest.find('m');
+        if (pm != std::string::npos) {
+          minutesText = rest.substr(0, pm);
+          rest.erase(0, pm + 1);
+        }
+      }
+      if (!Field(minutesText, minutes)) return result;
+      hours += minutes / 60.0;
+      if (!rest.empty()) {
+        const std::size_t ps = rest.find('s');
+        if (ps != std::string::npos) rest.erase(ps, 1);
+        double seconds = 0.0;
+        if (!Field(rest, seconds)) return result;
+        hours += seconds / 3600.0;
+      }
+    }
+    degrees = hours * 15.0;
+  } else {
+    if (!Field(rest, degrees)) return result;
+  }
+
+  result.Ok = true;
+  result.Value = sign * degrees * RadiansPerDegree;
+  return result;
 }

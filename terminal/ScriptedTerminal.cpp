@@ -1,0 +1,33 @@
+#include "terminal/ScriptedTerminal.hpp"
+
+#include <utility>
+
+ScriptedTerminal::ScriptedTerminal(std::vector<std::string> answers)
+    : answers_(std::move(answers)) {}
+
+ScriptedTerminal ScriptedTerminal::FromStream(const std::string& bytes) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  while (start < bytes.size()) {
+    const std::size_t end = bytes.find('\n', start);
+    if (end == std::string::npos) {
+      lines.push_back(bytes.substr(start));
+      break;
+    }
+    lines.push_back(bytes.substr(start, end - start));
+    start = end + 1;
+  }
+  return ScriptedTerminal(std::move(lines));
+}
+
+void ScriptedTerminal::WriteText(const std::string& text) { transcript_ += text; }
+
+void ScriptedTerminal::WriteLine(const std::string& text) { transcript_ += text + '\n'; }
+
+void ScriptedTerminal::ReadText(const std::string& prompt, std::string& value) {
+  transcript_ += WinToDos(prompt);
+  if (!value.empty()) transcript_ += " (" + value + ") ";
+  if (next_ >= answers_.size()) throw TerminalClosed("the scripted answers ended");
+  const std::string& line = answers_[next_++];
+  if (!line.empty()) value = line;
+}

@@ -1,0 +1,32 @@
+// ScriptedTerminal: a terminal that answers from a prepared list of lines and keeps
+// everything written as one transcript, byte for byte as the console would show it
+// with its input redirected (prompts through WinToDos, defaults in parentheses, no
+// echo of the answers). Used by tests and by fuzz targets to run whole dialogues in
+// memory.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "terminal/KernDos.hpp"
+
+class ScriptedTerminal : public Terminal {
+ public:
+  explicit ScriptedTerminal(std::vector<std::string> answers);
+  // Answers from a byte stream, one per line (LF ends a line; a last line without LF counts).
+  static ScriptedTerminal FromStream(const std::string& bytes);
+
+  void WriteText(const std::string& text) override;
+  void WriteLine(const std::string& text) override;
+  // Throws TerminalClosed when the answers are used up.
+  void ReadText(const std::string& prompt, std::string& value) override;
+
+  const std::string& Transcript() const { return transcript_; }
+  std::size_t AnswersUsed() const { return next_; }
+
+ private:
+  std::vector<std::string> answers_;
+  std::size_t next_ = 0;
+  std::string transcript_;
+};
