@@ -1,0 +1,19 @@
+// Eingabe: the modal line input dialog behind every question of platefit: a prompt,
+// an edit field holding the offered value (whole text selected), OK (Return) and
+// Cancel (Esc), which ends the program at once. Caption "Eingabe" (DialogLanguage 1)
+// or "Input". The main window's timer keeps ticking while it is open.
+// This header shows no window-toolkit type.
+#pragma once
+
+#include <string>
+
+// The dialog form (its class is known to the window layer and to tests only).
+class TEingabeDialog;
+extern TEingabeDialog* EingabeDialog;
+
+// Shows the dialog with value in the edit field; value := the edit text when the dialog
+// closes by OK, Return or the window system (an emptied field gives an empty value).
+void ReadText(const std::string& prompt, std::string& value);
+// ReadText on the one-character text of ch; ch := its last character, unchanged when
+// the answer is empty.
+void ReadChar(const std::string& prompt, char& ch);

@@ -1,0 +1,48 @@
+// FensterGraf: the main window of platefit. A borderless window covering the screen
+// that shows the drawing surface, turns keys into one-byte codes in KeyBuffer, and
+// drives the program: a 1 ms timer calls TaskProc on every tick.
+// Key codes: F1..F12 1..12 (no modifier), Shift+F1..F12 28..39, Left 13, Right 14,
+// Up 15, Down 16, Home 17, End 18, PageUp 19, PageDown 20, Insert 21, Delete 22
+// (any modifiers); every other key that gives a character gives its code, Return 23.
+// Ctrl+C alone ends the program at once. This header shows no window-toolkit type.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "window/KernGraf.hpp"
+
+struct FensterGrafState {
+  std::string KeyBuffer;                  // waiting key codes, oldest first, at most 255
+  std::function<void()> MainProc = [] {};  // the program's main input
+  std::function<void()> TaskProc = [] {};  // called on every timer tick
+  bool InputDone = false;                 // the program's input is complete
+};
+extern FensterGrafState Fenster;
+
+constexpr std::size_t KeyBufferLimit = 255;
+
+// The main window form (its class is known to the window layer and to tests only).
+class TGrundfenster;
+extern TGrundfenster* Grundfenster;
+
+// Program start: creates the window-system application if there is none yet, then the
+// main window Grundfenster (OnCreate: screen size, surface, font, title, cursor) and
+// the input dialog EingabeDialog, and shows the main window. ProgramName is taken from
+// argv[0] when given. Call once.
+void CreateWindows(int& argc, char** argv);
+// Runs the message loop until the program ends; returns the exit status.
+int RunMessageLoop();
+// True while the main window is the active window (no dialog of the program is open).
+bool MainWindowActive();
+
+// Ends the program at once (Ctrl+C, Cancel in the input dialog, closing the window):
+// the process ends with status 0 and nothing is saved. A hook set by tests runs instead.
+void EndProgram();
+void SetEndProgramHook(std::function<void()> hook);  // an empty hook restores the default
+
+// The one place that shows an error message box (text in the Windows code page).
+// A hook set by tests receives the text instead.
+void ShowErrorMessage(const std::string& text);
+void SetErrorMessageHook(std::function<void(const std::string&)> hook);

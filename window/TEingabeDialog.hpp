@@ -1,0 +1,31 @@
+// The input dialog form: Label1 (prompt), Edit (answer), OKBtn (default), EscBtn
+// (cancel, ends the program).
+#pragma once
+
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "window/Eingabe.hpp"
+
+class TEingabeDialog : public QDialog {
+ public:
+  TEingabeDialog(QWidget* parent);
+
+  // Focus into Edit, its whole text selected.
+  void Naechster();
+  // Cancel button or Esc: ends the program at once.
+  void EscBtnClick();
+
+  QLabel* Label1;
+  QLineEdit* Edit;
+  QPushButton* OKBtn;
+  QPushButton* EscBtn;
+
+  static constexpr int DesignHeight = 167;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void reject() override;
+};

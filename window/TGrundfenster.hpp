@@ -1,0 +1,32 @@
+// The main window form. Shows the drawing surface; its event handlers are thin and
+// call the plain procedures of FensterGraf.
+#pragma once
+
+#include <QRect>
+#include <QTimer>
+#include <QWidget>
+
+#include "window/FensterGraf.hpp"
+
+class QKeyEvent;
+
+class TGrundfenster : public QWidget {
+ public:
+  TGrundfenster();
+
+  // Screen size, surface, font, title, cursor; starts the timer.
+  void OnCreate();
+  // Title rule, then TaskProc; shows what was drawn since the last tick.
+  void OnTimer();
+  // Ctrl+C ends the program; function, cursor and editing keys become codes.
+  void OnKeyDown(const QKeyEvent& event);
+  // The character of the key (13 becomes 23) becomes a code.
+  void OnKeyPressed(const QKeyEvent& event);
+
+  QTimer Timer;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+};
