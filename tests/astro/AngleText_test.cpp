@@ -1,0 +1,105 @@
+// The text forms of angles: HoursText, DegreesText and the one typed syntax ParseAngle.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "astro/Mathe.hpp"
+
+namespace {
+
+const double Degree = RadiansPerDegree;
+const std::string Deg(1, '\xB0');
+
+TEST(DegreeSign, IsByte176OfTheWindowsCodePage) {
+  EXPECT_EQ(static_cast<unsigned char>(DegreeSign), 176);
+}
+
+struct TextCase {
+  const char* name;
+  double angle;
+  std::string expected;
+};
+
+TEST(HoursText, TableOfCases) {
+  const TextCase cases[] = {
+      {"one radian", 1.0, "  3h49min10.987s"},
+      {"minus one radian", -1.0, "-  3h49min10.987s"},
+      {"0.1 rad", 0.1, "  0h22min55.099s"},
+      {"zero", 0.0, "  0h00min00.000s"},
+      {"12h exactly", Pi, " 12h00min00.000s"},
+      {"no folding: 7 rad", 7.0, " 26h44min16.910s"},
+      {"seconds below ten", (1.0 + 2.0 / 60 + 3.25 / 3600) * 15 * Degree, "  1h02min03.250s"},
+      {"three-digit hours", 200.0 * 15 * Degree, "200h00min00.000s"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(HoursText(c.angle), c.expected) << c.name;
+}
+
+TEST(DegreesText, TableOfCases) {
+  const TextCase cases[] = {
+      {"one radian", 1.0, " 57" + Deg + "17'44\".806"},
+      {"minus one radian", -1.0, "- 57" + Deg + "17'44\".806"},
+      {"obliquity", 23.43929111 * Degree, " 23" + Deg + "26'21\".448"},
+      {"zero", 0.0, "  0" + Deg + "00'00\".000"},
+      {"small thousandths", (5.0 + 4.0 / 60 + 3.012 / 3600) * Degree, "  5" + Deg + "04'03\".012"},
+      {"three-digit degrees", 166.9832 * Degree, "166" + Deg + "58'59\".520"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DegreesText(c.angle), c.expected) << c.name;
+}
+
+struct ParseCase {
+  const char* name;
+  std::string text;
+  bool ok;
+  double degrees;  // the expected value, in degrees
+};
+
+TEST(ParseAngle, TableOfCases) {
+  const ParseCase cases[] = {
+      {"plain degrees", "12.5", true, 12.5},
+      {"d and m", "12d30m", true, 12.5},
+      {"g and apostrophe", "12g30'", true, 12.5},
+      {"seconds without mark", "12d30'0", true, 12.5},
+      {"seconds with double quote", "12d30m36\"", true, 12.51},
+      {"degree mark alone", "12d", true, 12.0},
+      {"negative minutes only", "-0d30m", true, -0.5},
+      {"hours and m", "5h30m", true, 82.5},
+      {"hours and min", "5h30min", true, 82.5},
+      {"hours alone", "5h", true, 75.0},
+      {"hours minutes seconds", "5h30min15s", true, (5 + 30.0 / 60 + 15.0 / 3600) * 15},
+      {"hours m seconds", "11h07m56s", true, (11 + 7.0 / 60 + 56.0 / 3600) * 15},
+      {"seconds of time without s", "11h07m56", true, (11 + 7.0 / 60 + 56.0 / 3600) * 15},
+      {"Regulus right ascension", "10h08m24.595s", true, (10 + 8.0 / 60 + 24.595 / 3600) * 15},
+      {"Regulus declination", "11d57m47.456", true, 11 + 57.0 / 60 + 47.456 / 3600},
+      {"decimal comma", "12,5", true, 12.5},
+      {"leading blanks, sign and comma", "  -1,5", true, -1.5},
+      {"exponent", "1e1", true, 10.0},
+      {"degree mark wins over h", "1d30m", true, 1.5},
+      {"blank before a field number", "12d 30m", true, 12.5},
+      {"empty", "", false, 0.0},
+      {"three blanks", "   ", false, 0.0},
+      {"trailing blank", "12.5 ", false, 0.0},
+      {"minutes without mark", "12d30", false, 0.0},
+      {"seconds keep their s", "12d30m15s", false, 0.0},
+      {"hour minutes without mark", "5h30", false, 0.0},
+      {"only minus", "-", false, 0.0},
+      {"word", "north", false, 0.0},
+      {"empty degrees", "d30m", false, 0.0},
+      {"blank before mark", "12 d", false, 0.0},
+  };
+  for (const auto& c : cases) {
+    const ParsedAngle r = ParseAngle(c.text);
+    EXPECT_EQ(r.Ok, c.ok) << c.name << ": \"" << c.text << "\"";
+    EXPECT_NEAR(r.Value, c.degrees * Degree, 1e-15) << c.name << ": \"" << c.text << "\"";
+  }
+}
+
+TEST(AngleText, DegreesTextOfAParsedAngleShowsTheTypedFields) {
+  const ParsedAngle a = ParseAngle("11d57m47.456");
+  ASSERT_TRUE(a.Ok);
+  EXPECT_EQ(DegreesText(a.Value), " 11" + Deg + "57'47\".456");
+  const ParsedAngle h = ParseAngle("10h08m24.595s");
+  ASSERT_TRUE(h.Ok);
+  EXPECT_EQ(HoursText(h.Value), " 10h08min24.595s");
+}
+
+}  // namespace
