@@ -1,0 +1,300 @@
+#include "dualsight/Methods.hpp"
+
+#include <cmath>
+
+#include "astro/AstrRout.hpp"
+
+namespace {
+
+constexpr double Eccentricity = 0.08181922;
+constexpr double OneMinusEccentricitySquared = 0.9933056152385916;
+
+MethodOutcome Fault(const std::string& cause) { return MethodOutcome{false, "No result: " + cause}; }
+
+std::string ObserverText(int observer) { return "observer " + std::to_string(observer); }
+
+// At a pole the observer's geocentric latitude is arctan(y/0); beyond it the formulas
+// put the observer on the wrong side of the Earth.
+bool AtOrBeyondPole(double latitude) { return std::cos(latitude) <= 1e-12; }
+
+MethodOutcome CheckLatitudes(const ParallaxInput& input) {
+  for (int k = 0; k < 2; ++k) {
+    if (AtOrBeyondPole(input.Observers[k].Latitude)) {
+      return Fault(ObserverText(k + 1) +
+                   " stands at a pole or beyond (latitude 90 degrees north or south); the "
+                   "position of such an observer cannot be computed.");
+    }
+  }
+  return MethodOutcome{};
+}
+
+bool AllFinite(const ParallaxResult& r) {
+  return std::isfinite(r.MoonDistance) && std::isfinite(r.Parallax) && std::isfinite(r.LineGap);
+}
+
+const MethodOutcome NotFinite =
+    Fault("the calculation gave no finite number; please check the inputs.");
+
+Vector ObserverVector(const ParallaxInput& input, int k) {
+  const ObserverInput& o = input.Observers[k];
+  return PolarToVector(ObserverPosition(input.Date, input.UTHours, o.Latitude, o.Longitude));
+}
+
+// Pixel distance, formed in doubles so that no coordinate difference can overflow.
+double PixelDistance(const PixelPosition& a, const PixelPosition& b) {
+  return std::hypot(static_cast<double>(a.X) - b.X, static_cast<double>(a.Y) - b.Y);
+}
+
+// Steps 9 and 10 of methods 1 and 2: the distance from the projected baseline.
+double DistanceFromBaseline(const Vector& baseline, const Vector& sightLine, double parallax) {
+  const double t = AngleBetween(baseline, sightLine);
+  const double projected = baseline.Length * std::sin(t);
+  const double d = 0.5 * projected / std::sin(0.5 * parallax);
+  return d + std::sqrt(1.0 - (0.5 * baseline.Length) * (0.5 * baseline.Length));
+}
+
+Vector Cross(const Vector& a, const Vector& b) {
+  return MakeVector(a.Y * b.Z - a.Z * b.Y, a.Z * b.X - a.X * b.Z, a.X * b.Y - a.Y * b.X);
+}
+
+// Components of v, cyclically turned so that axis first comes first; a cyclic turn keeps
+// the cross product's form, so the elimination below works the same on every axis.
+std::array<double, 3> Turned(const Vector& v, int first) {
+  const double c[3] = {v.X, v.Y, v.Z};
+  return {c[first], c[(first + 1) % 3], c[(first + 2) % 3]};
+}
+
+Vector Unturned(const std::array<double, 3>& c, int first) {
+  double out[3];
+  for (int i = 0; i < 3; ++i) out[(first + i) % 3] = c[i];
+  return MakeVector(out[0], out[1], out[2]);
+}
+
+}  // namespace
+
+double JulianDateUT(const CalendarDate& date, double hours) {
+  const double d = date.Day + hours / 24.0;
+  const double key = date.Year * 10000.0 + date.Month * 100.0 + d;
+  double y = date.Year + 4712.0;
+  double m = date.Month + 1.0;
+  if (m <= 3.0) {
+    y -= 1.0;
+    m += 12.0;
+  }
+  double b = -63.5;
+  if (key >= 15821015.0) {
+    const double a = std::trunc((y + 88.0) / 100.0);
+    b = std::trunc(a / 4.0) - 25.5 - a;
+  }
+  return std::trunc(365.25 * y) + std::trunc(30.6001 * m) + d + b;
+}
+
+double SiderealTimeUT(const CalendarDate& date, double hours, double eastLongitude) {
+  const double j0 = JulianDateUT(date, 0.0);
+  double theta = (j0 - 2445700.5) * 0.0657098242 + 6.656306 + eastLongitude * 12.0 / Pi;
+  theta += 1.0027379093 * hours;
+  // Folded into (0, 24] hours; fmod does in one step what repeated subtraction of 24 does.
+  if (theta > 24.0) {
+    theta = std::fmod(theta, 24.0);
+    if (theta == 0.0) theta = 24.0;
+  }
+  if (theta < 0.0) theta = std::fmod(theta, 24.0) + 24.0;
+  return theta / 12.0 * Pi;
+}
+
+PolarCoords ObserverPosition(const CalendarDate& date, double hours, double latitude,
+                             double eastLongitude) {
+  const double e = Eccentricity * std::sin(latitude);
+  const double c = std::sqrt(1.0 - e * e);
+  const double x = std::cos(latitude) / c;                               // rho cos(phi')
+  const double y = OneMinusEccentricitySquared * std::sin(latitude) / c;  // rho sin(phi')
+  return PolarCoords{std::sqrt(x * x + y * y), SiderealTimeUT(date, hours, eastLongitude),
+                     std::atan(y / x)};
+}
+
+MethodOutcome ParallaxFromPixels(const ParallaxInput& input, ParallaxResult& result) {
+  Vector m[2];
+  for (int k = 0; k < 2; ++k) {
+    const auto& px = input.Observers[k].Pixel;
+    const PixelPosition& r1 = px[Reference1];
+    const PixelPosition& r2 = px[Reference2];
+    const PixelPosition& moon = px[Moon];
+    const double baseline = PixelDistance(r1, r2);
+    if (baseline == 0.0) {
+      return Fault("in " + ObserverText(k + 1) +
+                   "'s picture both reference objects are at the same pixel position.");
+    }
+    const double scale = input.RefDistance / baseline;  // radians per pixel
+    const double theta = ArcTan2(static_cast<double>(r1.Y) - r2.Y, static_cast<double>(r2.X) - r1.X);
+    m[k] = MakeVector(static_cast<double>(moon.X) - r1.X, static_cast<double>(r1.Y) - moon.Y, 0.0);
+    ScaleVector(m[k], scale);
+    MatrixTimesVector(RotationAboutZ(-theta), m[k]);
+  }
+  if (const MethodOutcome poles = CheckLatitudes(input); !poles.Ok) return poles;
+
+  ParallaxResult r = result;
+  r.Parallax = std::hypot(m[0].X - m[1].X, m[0].Y - m[1].Y);
+  if (r.Parallax == 0.0) {
+    return Fault("the parallactic displacement of the moon is zero (the moon stands at the same "
+                 "place relative to the reference objects in both pictures).");
+  }
+  const Vector u = PolarToVector(PolarCoords{1.0, input.Ref1Alpha, input.Ref1Delta});
+  const Vector b = VectorDifference(ObserverVector(input, 0), ObserverVector(input, 1));
+  r.MoonDistance = DistanceFromBaseline(b, u, r.Parallax);
+  if (!AllFinite(r)) return NotFinite;
+  result = r;
+  return MethodOutcome{};
+}
+
+MethodOutcome ParallaxFromPositions(const ParallaxInput& input, ParallaxResult& result) {
+  if (const MethodOutcome poles = CheckLatitudes(input); !poles.Ok) return poles;
+  const ObserverInput& o1 = input.Observers[0];
+  const ObserverInput& o2 = input.Observers[1];
+  ParallaxResult r = result;
+  r.Parallax = AngularDistance(o1.MoonAlpha, o1.MoonDelta, o2.MoonAlpha, o2.MoonDelta);
+  if (r.Parallax == 0.0) {
+    return Fault("the parallactic displacement of the moon is zero (both observers give the "
+                 "same position of the moon).");
+  }
+  const Vector e1 = PolarToVector(PolarCoords{1.0, o1.MoonAlpha, o1.MoonDelta});
+  const Vector b = VectorDifference(ObserverVector(input, 0), ObserverVector(input, 1));
+  r.MoonDistance = DistanceFromBaseline(b, e1, r.Parallax);
+  if (!AllFinite(r)) return NotFinite;
+  result = r;
+  return MethodOutcome{};
+}
+
+MethodOutcome IntersectLinesOfView(const ParallaxInput& input, ParallaxResult& result) {
+  if (const MethodOutcome poles = CheckLatitudes(input); !poles.Ok) return poles;
+  const ObserverInput& o1 = input.Observers[0];
+  const ObserverInput& o2 = input.Observers[1];
+  const Vector p1 = ObserverVector(input, 0);
+  const Vector p2 = ObserverVector(input, 1);
+  Vector e1 = PolarToVector(PolarCoords{1.0, o1.MoonAlpha, o1.MoonDelta});
+  Vector e2 = PolarToVector(PolarCoords{1.0, o2.MoonAlpha, o2.MoonDelta});
+
+  const Vector d = VectorDifference(p2, p1);
+  const Vector difference = VectorDifference(e1, e2);
+  const Vector sum = VectorSum(e1, e2);
+  // 1 - c and 1 + c (c = e1.e2) as half the squared lengths of e1 - e2 and e1 + e2: the
+  // same numbers for unit vectors, without the cancellation of 1 - c for close lines.
+  const double oneMinusC = 0.5 * DotProduct(difference, difference);
+  const double onePlusC = 0.5 * DotProduct(sum, sum);
+  if (oneMinusC == 0.0 || onePlusC == 0.0) {
+    return Fault("the two lines of view are parallel (the same or the opposite position of the "
+                 "moon for both observers), so they do not intersect.");
+  }
+  const double a = DotProduct(d, difference) / oneMinusC;
+  const double b = DotProduct(d, sum) / onePlusC;
+  const double t1 = (a + b) / 2.0;
+  const double t2 = (a - b) / 2.0;
+  ScaleVector(e1, t1);
+  ScaleVector(e2, t2);
+  const Vector q1 = VectorSum(p1, e1);
+  const Vector q2 = VectorSum(p2, e2);
+
+  ParallaxResult r = result;
+  r.MoonDistance = q1.Length;
+  r.LineGap = VectorDifference(q1, q2).Length;
+  if (t1 < 0.0) r.LineGap = -r.LineGap;
+  r.Parallax = AngularDistance(o1.MoonAlpha, o1.MoonDelta, o2.MoonAlpha, o2.MoonDelta);
+  if (!AllFinite(r)) return NotFinite;
+  result = r;
+  return MethodOutcome{};
+}
+
+DerivedMoonPosition DeriveMoonPosition(double ref1Alpha, double ref1Delta, double ref2Alpha,
+                                       double ref2Delta,
+                                       const std::array<PixelPosition, 3>& pixels, int observer) {
+  DerivedMoonPosition derived;
+  const std::string picture = "in " + ObserverText(observer) + "'s picture ";
+  const PixelPosition& r1 = pixels[Reference1];
+  const PixelPosition& r2 = pixels[Reference2];
+  const PixelPosition& moon = pixels[Moon];
+
+  const double baseline = PixelDistance(r1, r2);
+  if (baseline == 0.0) {
+    derived.Outcome = Fault(picture + "both reference objects are at the same pixel position.");
+    return derived;
+  }
+  const Vector a = PolarToVector(PolarCoords{1.0, ref1Alpha, ref1Delta});
+  const Vector b = PolarToVector(PolarCoords{1.0, ref2Alpha, ref2Delta});
+  const Vector normal = Cross(a, b);
+  if (normal.Length < 1e-12) {
+    derived.Outcome = Fault("the two reference objects stand at the same or at opposite places "
+                            "on the sky, so they cannot fix the moon's position.");
+    return derived;
+  }
+
+  const double scale = AngularDistance(ref1Alpha, ref1Delta, ref2Alpha, ref2Delta) / baseline;
+  const double rho1 = scale * PixelDistance(moon, r1);
+  const double rho2 = scale * PixelDistance(moon, r2);
+  // The pixel-derived angles serve as chord lengths: X.A = 1 - rho1^2/2, X.B = 1 - rho2^2/2.
+  const double c1 = -0.5 * (rho1 * rho1 - 1.0 - a.Length * a.Length);
+  const double c2 = -0.5 * (rho2 * rho2 - 1.0 - b.Length * b.Length);
+
+  // Solve X.A = c1, X.B = c2 for the other two components in terms of the first; the first
+  // is the axis along which A x B is longest, so the divisors Q and T (= -Q) are never small.
+  int first = 0;
+  if (std::fabs(normal.Y) > std::fabs(normal.X)) first = 1;
+  if (std::fabs(normal.Z) > std::fabs(first == 0 ? normal.X : normal.Y)) first = 2;
+  const auto [a1, a2, a3] = Turned(a, first);
+  const auto [b1, b2, b3] = Turned(b, first);
+  const double p = a1 * b3 - b1 * a3;
+  const double q = a2 * b3 - b2 * a3;
+  const double r = c1 * b3 - c2 * a3;
+  const double s = a1 * b2 - b1 * a2;
+  const double t = a3 * b2 - b3 * a2;
+  const double u = c1 * b2 - c2 * a2;
+  const QuadraticRoots roots =
+      SolveQuadratic((q * t) * (q * t) + (t * p) * (t * p) + (q * s) * (q * s),
+                     -2.0 * (t * t * p * r + q * q * s * u),
+                     (t * r) * (t * r) + (q * u) * (q * u) - (q * t) * (q * t));
+  if (roots.NoRealRoot || roots.Count == 0) {
+    derived.Outcome = Fault(picture + "the two circles around the reference objects do not meet "
+                            "(check the pixel positions).");
+    return derived;
+  }
+  auto candidate = [&](double x) {
+    return Unturned({x, (r - p * x) / q, (u - s * x) / t}, first);
+  };
+  const Vector candidateA = candidate(roots.X1);
+  const Vector candidateB = roots.Count == 2 ? candidate(roots.X2) : candidateA;
+
+  // The Moon's side of the line from reference 1 to reference 2: in the picture (y down,
+  // east left, so both axes are flipped against the sky's east and north and the signs
+  // agree) and on the sky, where the side of the great circle is the sign of (A x B).X.
+  const double pictureSide =
+      (static_cast<double>(r2.X) - r1.X) * (static_cast<double>(moon.Y) - r1.Y) -
+      (static_cast<double>(r2.Y) - r1.Y) * (static_cast<double>(moon.X) - r1.X);
+  const bool takeA = (pictureSide > 0.0) == (DotProduct(normal, candidateA) > 0.0);
+  const PolarCoords chosen = VectorToPolar(takeA ? candidateA : candidateB);
+  if (!std::isfinite(chosen.Longitude) || !std::isfinite(chosen.Latitude)) {
+    derived.Outcome = Fault(picture + "the pixel positions give no finite position of the moon.");
+    return derived;
+  }
+  derived.Alpha = chosen.Longitude;
+  derived.Delta = chosen.Latitude;
+  return derived;
+}
+
+MethodOutcome RunMethod(ParallaxInput& input, ParallaxResult& result) {
+  switch (input.Method) {
+    case 1:
+      return ParallaxFromPixels(input, result);
+    case 2:
+      return ParallaxFromPositions(input, result);
+    case 3:
+      return IntersectLinesOfView(input, result);
+    default:
+      for (int k = 0; k < 2; ++k) {
+        const DerivedMoonPosition derived =
+            DeriveMoonPosition(input.Ref1Alpha, input.Ref1Delta, input.Ref2Alpha,
+                               input.Ref2Delta, input.Observers[k].Pixel, k + 1);
+        if (!derived.Outcome.Ok) return derived.Outcome;
+        input.Observers[k].MoonAlpha = derived.Alpha;
+        input.Observers[k].MoonDelta = derived.Delta;
+      }
+      return IntersectLinesOfView(input, result);
+  }
+}

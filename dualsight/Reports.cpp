@@ -1,0 +1,171 @@
+#include "dualsight/Reports.hpp"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <utility>
+
+namespace {
+
+std::string Fixed(double value, int width, int decimals) {
+  char buffer[512];
+  std::snprintf(buffer, sizeof buffer, "%*.*f", width, decimals, value);
+  return buffer;
+}
+
+std::string Name(const std::string& typed, ReportCopy copy) {
+  return copy == ReportCopy::File ? DosToWin(typed) : typed;
+}
+
+// A text of the program's own (Windows code page) in the form the copy needs.
+std::string Own(const std::string& text, ReportCopy copy) {
+  return copy == ReportCopy::File ? text : WinToDos(text);
+}
+
+std::string SafeFileName(std::string name) {
+  for (char& c : name) {
+    if (c == '/' || c == '\0') c = '_';
+  }
+  return name;
+}
+
+std::string TitleLine(const ParallaxInput& input) {
+  return "Two topocentric observations of moon, " + std::to_string(input.Date.Month) + "/" +
+         std::to_string(input.Date.Day) + "/" + std::to_string(input.Date.Year) + ", " +
+         input.TimeText + " UT";
+}
+
+std::string ArcMinutes(double radians) { return Fixed(radians * 180.0 / Pi * 60.0, 6, 2); }
+
+void AddObserverHead(std::vector<std::string>& lines, const ParallaxInput& input, int k,
+                     ReportCopy copy) {
+  const ObserverInput& o = input.Observers[k];
+  lines.push_back("Observation " + std::to_string(k + 1) + ":");
+  lines.push_back("--------------");
+  lines.push_back("Observer: " + Name(o.ObserverName, copy));
+  lines.push_back("Location: " + Name(o.LocationName, copy));
+  lines.push_back((k == 0 ? " geographic position: latitude  = "
+                          : " geographic position:  latitude = ") +
+                  o.LatitudeText);
+  lines.push_back("                      longitude = " + o.LongitudeText);
+}
+
+std::string PixelLine(const std::string& head, const PixelTexts& p) {
+  return head + "(" + p.X + "," + p.Y + ")";
+}
+
+ReportOutcome WriteReport(const std::string& fileName, const std::vector<std::string>& fileLines,
+                          const std::vector<std::string>& consoleLines, ReportFiles& files,
+                          Terminal& terminal) {
+  std::string bytes;
+  for (const std::string& line : fileLines) bytes += line + "\r\n";
+  ReportOutcome outcome;
+  outcome.FileName = fileName;
+  outcome.Reason = files.Write(fileName, bytes);
+  outcome.Written = outcome.Reason.empty();
+  if (!outcome.Written) {
+    terminal.WriteLine("The report file \"" + fileName + "\" could not be written: " +
+                       outcome.Reason + ".");
+  }
+  for (const std::string& line : consoleLines) terminal.WriteLine(line);
+  return outcome;
+}
+
+}  // namespace
+
+FolderReportFiles::FolderReportFiles(std::string folder) : folder_(std::move(folder)) {}
+
+std::string FolderReportFiles::Write(const std::string& name, const std::string& bytes) {
+  const std::string path = folder_ == "." ? name : folder_ + "/" + name;
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) return std::strerror(errno);
+  std::string reason;
+  if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) {
+    reason = std::strerror(errno);
+  }
+  if (std::fflush(file) != 0 && reason.empty()) reason = std::strerror(errno);
+  if (std::fclose(file) != 0 && reason.empty()) reason = std::strerror(errno);
+  return reason;
+}
+
+std::string PixelReportFileName(const ParallaxInput& input) {
+  return SafeFileName(input.Observers[0].LocationName + "+" + input.Observers[1].LocationName +
+                      "(" + input.MethodChar + ").txt");
+}
+
+std::string PositionReportFileName(const ParallaxInput& input) {
+  return SafeFileName(input.Observers[0].LocationName + "+" + input.Observers[1].LocationName +
+                      "(" + input.MethodChar + ")" + input.DayText + input.MonthText +
+                      input.YearText + input.TimeText + "UT.txt");
+}
+
+std::vector<std::string> PixelReportLines(const ParallaxInput& input, const ParallaxResult& result,
+                                          ReportCopy copy) {
+  std::vector<std::string> lines;
+  lines.push_back(TitleLine(input));
+  lines.push_back("");
+  for (int k = 0; k < 2; ++k) {
+    const ObserverInput& o = input.Observers[k];
+    AddObserverHead(lines, input, k, copy);
+    lines.push_back("measured pixel positions");
+    lines.push_back(PixelLine("      reference object 1: ", o.PixelText[Reference1]));
+    lines.push_back(PixelLine("      reference object 2: ", o.PixelText[Reference2]));
+    lines.push_back(PixelLine("      moon          : ", o.PixelText[Moon]));
+    lines.push_back("");
+  }
+  lines.push_back("");
+  lines.push_back("parallactic displacement of the moon: " + ArcMinutes(result.Parallax) + "'");
+  lines.push_back(std::string(46, '='));
+  lines.push_back("measured geocentric distance of the moon: rMoon =" +
+                  Fixed(result.MoonDistance, 6, 2) + "rE");
+  lines.push_back(std::string(57, '='));
+  lines.push_back("");
+  lines.push_back("");
+  return lines;
+}
+
+std::vector<std::string> PositionReportLines(const ParallaxInput& input,
+                                             const ParallaxResult& result, ReportCopy copy) {
+  std::vector<std::string> lines;
+  lines.push_back(TitleLine(input));
+  for (int k = 0; k < 2; ++k) {
+    const ObserverInput& o = input.Observers[k];
+    AddObserverHead(lines, input, k, copy);
+    // Method 4 derives the positions as numbers; they are shown instead of typed texts
+    // that this method never asks for.
+    const std::string alpha = input.Method == 4 ? Own(HoursText(o.MoonAlpha), copy) : o.MoonAlphaText;
+    const std::string delta = input.Method == 4 ? Own(DegreesText(o.MoonDelta), copy) : o.MoonDeltaText;
+    lines.push_back("derived position of the moon: alpha = " + alpha);
+    lines.push_back("                              delta = " + delta);
+    lines.push_back("");
+  }
+  if (input.Method == 2) {
+    lines.push_back("Results of method 2: Simplified use of the derived moon's positions:");
+  } else {
+    lines.push_back("Results of method " + std::to_string(input.Method == 3 ? 3 : 4) +
+                    ": Approximation of the intersection of the lines of view:");
+    lines.push_back("minimal distance of the lines of view:" + Fixed(result.LineGap, 6, 3) + " rE");
+  }
+  lines.push_back("");
+  lines.push_back("parallactic displacement of the moon: " + ArcMinutes(result.Parallax) + "'");
+  lines.push_back(std::string(46, '='));
+  lines.push_back("measured geocentric distance of the moon: rMoon =" +
+                  Fixed(result.MoonDistance, 6, 2) + " rE");
+  lines.push_back(std::string(57, '='));
+  lines.push_back("");
+  lines.push_back("");
+  return lines;
+}
+
+ReportOutcome WritePixelReport(const ParallaxInput& input, const ParallaxResult& result,
+                               ReportFiles& files, Terminal& terminal) {
+  return WriteReport(PixelReportFileName(input), PixelReportLines(input, result, ReportCopy::File),
+                     PixelReportLines(input, result, ReportCopy::Console), files, terminal);
+}
+
+ReportOutcome WritePositionReport(const ParallaxInput& input, const ParallaxResult& result,
+                                  ReportFiles& files, Terminal& terminal) {
+  return WriteReport(PositionReportFileName(input),
+                     PositionReportLines(input, result, ReportCopy::File),
+                     PositionReportLines(input, result, ReportCopy::Console), files, terminal);
+}
