@@ -1,0 +1,89 @@
+// Evaluation: three fitted circles turned into the Moon's position on the sky.
+// The angular distance of the two reference objects over their distance in pixels gives
+// the plate scale; the Moon's pixel distances to them, times the scale, give the radii of
+// two small circles around the references on the sky, and the Moon is the intersection on
+// the same side of the references' great circle as it lies in the picture.
+// Angles in radians; pixel distances in full-resolution pixels; picture y grows downwards.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "astro/Mathe.hpp"
+#include "platefit/Program.hpp"
+
+// The two intersections of the small circles. Count 0 also when the references' great
+// circle makes the elimination degenerate (B = 0); NoRealRoot when the circles miss.
+struct MoonSolutions {
+  int Count = 0;
+  bool NoRealRoot = false;
+  double RaA = 0.0, DecA = 0.0;
+  double RaB = 0.0, DecB = 0.0;
+};
+// The points M with M.V1 = cos d1, M.V2 = cos d2 on the unit sphere, Vi the references.
+MoonSolutions SolveMoonPosition(double ra1, double dec1, double d1, double ra2, double dec2,
+                                double d2);
+
+// Of the two solutions the one on the Moon's side of the great circle through the
+// references: the sign of (V1 x V2).X against that of
+// (x2 - x1)(y3 - y1) - (y2 - y1)(x3 - x1) in the picture (north up, east left, y down).
+// A side test of 0 on either side takes solution a.
+struct SkyPoint {
+  double Ra = 0.0;
+  double Dec = 0.0;
+};
+SkyPoint ChooseMoonSolution(double x1, double y1, double x2, double y2, double x3, double y3,
+                            const PolarCoords& ref1, const PolarCoords& ref2,
+                            const SkyPoint& a, const SkyPoint& b);
+
+enum class EvaluationOutcome {
+  Solved,
+  SameCentres,     // the reference circles have one centre: the scale is undefined
+  CirclesMiss,     // the small circles do not meet (centres on one line, rounding)
+  NoIntersection,  // the elimination is degenerate for these references
+};
+
+struct ArcDegrees {
+  double Start = 0.0;  // degrees, counter-clockwise from the right
+  double End = 0.0;
+};
+
+// Results of one evaluation; they stay until the next one.
+struct EvaluationState {
+  EvaluationOutcome Outcome = EvaluationOutcome::Solved;
+  double RefDistance = 0.0;                 // of the two reference objects
+  double S12 = 0.0, S13 = 0.0, S23 = 0.0;  // full-resolution pixels
+  double PlateScale = 0.0;                  // radians per full-resolution pixel
+  double MoonDistance1 = 0.0, MoonDistance2 = 0.0;
+  double AngleAtRef1 = 0.0, AngleAtRef2 = 0.0;  // at most pi
+  ArcDegrees Arc1, Arc2;                        // the arcs that show those angles
+  double MoonRA = 0.0, MoonDec = 0.0;
+  std::array<std::int32_t, 6> SavedCircles{};   // x1, y1, x2, y2, x3, y3 (displayed pixels)
+};
+extern EvaluationState Evaluation;
+
+// The numbers of an evaluation of circles 1..3 (displayed pixels) at the picture scale.
+EvaluationState ComputeEvaluation(const Circle& c1, const Circle& c2, const Circle& c3,
+                                  std::int32_t pictureScale, const PolarCoords& ref1,
+                                  const PolarCoords& ref2, double refDistance);
+
+// One line of the result block: drawn at y = Row x CharHeight.
+enum class LineColour { White, LightRed, Yellow };
+struct ResultLine {
+  int Row;
+  LineColour Colour;
+  std::string Text;
+};
+// The result block of an evaluation, or the lines that say why there is none.
+std::vector<ResultLine> ResultLines(const EvaluationState& e, const std::string& refName1,
+                                    const std::string& refName2, int language,
+                                    const std::string& resultFileName);
+
+// Number right-aligned in width with the given decimals (longer values are written whole).
+std::string Fixed(double value, int width, int decimals);
+
+// Computes the evaluation of Program.Circles, draws the arcs and the result block, and
+// stores the results in Evaluation. False when there is no Moon position (nothing to save).
+bool Evaluate();

@@ -1,0 +1,177 @@
+#include "platefit/Texts.hpp"
+
+#include "platefit/Program.hpp"
+#include "terminal/KernDos.hpp"
+
+TextsState Texts;
+
+namespace {
+
+// The texts are written here in UTF-8 for legibility and turned into the Windows code
+// page once; DosToWin maps every character of these texts to one byte.
+std::string Cp(const std::string& utf8) { return DosToWin(utf8); }
+
+struct TextRow {
+  TextName Name;
+  std::string German;
+  std::string English;
+};
+
+std::vector<TextRow> TextRows() {
+  return {
+    {TxtTitle1, R"(Positionsmessung auf Mondfotos mit zwei Bezugsobjekten)",
+     R"(Position measurement on photos of the moon with two reference objects)"},
+    {TxtTitle2, R"(durch Anpassung von Kreisen)",
+     R"(by adjustment with circles)"},
+    {TxtObserverPrompt, R"(Name des Beobachters)",
+     R"(Observer's name)"},
+    {TxtLocationPrompt, R"(Name des Beobachtungsortes)",
+     R"(Name of location)"},
+    {TxtLatitudePrompt, R"(geogr. Breite des Beobachtungsortes in Grad)",
+     R"(geogr. latitude of the location in degrees)"},
+    {TxtLongitudePrompt, R"(geogr. Länge des Beobachtungsortes in Grad (>0: östl. von Greenwich))",
+     R"(geogr. longitude of the location in degrees (>0: east of Greenwich))"},
+    {TxtDayPrompt, R"(Tag)",
+     R"(Day)"},
+    {TxtMonthPrompt, R"(Monat)",
+     R"(Month)"},
+    {TxtYearPrompt, R"(Jahr)",
+     R"(Year)"},
+    {TxtTimePrompt, R"(Uhrzeit (UT in hh.mm))",
+     R"(Time (UT in hh.mm))"},
+    {TxtRef1KindPrompt, R"(Bezugsobjekt 1: Planet oder Stern (p/s) ?)",
+     R"(Reference object 1: planet or star (p/s) ?)"},
+    {TxtRef2KindPrompt, R"(Bezugsobjekt 2: Planet oder Stern (p/s) ?)",
+     R"(Reference object 2: planet or star (p/s) ?)"},
+    {TxtPicturePrompt, R"(Name des Bildes (mit Extension))",
+     R"(Name of the picture (incl. extension))"},
+    {TxtSizePrompt, R"(Größe (1(groß),2,4,8 (sehr klein)))",
+     R"(Size (1(large),2,4,8(very small)))"},
+    {TxtOffsetXPrompt, R"(hor. Pixelposition des Bildes)",
+     R"(hor. pixel position of the picture)"},
+    {TxtOffsetYPrompt, R"(vert. Pixelposition des Bildes)",
+     R"(vert. pixel position of the picture)"},
+    {TxtHintAdjust, R"( Anpassung des Kreises an )",
+     R"( Adjustment of the circle to )"},
+    {TxtMoon, R"(Mond)",
+     R"(moon)"},
+    {TxtHintKeys, R"( mit Cursor- und Bild-Tasten, "Return": Bestätigung, "Esc": Abbruch)",
+     R"( with cursor and page keys, "Return": confirmation, "Esc": break)"},
+    {TxtHintDone, R"( "s": Bildspeicherung, "Esc": neue Eingabe)" + std::string(86, ' '),
+     R"( "s": save picture, "Esc": new input)" + std::string(92, ' ')},
+    {TxtHelpKey, R"( F1: Hilfe)",
+     R"( F1: Help)"},
+    {TxtAlphaMoon, R"( aMond =)",
+     R"( aMoon =)"},
+    {TxtDeltaMoon, R"( dMond =)",
+     R"( dMoon =)"},
+    {TxtPixel, R"(Pixel)",
+     R"(pixel)"},
+  };
+}
+
+std::vector<std::string> GermanIntroduction() {
+  return {
+    R"(Das Programm ermöglicht es, die Positionen des Mondes und zweier Bezugsobjekte (Planeten/Sterne) auszumessen. Dazu können)",
+    R"(auf dem Bildschirm Kreise an die entsprechende Objekte angepasst werden. Das Bild muss im unkomprimierten Windows-Bitmap-Format)",
+    R"((.BMP) oder im jpg-Format vorliegen.)",
+    R"()",
+    R"(Bedienung:                     - Cursortasten:    Verschieben des Kreises,)",
+    R"(                               - Bildtasten:      Veränderung der Kreisgröße,)",
+    R"(                               - "+"/"-":         Veränderung der Schrittweite,)",
+    R"(                               - "l"/"r"/"u"/"d": Verschieben des Bildes,)",
+    R"(                               - Eingabetaste:    Übernahme des Ergebnisses (und Auswertung der Messung),)",
+    R"(                               - "Esc":           Abbruch der Bildauswertung,)",
+    R"(                               - "F1":            Bedienungshinweise.)",
+    R"()",
+    R"(Das Programm berechnet die Koordinaten von Planeten selbstständig. Es kennt außerdem die Koordinaten der hellsten)",
+    R"(Bezugssterne (Aldebaran, Castor, Pollux, Regulus und Antares). Die Position anderer Bezugssterne muss eingegeben)",
+    R"(werden. Mit Hilfe dieser Daten berechnet es die topozentrische Position des Mondes und speichert die Messergebnisse)",
+    R"(in einer Datei.)",
+  };
+}
+
+std::vector<std::string> EnglishIntroduction() {
+  return {
+    R"(This program makes it possible to measure the position of the moon with respect to the reference objects.  Thereto,)",
+    R"(circles can be adjusted to the respective objects on the picture. The picture file must be in the uncompressed)",
+    R"(Windows bitmap format (.BMP) or in the jpg-format.)",
+    R"()",
+    R"(Operation:                     - Cursor keys:     shift of the circle,)",
+    R"(                               - Page keys:       change of the radius of the circle,)",
+    R"(                               - "+"/"-":         change of the step width,)",
+    R"(                               - "l"/"r"/"u"/"d": shift of the picture,)",
+    R"(                               - "Return":        confirmation of the result (and evaluation),)",
+    R"(                               - "Esc":           break,)",
+    R"(                               - "F1":            Hints for operation.)",
+    R"()",
+    R"(The ephemerides of the planets are calculated by the program. Additionally, the program knows the positions of the)",
+    R"(brightest reference stars (Aldebaran, Castor, Pollux, Regulus und Antares). The positions of other reference stars must be)",
+    R"(given. On the base of these data the program calculates the topocentric position of the moon and saves the measurements)",
+    R"(into a result file.)",
+  };
+}
+
+struct HelpRow {
+  int Row;
+  const char* German;
+  const char* English;
+};
+
+const HelpRow HelpRows[] = {
+    {2, R"(Bedienungshinweise)", R"(Hints for operation)"},
+    {3, R"(==================)", R"(===================)"},
+    {5, R"(     "<-": Kreis um eine Schrittweite nach links)", R"(     "<-": Circle one step to the left)"},
+    {6, R"(     "->": Kreis um eine Schrittweite nach rechts)", R"(     "->": Circle one step to the right)"},
+    {7, R"(      "^": Kreis um eine Schrittweite nach oben)", R"(      "^": Circle one step up)"},
+    {8, R"(      "v": Kreis um eine Schrittweite nach unten)", R"(      "v": Circle one step down)"},
+    {9, R"(      "+": Verdopplung der Schrittweite)", R"(      "+": Doubling of the step width)"},
+    {10, R"(      "-": Halbierung  der Schrittweite)", R"(      "-": Bisection of the step width)"},
+    {11, R"(      "l": Verschiebung des Bildes nach links)", R"(      "l": Left shift of the picture)"},
+    {12, R"(      "r": Verschiebung des Bildes nach rechts)", R"(      "r": Right shift of the picture)"},
+    {13, R"(      "u": Verschiebung des Bildes nach oben)", R"(      "u": Up shift of the picture)"},
+    {14, R"(      "d": Verschiebung des Bildes nach unten)", R"(      "d": Down shift of the picture)"},
+    {16, R"(      "s": Speicherung des Bildes)", R"(      "s": Saving of the picture)"},
+    {17, R"(    "Esc": Rückkehr zur Eingabe)", R"(    "Esc": Back to data input)"},
+    {18, R"( "Ctrl C": Abbruch des Programms)", R"( "Ctrl C": Break of the program)"},
+};
+
+std::vector<std::string> ToCodePage(std::vector<std::string> lines) {
+  for (std::string& line : lines) line = Cp(line);
+  return lines;
+}
+
+std::vector<HelpLine> HelpIn(int language) {
+  std::vector<HelpLine> lines;
+  for (const HelpRow& row : HelpRows) {
+    lines.push_back(HelpLine{row.Row, Cp(language == German ? row.German : row.English)});
+  }
+  return lines;
+}
+
+}  // namespace
+
+void SetTexts() {
+  for (const TextRow& row : TextRows()) {
+    Texts.Table[row.Name][0] = Cp(row.German);
+    Texts.Table[row.Name][1] = Cp(row.English);
+  }
+}
+
+const std::string& TxtIn(TextName name, int language) {
+  return Texts.Table[name][language == German ? 0 : 1];
+}
+
+const std::string& Txt(TextName name) { return TxtIn(name, Program.Language); }
+
+const std::vector<std::string>& IntroductionLines(int language) {
+  static const std::vector<std::string> german = ToCodePage(GermanIntroduction());
+  static const std::vector<std::string> english = ToCodePage(EnglishIntroduction());
+  return language == German ? german : english;
+}
+
+const std::vector<HelpLine>& HelpLines(int language) {
+  static const std::vector<HelpLine> german = HelpIn(German);
+  static const std::vector<HelpLine> english = HelpIn(English);
+  return language == German ? german : english;
+}
