@@ -7,6 +7,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+class QKeyEvent;
+
 #include "window/Eingabe.hpp"
 
 class TEingabeDialog : public QDialog {
@@ -27,5 +29,7 @@ class TEingabeDialog : public QDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  bool event(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   void reject() override;
 };

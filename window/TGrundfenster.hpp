@@ -30,3 +30,6 @@ class TGrundfenster : public QWidget {
   void paintEvent(QPaintEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
 };
+
+// True while OnTimer runs (an input dialog opened from the task is open inside it).
+bool InsideTimerTick();

@@ -1,0 +1,316 @@
+// Pictures and drawing: arcs, ellipse arcs, filled ellipses, saving a screen region,
+// and the kept JPEG and BMP pictures.
+#include "window/Kern2Graf.hpp"
+
+#include <cerrno>
+#include <cmath>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include <QFile>
+#include <QImageReader>
+#include <QImageWriter>
+
+#include <jpeglib.h>
+
+#include "window/FensterGraf.hpp"
+#include "window/Surface.hpp"
+
+namespace {
+
+constexpr double DegToRad = 0.017453292519943295;
+constexpr double TwoPi = 6.283185307179586;
+// Limits of a decoded picture, checked before its memory is taken.
+constexpr long long MaxPictureSide = 30000;
+constexpr long long MaxPictureBytes = 1LL << 30;
+// Beyond this radius arcs are left to the toolkit (the pixel walk grows with r).
+constexpr int MaxWalkedRadius = 1 << 16;
+
+struct KeptPicture {
+  QImage Image;       // Format_RGB32
+  bool Valid = false;  // the last load succeeded
+};
+
+struct Kern2GrafState {
+  std::unique_ptr<KeptPicture> JpegPicture;  // created on first use
+  std::unique_ptr<KeptPicture> BmpPicture;
+  int JpegScale = 1;  // decoding scale denominator: 1, 2, 4 or 8
+};
+Kern2GrafState Pictures;
+
+void Plot(Surface& s, int x, int y, QRgb colour) {
+  if (x < 0 || y < 0 || x >= s.Image.width() || y >= s.Image.height()) return;
+  reinterpret_cast<QRgb*>(s.Image.scanLine(y))[x] = colour;
+}
+
+double PositiveAngle(double a) {
+  a = std::fmod(a, TwoPi);
+  return a < 0 ? a + TwoPi : a;
+}
+
+std::string PictureError(const std::string& path, const std::string& problem) {
+  return "Cannot load the picture " + path + ": " + problem;
+}
+
+// ---- JPEG ----------------------------------------------------------------------------
+
+struct JpegErrors {
+  jpeg_error_mgr Manager;
+  std::jmp_buf Jump;
+  char Message[JMSG_LENGTH_MAX];
+};
+
+[[noreturn]] void JpegFail(j_common_ptr info) {
+  auto* errors = reinterpret_cast<JpegErrors*>(info->err);
+  (*info->err->format_message)(info, errors->Message);
+  std::longjmp(errors->Jump, 1);
+}
+
+// Warnings (level -1) report corrupt data: the load fails on them as on errors.
+void JpegMessage(j_common_ptr info, int level) {
+  if (level < 0) JpegFail(info);
+}
+
+// Decodes the file at 1/scale into picture, reusing its memory when the size agrees.
+bool DecodeJpeg(const std::string& path, int scale, QImage& picture, std::string& problem) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) {
+    problem = std::strerror(errno);
+    return false;
+  }
+  jpeg_decompress_struct info;
+  JpegErrors errors;
+  info.err = jpeg_std_error(&errors.Manager);
+  errors.Manager.error_exit = JpegFail;
+  errors.Manager.emit_message = JpegMessage;
+  errors.Message[0] = '\0';
+  if (setjmp(errors.Jump) != 0) {
+    problem = errors.Message;
+    jpeg_destroy_decompress(&info);
+    std::fclose(file);
+    return false;
+  }
+  jpeg_create_decompress(&info);
+  info.mem->max_memory_to_use = long(MaxPictureBytes);
+  jpeg_stdio_src(&info, file);
+  jpeg_read_header(&info, TRUE);
+  info.scale_num = 1;
+  info.scale_denom = unsigned(scale);
+  info.out_color_space = JCS_EXT_BGRA;
+  jpeg_calc_output_dimensions(&info);
+  long long w = info.output_width, h = info.output_height;
+  if (w > MaxPictureSide || h > MaxPictureSide || w * h * 4 > MaxPictureBytes) {
+    problem = "the picture of " + std::to_string(w) + " x " + std::to_string(h) +
+              " pixels is too large";
+    jpeg_destroy_decompress(&info);
+    std::fclose(file);
+    return false;
+  }
+  if (picture.width() != w || picture.height() != h || picture.format() != QImage::Format_RGB32) {
+    picture = QImage();
+    picture = QImage(int(w), int(h), QImage::Format_RGB32);
+    if (picture.isNull()) {
+      problem = "not enough memory for " + std::to_string(w) + " x " + std::to_string(h) +
+                " pixels";
+      jpeg_destroy_decompress(&info);
+      std::fclose(file);
+      return false;
+    }
+  }
+  jpeg_start_decompress(&info);
+  uchar* bits = picture.bits();
+  const qsizetype stride = picture.bytesPerLine();
+  while (info.output_scanline < info.output_height) {
+    JSAMPROW rows[16];
+    JDIMENSION n = std::min<JDIMENSION>(16, info.output_height - info.output_scanline);
+    for (JDIMENSION i = 0; i < n; ++i) rows[i] = bits + stride * (info.output_scanline + i);
+    jpeg_read_scanlines(&info, rows, n);
+  }
+  jpeg_finish_decompress(&info);
+  jpeg_destroy_decompress(&info);
+  std::fclose(file);
+  return true;
+}
+
+// ---- BMP -----------------------------------------------------------------------------
+
+bool LoadBmp(const std::string& path, QImage& picture, std::string& problem) {
+  QImageReader reader(FromCodePage(path), "bmp");
+  reader.setAutoTransform(false);
+  QSize size = reader.size();
+  if (!size.isValid()) {
+    problem = reader.canRead() ? "the picture has no valid size"
+                               : ToCodePage(reader.errorString());
+    return false;
+  }
+  long long w = size.width(), h = size.height();
+  if (w > MaxPictureSide || h > MaxPictureSide || w * h * 4 > MaxPictureBytes) {
+    problem = "the picture of " + std::to_string(w) + " x " + std::to_string(h) +
+              " pixels is too large";
+    return false;
+  }
+  if (!reader.read(&picture)) {
+    problem = ToCodePage(reader.errorString());
+    return false;
+  }
+  if (picture.format() != QImage::Format_RGB32) picture.convertTo(QImage::Format_RGB32);
+  return true;
+}
+
+KeptPicture& Kept(std::unique_ptr<KeptPicture>& picture) {
+  if (!picture) picture = std::make_unique<KeptPicture>();
+  return *picture;
+}
+
+}  // namespace
+
+void SetPenColor(std::int32_t colour) { TheSurface().PenColour = PaletteColour(colour); }
+
+void DrawArc(std::int32_t x, std::int32_t y, std::int32_t r, double startDeg, double endDeg) {
+  Surface& s = TheSurface();
+  r = std::abs(r);
+  long sx = std::lround(100.0 * std::cos(startDeg * DegToRad));
+  long sy = std::lround(100.0 * std::sin(startDeg * DegToRad));
+  long ex = std::lround(100.0 * std::cos(endDeg * DegToRad));
+  long ey = std::lround(100.0 * std::sin(endDeg * DegToRad));
+  bool full = sx * ey - sy * ex == 0 && sx * ex + sy * ey > 0;
+  double a0 = std::atan2(double(sy), double(sx));
+  double span = PositiveAngle(std::atan2(double(ey), double(ex)) - a0);
+  QRect box(x - r, y - r, 2 * r + 1, 2 * r + 1);
+  if (!box.intersects(s.Image.rect())) return;
+  s.Touch(box);
+  if (r > MaxWalkedRadius) {
+    SurfacePainter p(s);
+    p.setPen(QPen(ToQColor(s.PenColour), 1));
+    int a16 = int(std::lround(a0 / DegToRad * 16.0));
+    int span16 = full ? 360 * 16 : int(std::lround(span / DegToRad * 16.0));
+    p.drawArc(QRect(x - r, y - r, 2 * r, 2 * r), a16, span16);
+    return;
+  }
+  const QRgb colour = 0xFF000000u | s.PenColour;
+  auto plot = [&](int dx, int dy) {
+    if (!full) {
+      double rel = PositiveAngle(std::atan2(double(-dy), double(dx)) - a0);
+      if (rel > span + 1e-12) return;
+    }
+    Plot(s, x + dx, y + dy, colour);
+  };
+  // Midpoint walk over one octant; each step gives the eight mirrored pixels.
+  int px = r, py = 0, err = 1 - r;
+  while (px >= py) {
+    plot(px, py), plot(py, px), plot(-py, px), plot(-px, py);
+    plot(-px, -py), plot(-py, -px), plot(py, -px), plot(px, -py);
+    ++py;
+    if (err < 0) {
+      err += 2 * py + 1;
+    } else {
+      --px;
+      err += 2 * (py - px) + 1;
+    }
+  }
+}
+
+void DrawEllipseArc(std::int32_t cx, std::int32_t cy, std::int32_t a, std::int32_t b,
+                    double startDeg, double endDeg, double stepDeg, double rotDeg,
+                    std::int32_t colour) {
+  if (!(stepDeg > 0) || !std::isfinite(startDeg) || !std::isfinite(endDeg)) return;
+  double t = startDeg * DegToRad, t1 = endDeg * DegToRad, dt = stepDeg * DegToRad;
+  double rho = rotDeg * DegToRad;
+  double dir = t1 >= t ? 1.0 : -1.0;
+  auto point = [&](double u) {
+    double p = a * std::cos(u), q = b * std::sin(u);
+    double du = p * std::cos(rho) - q * std::sin(rho);
+    double dv = p * std::sin(rho) + q * std::cos(rho);
+    return QPoint(int(std::lround(cx + du)), int(std::lround(cy - dv)));
+  };
+  QPoint prev = point(t);
+  while (dir * t1 > dir * t) {
+    t += dir * dt;
+    if (dir * t1 < dir * t) t = t1;
+    QPoint next = point(t);
+    DrawLine(prev.x(), prev.y(), next.x(), next.y(), colour);
+    prev = next;
+  }
+}
+
+void FillEllipse(std::int32_t x, std::int32_t y, std::int32_t rx, std::int32_t ry) {
+  Surface& s = TheSurface();
+  rx = std::abs(rx);
+  ry = std::abs(ry);
+  QRect box(x - rx, y - ry, 2 * rx, 2 * ry);
+  SurfacePainter p(s);
+  p.setPen(QPen(ToQColor(PaletteColour(Graf.BorderColor)), 1));
+  if (s.BrushClear) {
+    p.setBrush(Qt::NoBrush);
+  } else {
+    p.setBrush(ToQColor(s.BrushColour));
+  }
+  p.drawEllipse(box);
+  s.Touch(box.adjusted(0, 0, 1, 1));
+}
+
+bool SaveScreenRegion(const std::string& fileName, std::int32_t x1, std::int32_t y1,
+                      std::int32_t x2, std::int32_t y2) {
+  auto fail = [&](const std::string& reason) {
+    ShowErrorMessage("Cannot write the screen picture " + fileName + ": " + reason);
+    return false;
+  };
+  long long w = (long long)x2 - x1 + 1, h = (long long)y2 - y1 + 1;
+  if (w <= 0 || h <= 0) return fail("the region is empty");
+  if (w > MaxPictureSide || h > MaxPictureSide || w * h * 4 > MaxPictureBytes)
+    return fail("the region is too large");
+  QImage region = TheSurface().Image.copy(QRect(x1, y1, int(w), int(h)));
+  if (region.isNull()) return fail("not enough memory");
+  QFile file(FromCodePage(fileName));
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    return fail(ToCodePage(file.errorString()));
+  QImageWriter writer(&file, "bmp");
+  if (!writer.write(region)) return fail(ToCodePage(writer.errorString()));
+  if (!file.flush()) return fail(ToCodePage(file.errorString()));
+  file.close();
+  if (file.error() != QFileDevice::NoError) return fail(ToCodePage(file.errorString()));
+  return true;
+}
+
+bool ShowPicture(const std::string& path, std::int32_t x, std::int32_t y, bool pictureIsJpeg,
+                 std::int32_t pictureScale) {
+  std::string problem;
+  KeptPicture* picture;
+  bool ok;
+  if (pictureIsJpeg) {
+    picture = &Kept(Pictures.JpegPicture);
+    if (pictureScale == 1 || pictureScale == 2 || pictureScale == 4 || pictureScale == 8)
+      Pictures.JpegScale = pictureScale;
+    ok = DecodeJpeg(path, Pictures.JpegScale, picture->Image, problem);
+  } else {
+    picture = &Kept(Pictures.BmpPicture);
+    ok = LoadBmp(path, picture->Image, problem);
+  }
+  picture->Valid = ok;
+  if (!ok) {
+    ShowErrorMessage(PictureError(path, problem.empty() ? "unknown error" : problem));
+    return false;
+  }
+  DrawKeptPicture(x, y, pictureIsJpeg);
+  return true;
+}
+
+void DrawKeptPicture(std::int32_t x, std::int32_t y, bool pictureIsJpeg) {
+  const std::unique_ptr<KeptPicture>& picture =
+      pictureIsJpeg ? Pictures.JpegPicture : Pictures.BmpPicture;
+  if (!picture || !picture->Valid) return;
+  Surface& s = TheSurface();
+  SurfacePainter p(s);
+  p.setCompositionMode(QPainter::CompositionMode_Source);
+  p.drawImage(QPoint(x, y), picture->Image);
+  s.Touch(QRect(QPoint(x, y), picture->Image.size()));
+}
+
+PictureSize KeptPictureSize(bool pictureIsJpeg) {
+  const std::unique_ptr<KeptPicture>& picture =
+      pictureIsJpeg ? Pictures.JpegPicture : Pictures.BmpPicture;
+  if (!picture || !picture->Valid) return {};
+  return {picture->Image.width(), picture->Image.height()};
+}

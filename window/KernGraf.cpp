@@ -1,0 +1,343 @@
+// The window text terminal: text, cursor, bars, lines, palette and fonts on the
+// drawing surface.
+#include "window/KernGraf.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <cstdio>
+
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QScreen>
+
+#include "window/Eingabe.hpp"
+#include "window/Surface.hpp"
+#include "window/TGrundfenster.hpp"
+#include "window/TestAccess.hpp"
+
+namespace {
+
+// The file name of the running executable without folder and extension.
+std::string ExecutableName() {
+  char path[4096];
+  ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
+  if (n <= 0) return "platefit";
+  std::string name(path, std::size_t(n));
+  name = name.substr(name.find_last_of('/') + 1);
+  std::size_t dot = name.find_last_of('.');
+  return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+}
+
+KernGrafState InitialState() {
+  KernGrafState s;
+  s.ProgramName = ExecutableName();
+  return s;
+}
+
+// Base colours in 6-bit steps (0..63), times 4 when used.
+struct BaseColour {
+  int Red, Green, Blue;
+};
+constexpr BaseColour BasePalette16[16] = {
+    { 0,  0,  0},  // Black
+    { 0,  0, 40},  // Blue
+    { 0, 40,  0},  // Green
+    { 0, 40, 40},  // Cyan
+    {40,  7,  7},  // Red
+    {40,  0, 40},  // Magenta
+    {40, 30,  0},  // Brown
+    {49, 49, 49},  // LightGray
+    {26, 26, 26},  // DarkGray
+    { 0,  0, 63},  // LightBlue
+    { 9, 63,  9},  // LightGreen
+    { 0, 63, 63},  // LightCyan
+    {63, 10, 10},  // LightRed
+    {44,  0, 63},  // LightMagenta
+    {63, 63, 18},  // Yellow
+    {63, 63, 63},  // White (entry 15 becomes pure white afterwards)
+};
+
+std::unique_ptr<Surface> TheOneSurface;
+
+void MeasureFont(Surface& s) {
+  QFontMetrics fm(s.Font, &s.Image);
+  s.Ascent = fm.ascent();
+  s.TextHeight = fm.height();
+  Graf.CharWidth = fm.horizontalAdvance(QStringLiteral("T"));
+  Graf.CharHeight = fm.height();
+}
+
+int TextWidth(Surface& s, const QString& text) {
+  return QFontMetrics(s.Font, &s.Image).horizontalAdvance(text);
+}
+
+int Clamp255(long v) { return v < 0 ? 0 : v > 255 ? 255 : int(v); }
+
+}  // namespace
+
+KernGrafState Graf = InitialState();
+
+ColourValue PaletteColour(std::int32_t index) {
+  return index >= 0 && index < 256 ? Graf.Palette[std::size_t(index)] : 0;
+}
+
+Surface& CreateSurface(int width, int height) {
+  if (!TheOneSurface) {
+    TheOneSurface = std::make_unique<Surface>();
+    TheOneSurface->Image = QImage(std::max(width, 1), std::max(height, 1), QImage::Format_RGB32);
+    TheOneSurface->Image.fill(0xFFFFFFFFu);
+    TheOneSurface->Image.setDotsPerMeterX(3780);  // 96 dpi: font points to pixels
+    TheOneSurface->Image.setDotsPerMeterY(3780);
+    TheOneSurface->Font.setStyleStrategy(QFont::NoAntialias);
+    MeasureFont(*TheOneSurface);
+    Graf.DrawingSurface = TheOneSurface.get();
+  }
+  return *TheOneSurface;
+}
+
+Surface& TheSurface() {
+  if (TheOneSurface) return *TheOneSurface;
+  int w = Graf.ScreenWidth, h = Graf.ScreenHeight;
+  if ((w <= 0 || h <= 0) && QGuiApplication::primaryScreen() != nullptr) {
+    QRect g = QGuiApplication::primaryScreen()->geometry();
+    w = g.width();
+    h = g.height();
+  }
+  return CreateSurface(w > 0 ? w : 800, h > 0 ? h : 600);
+}
+
+void SetSurfaceFont(const QFont& font) {
+  Surface& s = TheSurface();
+  s.Font = font;
+  s.Font.setStyleStrategy(QFont::NoAntialias);
+  // Full hinting gives whole-pixel advances: n letters are n times CharWidth wide.
+  s.Font.setHintingPreference(QFont::PreferFullHinting);
+  MeasureFont(s);
+}
+
+// ---- Terminal operations -------------------------------------------------------------
+
+void WriteText(const std::string& text) {
+  int w = TextWidth(TheSurface(), FromCodePage(text));
+  if (MaxX() < Graf.CursorX + w) {
+    Graf.CursorX = Graf.CharWidth;
+    Graf.CursorY += Graf.CharHeight;
+  }
+  DrawTextAt(Graf.CursorX, Graf.CursorY + Graf.CharHeight, text, Graf.Black);
+  Graf.CursorX += w;
+}
+
+void WriteLine(const std::string& text) {
+  DrawTextAt(Graf.CursorX, Graf.CursorY, text, Graf.Black);
+  Graf.CursorX = Graf.CharWidth;
+  if (Graf.CursorY < Graf.ScreenHeight) Graf.CursorY += Graf.CharHeight;
+}
+
+void WindowTerminal::WriteText(const std::string& text) { ::WriteText(text); }
+void WindowTerminal::WriteLine(const std::string& text) { ::WriteLine(text); }
+void WindowTerminal::ReadText(const std::string& prompt, std::string& value) {
+  ::ReadText(prompt, value);
+}
+void WindowTerminal::ReadChar(const std::string& prompt, char& ch) { ::ReadChar(prompt, ch); }
+
+Terminal& WindowTerm() {
+  static WindowTerminal terminal;
+  return terminal;
+}
+
+// ---- Window-only operations ----------------------------------------------------------
+
+void DrawTextAt(std::int32_t x, std::int32_t y, const std::string& text, std::int32_t colour) {
+  Surface& s = TheSurface();
+  QString q = FromCodePage(text);
+  int w = TextWidth(s, q);
+  int h = s.TextHeight;
+  s.FontColour = PaletteColour(colour);
+  int px = Graf.AlignH == 1 ? x - w / 2 : Graf.AlignH == 2 ? x - w : x;
+  int py = Graf.AlignV == 0 ? y - h : Graf.AlignV == 1 ? y - h / 2 : y;
+  if (q.isEmpty()) return;
+  SurfacePainter p(s);
+  p.setFont(s.Font);
+  if (Graf.TextBackground != -1) p.fillRect(QRect(px, py, w, h), ToQColor(PaletteColour(Graf.TextBackground)));
+  p.setPen(ToQColor(s.FontColour));
+  p.drawText(px, py + s.Ascent, q);
+  // Glyphs may reach a little beyond their advance box.
+  s.Touch(QRect(px - h, py, w + 2 * h, h));
+}
+
+void SetTextAlign(std::uint8_t h, std::uint8_t v) {
+  Graf.AlignH = h;
+  Graf.AlignV = v;
+}
+
+void SetTextBackground(std::int32_t colour) { Graf.TextBackground = colour; }
+
+void SetFill(std::int32_t intensity, std::int32_t colour, std::int32_t border) {
+  long k = std::lround(intensity * 1.15);
+  if (k > 255) k = 255;
+  ColourValue c = PaletteColour(colour);
+  auto part = [k](ColourValue component) {
+    return ColourValue(Clamp255(std::lround(double(component) / 255.0 * double(k))));
+  };
+  Graf.FillColor = part((c >> 16) & 0xFF) << 16 | part((c >> 8) & 0xFF) << 8 | part(c & 0xFF);
+  Surface& s = TheSurface();
+  s.BrushColour = Graf.FillColor;
+  s.BrushClear = false;
+  Graf.FillBorderless = border == colour;
+  Graf.BorderColor = border;
+}
+
+void FillBar(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) {
+  Surface& s = TheSurface();
+  if (width > 0 && height > 0) {
+    QRect rect(x, y, width, height);
+    SurfacePainter p(s);
+    p.fillRect(rect, ToQColor(Graf.FillColor));
+    s.Touch(rect);
+  }
+  if (!Graf.FillBorderless) {
+    DrawLine(x, y, x + width, y, Graf.BorderColor);
+    DrawLine(x + width, y, x + width, y + height, Graf.BorderColor);
+    DrawLine(x + width, y + height, x, y + height, Graf.BorderColor);
+    DrawLine(x, y + height, x, y, Graf.BorderColor);
+  }
+}
+
+void DrawSurfaceLine(Surface& s, int x1, int y1, int x2, int y2) {
+  // One direction for both orders of the end points, so a line drawn back is the same line.
+  if (x1 > x2 || (x1 == x2 && y1 > y2)) {
+    std::swap(x1, x2);
+    std::swap(y1, y2);
+  }
+  SurfacePainter p(s);
+  p.setPen(QPen(ToQColor(s.PenColour), 1, Qt::SolidLine, Qt::SquareCap));
+  p.drawLine(x1, y1, x2, y2);
+  s.Touch(QRect(QPoint(std::min(x1, x2), std::min(y1, y2)),
+                QPoint(std::max(x1, x2), std::max(y1, y2))));
+}
+
+void DrawLine(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
+              std::int32_t colour) {
+  Surface& s = TheSurface();
+  s.PenColour = PaletteColour(colour);
+  DrawSurfaceLine(s, x1, y1, x2, y2);
+}
+
+void SetFont(const std::string& name, std::int32_t size, std::int32_t style) {
+  QFont font(FromCodePage(name));
+  if (size > 0) font.setPointSize(size);
+  font.setBold(style == 1);
+  SetSurfaceFont(font);
+}
+
+void SetFontSize(std::int32_t size) {
+  QFont font = TheSurface().Font;
+  if (size > 0) font.setPointSize(size);
+  SetSurfaceFont(font);
+}
+
+void MoveCursor(std::int32_t x, std::int32_t y) {
+  Graf.CursorX = x;
+  Graf.CursorY = y;
+}
+
+std::int32_t MaxX() {
+  if (Grundfenster != nullptr) return Grundfenster->width() - 1;
+  return TheSurface().Image.width() - 1;
+}
+
+std::int32_t MaxY() {
+  if (Grundfenster != nullptr) return Grundfenster->height() - 1;
+  return TheSurface().Image.height() - 1;
+}
+
+void ClearScreen() {
+  Graf.TitleSuffix.clear();
+  Surface& s = TheSurface();
+  QRect rect(0, 0, Graf.ScreenWidth, Graf.ScreenHeight);
+  SurfacePainter p(s);
+  p.fillRect(rect, Qt::white);
+  s.Touch(rect);
+}
+
+void SetPaletteEntry(std::int32_t index, std::int32_t factor, std::int32_t red,
+                     std::int32_t green, std::int32_t blue) {
+  if (index < 0 || index > 255) return;
+  Surface& s = TheSurface();
+  QRgb kept = s.Image.pixel(0, 0);
+  QColor wanted = QColor::fromRgb(Clamp255(long(factor) * red), Clamp255(long(factor) * green),
+                                  Clamp255(long(factor) * blue));
+  {
+    SurfacePainter p(s);
+    p.fillRect(QRect(0, 0, 1, 1), wanted);
+  }
+  Graf.Palette[std::size_t(index)] = s.Image.pixel(0, 0) & 0xFFFFFFu;
+  SurfacePainter p(s);
+  p.fillRect(QRect(0, 0, 1, 1), QColor::fromRgb(kept));
+}
+
+void InitPalette() {
+  for (int i = 0; i < 256; ++i) {
+    const BaseColour& b = BasePalette16[i % 16];
+    SetPaletteEntry(i, 4, b.Red, b.Green, b.Blue);
+  }
+  Graf.White = 15;
+  Graf.Black = 0;
+  Graf.Blue = 1;
+  Graf.Green = 2;
+  Graf.Cyan = 3;
+  Graf.Red = 4;
+  Graf.Magenta = 5;
+  Graf.Brown = 6;
+  Graf.LightGray = 7;
+  Graf.DarkGray = 8;
+  Graf.LightBlue = 9;
+  Graf.LightGreen = 10;
+  Graf.LightCyan = 11;
+  Graf.LightRed = 12;
+  Graf.LightMagenta = 13;
+  Graf.Yellow = 14;
+  SetPaletteEntry(15, 1, 255, 255, 255);
+  SetTextBackground(Graf.White);
+}
+
+std::string FormatNumber(double value, double format) {
+  double whole = std::trunc(format);
+  int w = int(std::clamp(whole, 0.0, 1000.0));
+  long d = std::lround((format - whole) * 10.0);
+  char buffer[1400];
+  if (d < 1) {
+    std::snprintf(buffer, sizeof buffer, "%*.0f", w, std::round(value) + 0.0);
+  } else {
+    std::snprintf(buffer, sizeof buffer, "%*.*f", w + int(d) + 2, int(d), value);
+  }
+  return buffer;
+}
+
+bool FileExists(const std::string& name) {
+  if (name.empty()) return false;
+  int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  struct stat info {};
+  bool ok = ::fstat(fd, &info) == 0 && !S_ISDIR(info.st_mode);
+  ::close(fd);
+  return ok;
+}
+
+void InitTerminal(const std::string& fontName, std::int32_t size, std::int32_t style) {
+  SetFont(fontName, size, style);
+  ClearScreen();
+}
+
+ColourValue SurfacePixel(std::int32_t x, std::int32_t y) {
+  Surface& s = TheSurface();
+  if (!s.Image.valid(x, y)) return 0;
+  return s.Image.pixel(x, y) & 0xFFFFFFu;
+}
+
+QImage& SurfaceImage() { return TheSurface().Image; }
