@@ -2,10 +2,10 @@
 
 #include <utility>
 
-ScriptedTerminal::ScriptedTerminal(std::vector<std::string> answers)
-    : answers_(std::move(answers)) {}
+ScriptedTerminal::ScriptedTerminal(std::vector<std::string> answers, bool echo)
+    : answers_(std::move(answers)), echo_(echo) {}
 
-ScriptedTerminal ScriptedTerminal::FromStream(const std::string& bytes) {
+ScriptedTerminal ScriptedTerminal::FromStream(const std::string& bytes, bool echo) {
   std::vector<std::string> lines;
   std::size_t start = 0;
   while (start < bytes.size()) {
@@ -17,7 +17,10 @@ ScriptedTerminal ScriptedTerminal::FromStream(const std::string& bytes) {
     lines.push_back(bytes.substr(start, end - start));
     start = end + 1;
   }
-  return ScriptedTerminal(std::move(lines));
+  for (std::string& line : lines) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();  // as the console reads CR LF
+  }
+  return ScriptedTerminal(std::move(lines), echo);
 }
 
 void ScriptedTerminal::WriteText(const std::string& text) { transcript_ += text; }
@@ -29,5 +32,6 @@ void ScriptedTerminal::ReadText(const std::string& prompt, std::string& value) {
   if (!value.empty()) transcript_ += " (" + value + ") ";
   if (next_ >= answers_.size()) throw TerminalClosed("the scripted answers ended");
   const std::string& line = answers_[next_++];
+  if (echo_) transcript_ += line + '\n';
   if (!line.empty()) value = line;
 }
