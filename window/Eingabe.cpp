@@ -78,16 +78,22 @@ void TEingabeDialog::EscBtnClick() {
 void TEingabeDialog::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   Naechster();
-  QTimer::singleShot(0, this, [this] {
-    if (isVisible()) {
-      Naechster();
-      if (DialogShownHook) DialogShownHook(*this);
-    }
-  });
+  HookPending = true;
+  // Where the window system never activates the dialog, the hook runs all the same.
+  QTimer::singleShot(500, this, [this] { RunShownHook(); });
+}
+
+void TEingabeDialog::RunShownHook() {
+  if (!HookPending || !isVisible()) return;
+  HookPending = false;
+  if (DialogShownHook) DialogShownHook(*this);
 }
 
 bool TEingabeDialog::event(QEvent* event) {
-  if (event->type() == QEvent::WindowActivate) Naechster();
+  if (event->type() == QEvent::WindowActivate) {
+    Naechster();
+    if (HookPending) QTimer::singleShot(0, this, [this] { RunShownHook(); });
+  }
   return QDialog::event(event);
 }
 

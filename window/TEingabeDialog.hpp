@@ -27,6 +27,10 @@ class TEingabeDialog : public QDialog {
 
   static constexpr int DesignHeight = 167;
 
+ private:
+  void RunShownHook();
+  bool HookPending = false;  // the test hook waits for the dialog to become active
+
  protected:
   void showEvent(QShowEvent* event) override;
   bool event(QEvent* event) override;

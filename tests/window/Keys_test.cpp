@@ -1,0 +1,154 @@
+// Keys of the main window as real key events, the key buffer, the timer and the title.
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include "WindowTest.hpp"
+
+namespace {
+
+class KeysTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    EnsureWindows();
+    Fenster.KeyBuffer.clear();
+    ended = 0;
+    SetEndProgramHook([this] { ++ended; });
+  }
+  void TearDown() override { SetEndProgramHook({}); }
+
+  // Presses and releases a key on the main window, as the window system delivers it.
+  static void Press(Qt::Key key, Qt::KeyboardModifiers mods, const QString& text) {
+    QWindow* window = Grundfenster->windowHandle();
+    QTest::sendKeyEvent(QTest::Press, window, key, text, mods);
+    QTest::sendKeyEvent(QTest::Release, window, key, text, mods);
+  }
+
+  static std::string Codes() {
+    std::string codes;
+    while (KeyPressed()) codes.push_back(char(ReadKey()));
+    return codes;
+  }
+
+  int ended = 0;
+};
+
+struct KeyCase {
+  const char* Name;
+  Qt::Key Key;
+  Qt::KeyboardModifiers Mods;
+  QString Text;  // as the keyboard gives it
+  std::string Codes;
+};
+
+TEST_F(KeysTest, KeysGiveTheirCodes) {
+  const auto none = Qt::NoModifier, shift = Qt::ShiftModifier, ctrl = Qt::ControlModifier;
+  const auto alt = Qt::AltModifier;
+  const KeyCase cases[] = {
+      {"F1", Qt::Key_F1, none, "", "\x01"},
+      {"F12", Qt::Key_F12, none, "", "\x0c"},
+      {"Shift+F1", Qt::Key_F1, shift, "", "\x1c"},
+      {"Shift+F12", Qt::Key_F12, shift, "", "\x27"},
+      {"Ctrl+F1", Qt::Key_F1, ctrl, "", ""},
+      {"Alt+F1", Qt::Key_F1, alt, "", ""},
+      {"Ctrl+Shift+F1", Qt::Key_F1, ctrl | shift, "", ""},
+      {"Left", Qt::Key_Left, none, "", "\x0d"},
+      {"Right", Qt::Key_Right, none, "", "\x0e"},
+      {"Up", Qt::Key_Up, none, "", "\x0f"},
+      {"Down", Qt::Key_Down, none, "", "\x10"},
+      {"Home", Qt::Key_Home, none, "", "\x11"},
+      {"End", Qt::Key_End, none, "", "\x12"},
+      {"PageUp", Qt::Key_PageUp, none, "", "\x13"},
+      {"PageDown", Qt::Key_PageDown, none, "", "\x14"},
+      {"Insert", Qt::Key_Insert, none, "", "\x15"},
+      {"Delete with its DEL character", Qt::Key_Delete, none, "\x7f", "\x16"},
+      {"Ctrl+Alt+Left", Qt::Key_Left, ctrl | alt, "", "\x0d"},
+      {"Shift+PageDown", Qt::Key_PageDown, shift, "", "\x14"},
+      {"Return", Qt::Key_Return, none, "\r", "\x17"},
+      {"keypad Enter", Qt::Key_Enter, Qt::KeypadModifier, "\r", "\x17"},
+      {"Esc", Qt::Key_Escape, none, "\x1b", "\x1b"},
+      {"plus", Qt::Key_Plus, shift, "+", "+"},
+      {"minus", Qt::Key_Minus, none, "-", "-"},
+      {"d", Qt::Key_D, none, "d", "d"},
+      {"S", Qt::Key_S, shift, "S", "S"},
+      {"u umlaut", Qt::Key_Udiaeresis, none, QString::fromUtf8("\xc3\xbc"), "\xfc"},
+      {"euro sign", Qt::Key_unknown, none, QString::fromUtf8("\xe2\x82\xac"), "\x80"},
+      {"outside the code page", Qt::Key_unknown, none, QString::fromUtf8("\xe2\x88\x9e"), ""},
+      {"Ctrl+A", Qt::Key_A, ctrl, "a", "\x01"},
+      {"Ctrl+M", Qt::Key_M, ctrl, "m", "\x17"},
+      {"Ctrl+Shift+C", Qt::Key_C, ctrl | shift, "C", "\x03"},
+      {"Alt+d", Qt::Key_D, alt, "d", ""},
+      {"Shift alone", Qt::Key_Shift, shift, "", ""},
+  };
+  for (const KeyCase& c : cases) {
+    Press(c.Key, c.Mods, c.Text);
+    EXPECT_EQ(Codes(), c.Codes) << c.Name;
+  }
+  EXPECT_EQ(ended, 0);
+}
+
+TEST_F(KeysTest, CodesAreReadInTheOrderPressed) {
+  Press(Qt::Key_Left, Qt::NoModifier, "");
+  Press(Qt::Key_Return, Qt::NoModifier, "\r");
+  Press(Qt::Key_R, Qt::NoModifier, "r");
+  EXPECT_EQ(ReadKey(), 13);
+  EXPECT_EQ(ReadKey(), 23);
+  EXPECT_TRUE(KeyPressed());
+  EXPECT_EQ(ReadKey(), 'r');
+  EXPECT_FALSE(KeyPressed());
+  EXPECT_EQ(ReadKey(), 0);
+  EXPECT_EQ(Fenster.KeyBuffer, "");
+}
+
+TEST_F(KeysTest, CtrlCAloneEndsTheProgram) {
+  QTest::keyClick(Grundfenster->windowHandle(), Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(ended, 1);
+  EXPECT_EQ(Codes(), "");
+  Press(Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier, "C");
+  EXPECT_EQ(ended, 1);
+  Press(Qt::Key_C, Qt::ControlModifier | Qt::AltModifier, "");
+  EXPECT_EQ(ended, 1);
+  EXPECT_EQ(Codes(), "\x03");
+}
+
+TEST_F(KeysTest, TheBufferHoldsAtMost255Codes) {
+  for (int i = 0; i < 255; ++i) Press(Qt::Key_Up, Qt::NoModifier, "");
+  Press(Qt::Key_Down, Qt::NoModifier, "");
+  Press(Qt::Key_X, Qt::NoModifier, "x");
+  EXPECT_EQ(Fenster.KeyBuffer, std::string(255, '\x0f'));
+  EXPECT_EQ(ReadKey(), 15);
+  Press(Qt::Key_X, Qt::NoModifier, "x");
+  EXPECT_EQ(Fenster.KeyBuffer, std::string(254, '\x0f') + "x");
+}
+
+TEST_F(KeysTest, TheTimerCallsTheTaskAndSetsTheTitle) {
+  int ticks = 0;
+  Fenster.TaskProc = [&] { ++ticks; };
+  Graf.TitleSuffix = "";
+  Spin(100);
+  EXPECT_GT(ticks, 10);
+  EXPECT_EQ(Grundfenster->windowTitle(), "platefit");
+  Graf.TitleSuffix = "Mond \xfc";
+  Spin(20);
+  EXPECT_EQ(Grundfenster->windowTitle(), QString::fromUtf8("platefit: Mond \xc3\xbc"));
+  Graf.TitleSuffix = "";
+  Fenster.TaskProc = [] {};
+  Spin(20);
+  EXPECT_EQ(Grundfenster->windowTitle(), "platefit");
+}
+
+TEST_F(KeysTest, TheWindowCoversTheScreenAndShowsTheSurface) {
+  EXPECT_EQ(Grundfenster->geometry(), QRect(0, 0, Graf.ScreenWidth, Graf.ScreenHeight));
+  EXPECT_EQ(Grundfenster->cursor().shape(), Qt::CrossCursor);
+  EXPECT_TRUE(Grundfenster->windowFlags() & Qt::FramelessWindowHint);
+  EXPECT_TRUE(MainWindowActive());
+  PaintAll(LightGreen);
+  SetFill(255, Red, Red);
+  FillBar(40, 30, 10, 10);
+  Spin(30);  // a tick shows what was drawn
+  QImage shown = Grundfenster->grab().toImage();
+  EXPECT_EQ(shown.pixel(45, 35) & 0xFFFFFFu, Graf.Palette[4]);
+  EXPECT_EQ(shown.pixel(60, 35) & 0xFFFFFFu, Graf.Palette[10]);
+}
+
+}  // namespace
