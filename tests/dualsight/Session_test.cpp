@@ -143,4 +143,54 @@ INSTANTIATE_TEST_SUITE_P(AnswerFiles, Session,
                          ::testing::Values("method3_then_2", "method4_then_1", "wrong_answers",
                                            "faults"));
 
+std::string FirstLines(const std::string& text, int count) {
+  std::size_t end = 0;
+  for (int i = 0; i < count && end != std::string::npos; ++i) end = text.find('\n', end) + 1;
+  return text.substr(0, end);
+}
+
+TEST(EndOfInput, TheProgramSaysSoOnStandardErrorAndEndsWithStatus1) {
+  // Ten answers take the dialogue into observer 1's questions; an empty input ends at
+  // the first question.
+  for (const std::string& answers :
+       {FirstLines(ReadFile(Sessions + "method3_then_2.answers"), 10), std::string()}) {
+    const ProgramRun program = RunProgram(answers);
+    EXPECT_EQ(program.status, 1);
+    EXPECT_EQ(program.err, "dualsight: standard input ended before the dialogue was complete\n");
+    EXPECT_TRUE(SameText(program.out, RunInMemory(answers, false).transcript));
+    EXPECT_TRUE(program.files.empty());
+  }
+  const std::string introduction = ReadFile(Sessions + "introduction.txt");
+  EXPECT_TRUE(SameText(RunProgram("").out,
+                       introduction + "Which method should be used (1,2,3,4) ? (4)  (4) "));
+}
+
+TEST(EndOfInput, InMemoryTheSessionReturns1WithOneLine) {
+  const InMemoryRun run = RunInMemory("3\n\n", false);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.errors, "dualsight: the scripted answers ended\n");
+  EXPECT_EQ(run.files.writes, 0);
+}
+
+TEST(EndOfInput, AnAnswerFileAfterTheLastPassIsNotNeeded) {
+  // "n" ends the run at once, whatever follows in the input.
+  const std::string answers = ReadFile(Sessions + "faults.answers") + "surplus\nlines\n";
+  const ProgramRun program = RunProgram(answers);
+  EXPECT_EQ(program.status, 0);
+  EXPECT_EQ(program.err, "");
+}
+
+TEST(ConsoleError, AWriteErrorOnStandardOutputEndsWithStatus1) {
+  const std::string command = "'" DUALSIGHT_PROGRAM "' </dev/null 2>&1 >/dev/full";
+  std::FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string output;
+  for (int c; (c = std::fgetc(pipe)) != EOF;) output += static_cast<char>(c);
+  pclose(pipe);
+  EXPECT_EQ(output, "dualsight: error writing standard output: No space left on device\n");
+  const int raw = std::system("'" DUALSIGHT_PROGRAM "' </dev/null >/dev/full 2>/dev/null");
+  EXPECT_TRUE(WIFEXITED(raw));
+  EXPECT_EQ(WEXITSTATUS(raw), 1);
+}
+
 }  // namespace
