@@ -1,0 +1,17 @@
+// Workflow: platefit from its start to the moment the circle fitting begins.
+// The one-time setup (language, hint line, defaults, built-in stars) and the main input
+// (observer, date and time, the two reference objects, the picture), which resolves the
+// reference objects into positions and ends by starting the fitting.
+#pragma once
+
+#include <string>
+
+// The program's main routine: windows, terminal, the two procedure slots, message loop.
+int ProgramEntry(int argc, char** argv);
+// Once per run, from the first MainInput.
+void Setup();
+// Bound to MainProc; called by the task while the input is not done, and on Esc.
+void MainInput();
+
+// Folder (ending with "/") and file name of the running executable.
+std::string ExecutablePath();
