@@ -136,13 +136,58 @@ bool DecodeJpeg(const std::string& path, int scale, QImage& picture, std::string
 
 // ---- BMP -----------------------------------------------------------------------------
 
+std::uint32_t Little(const unsigned char* p, int bytes) {
+  std::uint32_t v = 0;
+  for (int i = bytes - 1; i >= 0; --i) v = v << 8 | p[i];
+  return v;
+}
+
+// Checks the BMP headers before the reader sees the file: the signature, and for
+// uncompressed pixel data that the file holds all rows (the reader would pad them).
+bool CheckBmpHeader(const std::string& path, std::string& problem) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) {
+    problem = std::strerror(errno);
+    return false;
+  }
+  unsigned char h[54] = {};
+  std::size_t got = std::fread(h, 1, sizeof h, file);
+  std::fseek(file, 0, SEEK_END);
+  long fileSize = std::ftell(file);
+  std::fclose(file);
+  if (got < 26 || h[0] != 'B' || h[1] != 'M') {
+    problem = "not a BMP file";
+    return false;
+  }
+  const std::uint32_t infoSize = Little(h + 14, 4);
+  if (infoSize < 40 || got < 54) return true;  // old OS/2 headers: left to the reader
+  const long long width = std::int32_t(Little(h + 18, 4));
+  const long long height = std::llabs(std::int32_t(Little(h + 22, 4)));
+  const long long bits = Little(h + 28, 2);
+  const std::uint32_t compression = Little(h + 30, 4);
+  const long long offset = Little(h + 10, 4);
+  if (width > MaxPictureSide || height > MaxPictureSide || width * height * 4 > MaxPictureBytes) {
+    problem = "the picture of " + std::to_string(width) + " x " + std::to_string(height) +
+              " pixels is too large";
+    return false;
+  }
+  if ((compression == 0 || compression == 3) && width > 0 && bits > 0) {
+    const long long rowBytes = (width * bits + 31) / 32 * 4;
+    if (offset + rowBytes * height > fileSize) {
+      problem = "the file is truncated";
+      return false;
+    }
+  }
+  return true;
+}
+
 bool LoadBmp(const std::string& path, QImage& picture, std::string& problem) {
+  if (!CheckBmpHeader(path, problem)) return false;
   QImageReader reader(FromCodePage(path), "bmp");
   reader.setAutoTransform(false);
   QSize size = reader.size();
   if (!size.isValid()) {
-    problem = reader.canRead() ? "the picture has no valid size"
-                               : ToCodePage(reader.errorString());
+    problem = "not a readable BMP file";
     return false;
   }
   long long w = size.width(), h = size.height();
@@ -152,7 +197,9 @@ bool LoadBmp(const std::string& path, QImage& picture, std::string& problem) {
     return false;
   }
   if (!reader.read(&picture)) {
-    problem = ToCodePage(reader.errorString());
+    problem = reader.error() == QImageReader::UnknownError
+                  ? std::string("not a readable BMP file")
+                  : ToCodePage(reader.errorString());
     return false;
   }
   if (picture.format() != QImage::Format_RGB32) picture.convertTo(QImage::Format_RGB32);

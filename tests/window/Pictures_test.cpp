@@ -1,0 +1,254 @@
+// Pictures: JPEG at each decoding scale, BMP through a saved screen region, and
+// malformed files that must fail with a message and leave the screen alone.
+#include <csetjmp>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include <jpeglib.h>
+
+#include "WindowTest.hpp"
+#include "window/Kern2Graf.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Writes a baseline JPEG (quality 95) whose pixel (x, y) has the colour 0xRRGGBB.
+void WriteJpeg(const fs::path& path, int w, int h, const std::function<ColourValue(int, int)>& at) {
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  jpeg_compress_struct c;
+  jpeg_error_mgr err;
+  c.err = jpeg_std_error(&err);
+  jpeg_create_compress(&c);
+  jpeg_stdio_dest(&c, f);
+  c.image_width = JDIMENSION(w);
+  c.image_height = JDIMENSION(h);
+  c.input_components = 3;
+  c.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&c);
+  jpeg_set_quality(&c, 95, TRUE);
+  jpeg_start_compress(&c, TRUE);
+  std::vector<JSAMPLE> row(std::size_t(w) * 3);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      ColourValue v = at(x, y);
+      row[std::size_t(x) * 3] = JSAMPLE(v >> 16);
+      row[std::size_t(x) * 3 + 1] = JSAMPLE(v >> 8);
+      row[std::size_t(x) * 3 + 2] = JSAMPLE(v);
+    }
+    JSAMPROW r = row.data();
+    jpeg_write_scanlines(&c, &r, 1);
+  }
+  jpeg_finish_compress(&c);
+  jpeg_destroy_compress(&c);
+  std::fclose(f);
+}
+
+constexpr ColourValue Q1 = 0xC81E1E, Q2 = 0x1EC81E, Q3 = 0x1E1EC8, Q4 = 0x808080;
+
+// Four flat quadrants: decoded colours stay within a few steps at every scale.
+ColourValue Quadrants(int x, int y, int w, int h) {
+  return y < h / 2 ? (x < w / 2 ? Q1 : Q2) : (x < w / 2 ? Q3 : Q4);
+}
+
+bool Near(ColourValue a, ColourValue b, int tolerance = 4) {
+  for (int shift : {0, 8, 16})
+    if (std::abs(int((a >> shift) & 0xFF) - int((b >> shift) & 0xFF)) > tolerance) return false;
+  return true;
+}
+
+std::string Bytes(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void Put(const fs::path& p, const std::string& bytes) {
+  std::ofstream(p, std::ios::binary) << bytes;
+}
+
+class PicturesTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    dir = fs::temp_directory_path() / ("window_pictures_" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    WriteJpeg(dir / "big.jpg", 3000, 2000, [](int x, int y) { return Quadrants(x, y, 3000, 2000); });
+  }
+  static void TearDownTestSuite() { fs::remove_all(dir); }
+  void SetUp() override {
+    EnsureWindows();
+    messages.clear();
+    SetErrorMessageHook([this](const std::string& m) { messages.push_back(m); });
+    PaintAll(DarkGray);
+  }
+  void TearDown() override { SetErrorMessageHook({}); }
+
+  static fs::path dir;
+  std::vector<std::string> messages;
+};
+fs::path PicturesTest::dir;
+
+TEST_F(PicturesTest, JpegIsDecodedAtEachScaleAndDrawnOneToOne) {
+  const ColourValue ground = Graf.Palette[8];
+  struct Case { int Scale, Width, Height; } cases[] = {
+      {1, 3000, 2000}, {2, 1500, 1000}, {4, 750, 500}, {8, 375, 250}, {3, 375, 250}};
+  for (const Case& c : cases) {
+    PaintAll(DarkGray);
+    ASSERT_TRUE(ShowPicture((dir / "big.jpg").string(), 10, 20, true, c.Scale)) << c.Scale;
+    EXPECT_TRUE(messages.empty());
+    PictureSize size = KeptPictureSize(true);
+    EXPECT_EQ(size.Width, c.Width) << c.Scale;
+    EXPECT_EQ(size.Height, c.Height) << c.Scale;
+    // Inside each quadrant (where it lies on the screen) the picture's colour.
+    const int w = c.Width, h = c.Height;
+    struct Probe { int X, Y; ColourValue Want; } probes[] = {
+        {w / 4, h / 4, Q1}, {3 * w / 4, h / 4, Q2}, {w / 4, 3 * h / 4, Q3}, {3 * w / 4, 3 * h / 4, Q4},
+        {0, 0, Q1}, {w - 1, h - 1, Q4}};
+    for (const Probe& p : probes) {
+      int sx = 10 + p.X, sy = 20 + p.Y;
+      if (sx > MaxX() || sy > MaxY()) continue;
+      EXPECT_TRUE(Near(SurfacePixel(sx, sy), p.Want))
+          << "scale " << c.Scale << " at " << p.X << "," << p.Y << ": " << std::hex << SurfacePixel(sx, sy);
+    }
+    // Around the picture nothing is touched.
+    EXPECT_EQ(SurfacePixel(9, 20), ground);
+    EXPECT_EQ(SurfacePixel(10, 19), ground);
+    if (10 + w <= MaxX()) {
+      EXPECT_EQ(SurfacePixel(10 + w, 20), ground);
+    }
+    if (20 + h <= MaxY()) {
+      EXPECT_EQ(SurfacePixel(10, 20 + h), ground);
+    }
+  }
+}
+
+TEST_F(PicturesTest, ScaledSizesAreRoundedUp) {
+  WriteJpeg(dir / "odd.jpg", 1001, 999, [](int, int) { return ColourValue(0x336699); });
+  ASSERT_TRUE(ShowPicture((dir / "odd.jpg").string(), 0, 0, true, 8));
+  EXPECT_EQ(KeptPictureSize(true).Width, 126);
+  EXPECT_EQ(KeptPictureSize(true).Height, 125);
+  EXPECT_TRUE(Near(SurfacePixel(125, 124), 0x336699));
+  EXPECT_EQ(SurfacePixel(126, 124), Graf.Palette[8]);
+}
+
+TEST_F(PicturesTest, TheKeptPictureIsDrawnAgainAndReplacedByTheNextLoad) {
+  ASSERT_TRUE(ShowPicture((dir / "big.jpg").string(), 0, 0, true, 4));
+  PaintAll(Black);
+  DrawKeptPicture(-400, -300, true);  // the fourth quadrant now starts at the origin
+  EXPECT_TRUE(Near(SurfacePixel(0, 0), Q4));
+  EXPECT_TRUE(Near(SurfacePixel(340, 190), Q4));
+  EXPECT_EQ(SurfacePixel(350, 200), Graf.Palette[0]);
+  WriteJpeg(dir / "yellow.jpg", 3000, 2000, [](int, int) { return ColourValue(0xE0E020); });
+  ASSERT_TRUE(ShowPicture((dir / "yellow.jpg").string(), 0, 0, true, 4));
+  PaintAll(Black);
+  DrawKeptPicture(5, 5, true);
+  EXPECT_TRUE(Near(SurfacePixel(5, 5), 0xE0E020));
+  EXPECT_TRUE(Near(SurfacePixel(754, 504), 0xE0E020) || 754 > MaxX());
+  EXPECT_EQ(SurfacePixel(4, 4), Graf.Palette[0]);
+}
+
+TEST_F(PicturesTest, ScreenRegionRoundTripsThroughABitmap) {
+  SetFill(255, LightCyan, Red);
+  FillBar(20, 30, 200, 100);
+  SetPenColor(Yellow);
+  DrawArc(320, 240, 100, 0, 360);
+  SetTextAlign(0, 2);
+  SetTextBackground(-1);
+  DrawTextAt(10, 400, "platefit \xfc", White);
+  const QImage region = SurfaceImage().copy(0, 0, 640, 480);
+  const fs::path bmp = dir / "platefit01.bmp";
+  Put(bmp, "old contents");
+  ASSERT_TRUE(SaveScreenRegion(bmp.string(), 0, 0, 639, 479));
+  QImage saved(QString::fromStdString(bmp.string()), "BMP");
+  ASSERT_EQ(saved.size(), QSize(640, 480));
+  EXPECT_EQ(saved.convertToFormat(QImage::Format_RGB32), region);
+
+  PaintAll(Black);
+  ASSERT_TRUE(ShowPicture(bmp.string(), 100, 50, false, 4));
+  EXPECT_EQ(KeptPictureSize(false).Width, 640);
+  EXPECT_EQ(SurfaceImage().copy(100, 50, 640, 480), region);
+  EXPECT_EQ(SurfacePixel(99, 50), Graf.Palette[0]);
+  EXPECT_EQ(SurfacePixel(740, 50), Graf.Palette[0]);
+  EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(PicturesTest, AScreenPictureThatCannotBeWrittenIsReported) {
+  const std::string nowhere = (dir / "no" / "such" / "folder" / "s.bmp").string();
+  EXPECT_FALSE(SaveScreenRegion(nowhere, 0, 0, 63, 63));
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find(nowhere), std::string::npos) << messages[0];
+  EXPECT_NE(messages[0].find("No such file"), std::string::npos) << messages[0];
+  EXPECT_FALSE(SaveScreenRegion((dir / "empty.bmp").string(), 10, 10, 9, 20));
+  EXPECT_EQ(messages.size(), 2u);
+  EXPECT_FALSE(fs::exists(dir / "empty.bmp"));
+}
+
+TEST_F(PicturesTest, MalformedFilesFailWithAMessageAndDrawNothing) {
+  WriteJpeg(dir / "small.jpg", 64, 48, [](int x, int y) { return ColourValue(x * 4 << 16 | y * 5); });
+  const std::string jpeg = Bytes(dir / "small.jpg");
+  QImage picture(40, 30, QImage::Format_RGB32);
+  picture.fill(0xFF102030u);
+  picture.save(QString::fromStdString((dir / "good.bmp").string()), "BMP");
+  picture.save(QString::fromStdString((dir / "png.bmp").string()), "PNG");
+  const std::string bmp = Bytes(dir / "good.bmp");
+
+  auto patched = [](std::string s, std::size_t at, const std::string& with) {
+    return s.replace(at, with.size(), with);
+  };
+  // The SOF0 marker's height and width fields follow it after three bytes.
+  const std::size_t sof = jpeg.find("\xff\xc0");
+  ASSERT_NE(sof, std::string::npos);
+  // A stray marker inside the entropy-coded data of the scan.
+  const std::size_t sos = jpeg.find("\xff\xda");
+  ASSERT_LT(sos + 60, jpeg.size());
+  const std::string corrupt = patched(jpeg, sos + 40, "\xff\xd5");
+
+  struct Case {
+    const char* Name;
+    std::string Contents;
+    bool Jpeg;
+    const char* Problem;  // part of the message
+  } cases[] = {
+      {"empty.jpg", "", true, ""},
+      {"half.jpg", jpeg.substr(0, jpeg.size() / 2), true, ""},
+      {"header.jpg", jpeg.substr(0, sof + 2), true, ""},
+      {"noise.jpg", std::string(5000, '\x5a'), true, ""},
+      {"corrupt.jpg", corrupt, true, ""},
+      {"huge.jpg", patched(jpeg, sof + 5, "\xfd\xe8\xfd\xe8"), true, "too large"},
+      {"wide.jpg", patched(jpeg, sof + 5, std::string("\x00\x01\xfd\xe8", 4)), true, "too large"},
+      {"png.bmp", Bytes(dir / "png.bmp"), false, ""},
+      {"half.bmp", bmp.substr(0, 60), false, ""},
+      {"huge.bmp", patched(bmp, 18, std::string("\xa0\x86\x01\x00\xa0\x86\x01\x00", 8)), false,
+       "too large"},
+      {"text.bmp", "BM this is no bitmap", false, ""},
+  };
+  const QImage before = SurfaceImage().copy();
+  for (const Case& c : cases) {
+    const fs::path p = dir / c.Name;
+    Put(p, c.Contents);
+    messages.clear();
+    EXPECT_FALSE(ShowPicture(p.string(), 0, 0, c.Jpeg, 1)) << c.Name;
+    ASSERT_EQ(messages.size(), 1u) << c.Name;
+    EXPECT_NE(messages[0].find(p.string()), std::string::npos) << messages[0];
+    EXPECT_NE(messages[0].find(c.Problem), std::string::npos) << messages[0];
+    EXPECT_EQ(KeptPictureSize(c.Jpeg).Width, 0) << c.Name;
+    DrawKeptPicture(0, 0, c.Jpeg);
+    EXPECT_TRUE(SurfaceImage() == before) << c.Name << " drew something";
+    std::printf("%-12s %s\n", c.Name, messages[0].c_str());
+  }
+  messages.clear();
+  for (const fs::path& p : {dir / "missing.jpg", dir}) {
+    EXPECT_FALSE(ShowPicture(p.string(), 0, 0, true, 1));
+    EXPECT_FALSE(ShowPicture(p.string(), 0, 0, false, 1));
+  }
+  EXPECT_EQ(messages.size(), 4u);
+  // A good picture loads again after the failures.
+  EXPECT_TRUE(ShowPicture((dir / "good.bmp").string(), 0, 0, false, 1));
+  EXPECT_EQ(SurfacePixel(39, 29), 0x102030u);
+}
+
+}  // namespace
