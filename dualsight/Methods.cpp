@@ -35,6 +35,10 @@ bool AllFinite(const ParallaxResult& r) {
 const MethodOutcome NotFinite =
     Fault("the calculation gave no finite number; please check the inputs.");
 
+Vector Cross(const Vector& a, const Vector& b) {
+  return MakeVector(a.Y * b.Z - a.Z * b.Y, a.Z * b.X - a.X * b.Z, a.X * b.Y - a.Y * b.X);
+}
+
 Vector ObserverVector(const ParallaxInput& input, int k) {
   const ObserverInput& o = input.Observers[k];
   return PolarToVector(ObserverPosition(input.Date, input.UTHours, o.Latitude, o.Longitude));
@@ -51,10 +55,6 @@ double DistanceFromBaseline(const Vector& baseline, const Vector& sightLine, dou
   const double projected = baseline.Length * std::sin(t);
   const double d = 0.5 * projected / std::sin(0.5 * parallax);
   return d + std::sqrt(1.0 - (0.5 * baseline.Length) * (0.5 * baseline.Length));
-}
-
-Vector Cross(const Vector& a, const Vector& b) {
-  return MakeVector(a.Y * b.Z - a.Z * b.Y, a.Z * b.X - a.X * b.Z, a.X * b.Y - a.Y * b.X);
 }
 
 // Components of v, cyclically turned so that axis first comes first; a cyclic turn keeps
@@ -180,7 +180,9 @@ MethodOutcome IntersectLinesOfView(const ParallaxInput& input, ParallaxResult& r
   // same numbers for unit vectors, without the cancellation of 1 - c for close lines.
   const double oneMinusC = 0.5 * DotProduct(difference, difference);
   const double onePlusC = 0.5 * DotProduct(sum, sum);
-  if (oneMinusC == 0.0 || onePlusC == 0.0) {
+  // Lines closer to parallel than 1e-12 rad (2e-7 arc seconds) meet, if at all, farther
+  // away than any distance worth reporting.
+  if (Cross(e1, e2).Length < 1e-12) {
     return Fault("the two lines of view are parallel (the same or the opposite position of the "
                  "moon for both observers), so they do not intersect.");
   }
