@@ -154,6 +154,7 @@ void TGrundfenster::paintEvent(QPaintEvent* event) {
   p.setCompositionMode(QPainter::CompositionMode_Source);
   const QRect area = event->rect();
   p.drawImage(area, TheSurface().Image, area);
+  ++Paints;
 }
 
 void TGrundfenster::closeEvent(QCloseEvent* event) {

@@ -24,6 +24,7 @@ class TGrundfenster : public QWidget {
   void OnKeyPressed(const QKeyEvent& event);
 
   QTimer Timer;
+  long Paints = 0;  // paint events handled, for tests and benchmarks
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
