@@ -304,6 +304,21 @@ TEST(BodyPosition, DistancesOfSunAndMoon) {
   }
 }
 
+// The observer's longitude is chosen so that the Moon stands on the meridian.
+TEST(BodyPosition, MoonOnTheMeridianKeepsItsRightAscension) {
+  const CalendarDate date = Date(2031, 3, 14);
+  const double time = 21.40;
+  const double alpha = BodyPosition(date, PolarCoords{1.0, 0.0, 51.0 * Deg}, 0, time, 0.0).EquatorialPolar.Longitude;
+  const double lon = std::remainder(alpha - LocalSiderealTime(date, time + 1.0, 0.0), TwoPi);
+  const BodyPositionResult p = BodyPosition(date, PolarCoords{1.0, lon, 51.0 * Deg}, 0, time, 0.0);
+  EXPECT_NEAR(std::remainder(p.HourAngle, TwoPi), 0.0, 1e-12);
+  EXPECT_NEAR(p.TopocentricPolar.Longitude, p.EquatorialPolar.Longitude, 1e-12);
+  const double drop = (p.EquatorialPolar.Latitude - p.TopocentricPolar.Latitude) / Deg;
+  EXPECT_GT(drop, 0.3) << "towards the southern horizon";
+  EXPECT_LT(drop, 1.0);
+  EXPECT_NEAR(p.HorizontalPolar.Longitude, 0.0, 1e-9) << "due south";
+}
+
 TEST(BodyPosition, ObserverAtLatitudeZeroAndHeightZero) {
   // On the equator at sea level rho*cos(phi') = 1, rho*sin(phi') = 0: the topocentric
   // shift is then that of TopocentricShift with those values.

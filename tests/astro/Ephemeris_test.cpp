@@ -58,6 +58,11 @@ const char* const BodyNames[] = {"Moon",    "Mercury", "Venus",  "Sun",     "Mar
 // with an independent implementation over the same 400 instants.
 constexpr double AllowedArcsec[] = {1.5 * 3.8, 1.5 * 4.0, 1.5 * 6.5, 1.5 * 2.8, 1.5 * 7.2,
                                     1.5 * 5.5, 1.5 * 6.6, 1.5 * 7.8, 1.5 * 19.7, 1.5 * 12.4};
+// Each series in its own frame: 1.5 times the largest errors measured with this library
+// when the reference was made (the geocentric bounds above would hide a fault of a
+// series whose geocentric error is dominated by another).
+constexpr double AllowedSeriesArcsec[] = {1.5 * 3.2, 1.5 * 2.2, 1.5 * 2.0, 1.5 * 2.5, 1.5 * 1.9,
+                                          1.5 * 4.5, 1.5 * 6.1, 1.5 * 7.2, 1.5 * 19.3, 1.5 * 11.9};
 constexpr double AllowedRelativeDistance = 1.5 * 4e-5;
 
 struct Worst {
@@ -66,12 +71,12 @@ struct Worst {
   double RelativeDistance = 0.0;
 };
 
-void Report(const char* what, int body, const Worst& w) {
-  const bool pass = w.Arcsec <= AllowedArcsec[body] && w.RelativeDistance <= AllowedRelativeDistance;
+void Report(const char* what, int body, const Worst& w, const double (&allowed)[10]) {
+  const bool pass = w.Arcsec <= allowed[body] && w.RelativeDistance <= AllowedRelativeDistance;
   std::printf("%s: %s %s, %d cases, max error %.1f arcsec, max relative distance error %.1e\n",
               pass ? "PASS" : "FAIL", BodyNames[body], what, w.Cases, w.Arcsec, w.RelativeDistance);
   EXPECT_EQ(w.Cases, 400) << BodyNames[body];
-  EXPECT_LE(w.Arcsec, AllowedArcsec[body]) << BodyNames[body];
+  EXPECT_LE(w.Arcsec, allowed[body]) << BodyNames[body];
   EXPECT_LE(w.RelativeDistance, AllowedRelativeDistance) << BodyNames[body];
 }
 
@@ -97,7 +102,7 @@ TEST(Ephemeris, BodyPositionGeocentricEquatorialJ2000) {
     const BodyPositionResult p = BodyPosition(r.Date, observer, r.Body, r.Clock, 0.0);
     Take(worst[r.Body], p.EquatorialPolar.Longitude, p.EquatorialPolar.Latitude, p.EquatorialPolar.Radius, r);
   }
-  for (int body = 0; body < 10; ++body) Report("geocentric J2000.0", body, worst[body]);
+  for (int body = 0; body < 10; ++body) Report("geocentric J2000.0", body, worst[body], AllowedArcsec);
 }
 
 // Each series alone, in its own frame (mean ecliptic and equinox of date), so that a
@@ -116,7 +121,7 @@ TEST(Ephemeris, EachSeriesInItsOwnFrame) {
   }
   for (int body = 0; body < 10; ++body)
     Report(body == 0 || body == 3 ? "series, geocentric of date" : "series, heliocentric of date", body,
-           worst[body]);
+           worst[body], AllowedSeriesArcsec);
 }
 
 }  // namespace
