@@ -11,21 +11,17 @@
 #include "window/KernGraf.hpp"
 #include "window/ModulGraf.hpp"
 
-namespace {
-
-std::string StartPath;  // argv[0], for when the system does not tell the executable's path
-
-}  // namespace
+WorkflowState Workflow;
 
 std::string ExecutablePath() {
   std::error_code error;
   const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
   if (!error) return self.string();
-  return std::filesystem::absolute(StartPath, error).string();
+  return std::filesystem::absolute(Workflow.StartPath, error).string();
 }
 
 int ProgramEntry(int argc, char** argv) {
-  if (argc > 0) StartPath = argv[0];
+  if (argc > 0) Workflow.StartPath = argv[0];
   CreateWindows(argc, argv);
   InitTerminal("Courier", 10, 0);
   Fenster.MainProc = MainInput;
@@ -36,7 +32,8 @@ int ProgramEntry(int argc, char** argv) {
 void Setup() {
   const std::string path = ExecutablePath();
   Program.ProgramDir = path.substr(0, path.rfind('/') + 1);
-  Program.ProgramName = path.substr(path.rfind('/') + 1);
+  Program.ProgramName =
+      Graf.ProgramName.empty() ? path.substr(path.rfind('/') + 1) : Graf.ProgramName;
   SetTexts();
   InitPalette();
   Program.ScaleText = "2";
@@ -200,7 +197,8 @@ void AskPicture() {
 
 void MainInput() {
   // While a dialog of the program is open, the ticks that arrive must not start another input.
-  if (!MainWindowActive()) return;
+  if (!MainWindowActive() || Workflow.InputRunning) return;
+  Workflow.InputRunning = true;
   Fitting.EscPending = true;
   if (!Fenster.InputDone) Setup();
   SetFill(255, Black, Black);
@@ -225,4 +223,5 @@ void MainInput() {
   Fenster.InputDone = true;
   Fitting.EscPending = false;
   Fitting.Paused = false;
+  Workflow.InputRunning = false;
 }

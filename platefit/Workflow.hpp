@@ -6,6 +6,14 @@
 
 #include <string>
 
+struct WorkflowState {
+  std::string StartPath;      // argv[0], for when the system does not tell the executable's path
+  // A main input is under way: the ticks that its dialogs let through must not start
+  // another one (the active-window test alone does not hold on every platform).
+  bool InputRunning = false;
+};
+extern WorkflowState Workflow;
+
 // The program's main routine: windows, terminal, the two procedure slots, message loop.
 int ProgramEntry(int argc, char** argv);
 // Once per run, from the first MainInput.

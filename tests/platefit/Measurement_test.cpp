@@ -1,0 +1,284 @@
+// Whole measurements through the real main window and input dialog: a synthetic
+// photograph of a known sky, the answers typed into the dialogs, the circles fitted by
+// keys onto its objects, three Returns; then the results file line by line and the
+// derived Moon position against the true one.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
+#include "astro/AstrRout.hpp"
+#include "examples/platefit/SkyPicture.hpp"
+#include "tests/platefit/PlatefitSession.hpp"
+#include "window/Kern2Graf.hpp"
+
+namespace {
+
+constexpr double Deg = RadiansPerDegree;
+
+std::string Num(const char* format, double value) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, format, value);
+  return buffer;
+}
+
+std::string Right(const std::string& text, std::size_t width) {
+  return text.size() < width ? std::string(width - text.size(), ' ') + text : text;
+}
+
+std::vector<std::string> ReadLines(const std::filesystem::path& path, std::string* raw = nullptr) {
+  std::ifstream in(path, std::ios::binary);
+  const std::string all((std::istreambuf_iterator<char>(in)), {});
+  if (raw) *raw = all;
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = all.find("\r\n", start)) != std::string::npos; start = end + 2) {
+    lines.push_back(all.substr(start, end - start));
+  }
+  return lines;
+}
+
+// "  9h32min57.468s" and "- 28°38'52".403" back to radians.
+double FromHoursText(const std::string& t) {
+  int h = 0, m = 0;
+  double s = 0;
+  const bool negative = t[0] == '-';
+  std::sscanf(t.c_str() + (negative ? 1 : 0), "%dh%dmin%lfs", &h, &m, &s);
+  return (negative ? -1 : 1) * (h + m / 60.0 + s / 3600.0) * 15 * Deg;
+}
+double FromDegreesText(const std::string& t) {
+  int d = 0, m = 0, s = 0, thousandths = 0;
+  const bool negative = t[0] == '-';
+  std::sscanf(t.c_str() + (negative ? 1 : 0), "%d\xB0%d'%d\".%d", &d, &m, &s, &thousandths);
+  return (negative ? -1 : 1) * (d + m / 60.0 + (s + thousandths / 1000.0) / 3600.0) * Deg;
+}
+
+struct Fitted {
+  int X, Y, R;  // displayed pixels relative to the picture
+};
+
+// Where a user puts the circles: the objects' centres on the displayed picture.
+Fitted CircleOn(const SkyObject& o, int scale) {
+  return Fitted{int(std::lround(o.Pixel.X / scale)), int(std::lround(o.Pixel.Y / scale)),
+                std::max(2, int(std::lround(o.RadiusPixels / scale)))};
+}
+
+// The results file expected for a scene whose circles were fitted at the given places.
+std::vector<std::string> ExpectedFile(const SkyScene& scene, const std::string& observer,
+                                      const std::string& location, const std::string& date,
+                                      const std::string& time, const Fitted c[3], int scale,
+                                      const std::string& moon) {
+  const SkyObject &r1 = scene.Objects[0], &r2 = scene.Objects[1];
+  const std::string deg(1, '\xB0');
+  const double refDistance = AngularDistance(r1.Ra, r1.Dec, r2.Ra, r2.Dec);
+  const auto pixels = [&](int a, int b) {
+    return std::hypot(double(c[b].X - c[a].X), double(c[b].Y - c[a].Y)) * scale;
+  };
+  const double plateScale = refDistance / pixels(0, 1);
+  const auto reference = [&](const SkyObject& o) {
+    return " " + Right(o.Name, 10) + ": alpha =" + Num("%9.4f", o.Ra / Deg) + deg + ", delta =" +
+           Num("%8.4f", o.Dec / Deg) + deg;
+  };
+  const auto xy = [&](int i) {
+    return "x = " + Num("%4.0f", c[i].X * scale) + ", y = " + Num("%4.0f", c[i].Y * scale);
+  };
+  return {
+      "Observer                 : " + observer,
+      "Location                 : " + location,
+      "Position of the location : geogr. latitude  = " + Num("%7.3f", scene.Observer.Latitude / Deg) + deg,
+      "                           geogr. longitude = " + Num("%8.3f", scene.Observer.Longitude / Deg) + deg,
+      "Time of Observation      : " + date + ", " + time + " UT",
+      "",
+      " Bezugsobjekte:",
+      reference(r1),
+      reference(r2),
+      "",
+      "Pixel positions:",
+      "================",
+      r1.Name,
+      xy(0),
+      r2.Name,
+      xy(1),
+      moon,
+      xy(2),
+      "",
+      " Evaluation:",
+      " ===========",
+      Right("Angular distance " + r1.Name + "/" + r2.Name + " =", 40) + Num("%5.2f", refDistance / Deg) + deg,
+      Right("Scale of the picture =", 40) + Num("%6.2f", plateScale / Deg * 60) + "'/pixel",
+      Right("Angular distance " + r1.Name + "/" + moon + " =", 40) + Num("%5.2f", pixels(0, 2) * plateScale / Deg) + deg,
+      Right("Angular distance " + r2.Name + "/" + moon + " =", 40) + Num("%5.2f", pixels(1, 2) * plateScale / Deg) + deg,
+      "",
+      Right(r1.Name + " :", 40) + " alpha = " + HoursText(r1.Ra) + ", delta = " + DegreesText(r1.Dec),
+      Right(r2.Name + " :", 40) + " alpha = " + HoursText(r2.Ra) + ", delta = " + DegreesText(r2.Dec),
+  };
+}
+
+void ExpectFileLines(const std::vector<std::string>& actual, const std::vector<std::string>& expected) {
+  ASSERT_EQ(actual.size(), 29u);
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_EQ(actual[i], expected[i]) << "results file line " << i + 1;
+  }
+}
+
+// The Moon line of the file, read back, against the true topocentric Moon.
+double MoonErrorDegrees(const std::string& line, const std::string& moon, const SkyObject& truth) {
+  const std::string head = Right(moon + " :", 40) + " alpha = ";
+  EXPECT_EQ(line.substr(0, head.size()), head);
+  const std::size_t delta = line.find(", delta = ");
+  EXPECT_NE(delta, std::string::npos);
+  const double ra = FromHoursText(line.substr(head.size(), delta - head.size()));
+  const double dec = FromDegreesText(line.substr(delta + 10));
+  return AngularDistance(ra, dec, truth.Ra, truth.Dec) / Deg;
+}
+
+ColourValue Colour(int index) { return Graf.Palette[index]; }
+
+TEST(WholeMeasurement, GermanHamburgSaturnRegulus) {
+  const CurrentFolder folder("platefit-measurement-de");
+  const SkyScene scene = HamburgScene();
+  std::string problem;
+  ASSERT_TRUE(WriteJpeg("hamburg.jpg", scene.Width, scene.Height, RenderSky(scene), 85, problem))
+      << problem;
+  const int scale = 2;
+  const Fitted c[3] = {CircleOn(scene.Objects[0], scale), CircleOn(scene.Objects[1], scale),
+                       CircleOn(scene.Objects[2], scale)};
+
+  PlatefitSession session;
+  session.Answers({"g", Keep, "Schule/Klasse 9", "Hamburg", "53,55", "10d00m", Keep, Keep, Keep,
+                   Keep, Keep, Keep, Keep, Keep, "nosuch.jpg", "hamburg.jpg", Keep, Keep, Keep});
+  ASSERT_TRUE(session.WaitForFitting());
+  const std::vector<std::string> transcript = {
+      "english/german (e/g) [g] g",
+      "Brauchen Sie unter dem Bild eine Zeile mit Bedienungshinweisen (j/n) ? [j] j",
+      "Name des Beobachters [] Schule/Klasse 9",
+      "Name des Beobachtungsortes [] Hamburg",
+      "geogr. Breite des Beobachtungsortes in Grad [] 53,55",
+      "geogr. L\xE4nge des Beobachtungsortes in Grad (>0: \xF6stl. von Greenwich) [] 10d00m",
+      "Tag [3] 3",
+      "Monat [5] 5",
+      "Jahr [2009] 2009",
+      "Uhrzeit (UT in hh.mm) [20.00] 20.00",
+      "Bezugsobjekt 1: Planet oder Stern (p/s) ? [p] p",
+      "Name des Planeten? [Saturn] Saturn",
+      "Bezugsobjekt 2: Planet oder Stern (p/s) ? [s] s",
+      "Name des Sterns? [Regulus] Regulus",
+      "Name des Bildes (mit Extension) [] nosuch.jpg",
+      "Name des Bildes (mit Extension) [nosuch.jpg] hamburg.jpg",
+      "Gr\xF6\xDF" "e (1(gro\xDF),2,4,8 (sehr klein)) [2] 2",
+      "hor. Pixelposition des Bildes [0] 0",
+      "vert. Pixelposition des Bildes [0] 0",
+  };
+  EXPECT_EQ(session.Transcript, transcript);
+  EXPECT_EQ(KeptPictureSize(true).Width, 800);
+  EXPECT_EQ(KeptPictureSize(true).Height, 500);
+
+  const char* shots = std::getenv("PLATEFIT_SCREENSHOT_DIR");  // pictures for the README
+  for (const Fitted& f : c) {
+    session.FitCircle(f.X, f.Y, f.R);
+    if (shots && Fitting.CircleCount == 2) {
+      SurfaceImage().save(QString::fromUtf8(shots) + "/fitting-screen.png");
+    }
+    session.Key(Qt::Key_Return);
+  }
+  ASSERT_TRUE(session.RunUntil([] { return Fitting.MeasurementDone; }));
+  EXPECT_TRUE(session.Messages.empty()) << session.Messages.front();
+  if (shots) SurfaceImage().save(QString::fromUtf8(shots) + "/measurement-screen.png");
+
+  const std::string file = "Hamburg(Schule_Klasse 9)030520092000UT.txt";
+  std::string raw;
+  const std::vector<std::string> lines = ReadLines(folder.Path() / file, &raw);
+  ExpectFileLines(lines, ExpectedFile(scene, "Schule/Klasse 9", "Hamburg", "05/03/2009", "20.00", c,
+                                      scale, "Mond"));
+  const double error = MoonErrorDegrees(lines.at(28), "Mond", scene.Objects[2]);
+  std::printf("German measurement: Moon derived %.4f deg from the true topocentric position\n", error);
+  EXPECT_LT(error, 0.05);
+
+  // On the screen: the Moon's marker, the triangle's side from Regulus to the Moon, and
+  // the line naming the results file.
+  const int h = Graf.CharHeight;
+  EXPECT_EQ(SurfacePixel(c[2].X, c[2].Y), Colour(LightRed));
+  const int mx = (c[1].X + c[2].X) / 2, my = (c[1].Y + c[2].Y) / 2;
+  bool side = false;
+  for (int dx = -1; dx <= 1; ++dx)
+    for (int dy = -1; dy <= 1; ++dy) side = side || SurfacePixel(mx + dx, my + dy) == Colour(LightRed);
+  EXPECT_TRUE(side) << "the triangle's side from reference 2 to the Moon";
+  bool yellow = false;
+  for (int x = 0; x < 400 && !yellow; ++x)
+    for (int y = 17 * h; y < 18 * h && !yellow; ++y) yellow = SurfacePixel(x, y) == Colour(Yellow);
+  EXPECT_TRUE(yellow) << "the line naming the results file";
+}
+
+// The English dialogue on a turned picture at a quarter of its size, placed away from the
+// corner, with a star typed by its coordinates and a star of the table in lower case.
+TEST(WholeMeasurement, EnglishTurnedPictureWithATypedStar) {
+  const CurrentFolder folder("platefit-measurement-en");
+  SkyScene scene;
+  scene.Date = CalendarDate{2, 5, 2009};
+  scene.TimeUT = 22.00;
+  scene.Observer = PolarCoords{1.0, -3.2 * Deg, 55.95 * Deg};
+  scene.PixelsPerDegree = 60.0;
+  scene.TurnDegrees = 25.0;
+  const double algiebaRa = (10 + 19 / 60.0 + 58.35 / 3600) * 15 * Deg;
+  const double algiebaDec = (19 + 50 / 60.0 + 29.4 / 3600) * Deg;
+  const double regulusRa = (10 + 8 / 60.0 + 24.595 / 3600) * 15 * Deg;
+  const double regulusDec = (11 + 57 / 60.0 + 47.456 / 3600) * Deg;
+  scene.Objects = {StarObject("Algieba", algiebaRa, algiebaDec),
+                   StarObject("regulus", regulusRa, regulusDec), TrueMoon(scene)};
+  PlaceObjects(scene);
+  std::string problem;
+  ASSERT_TRUE(WriteJpeg("Edinburgh.JPEG", scene.Width, scene.Height, RenderSky(scene), 85, problem));
+  const int scale = 4;
+  Fitted c[3];
+  for (int i = 0; i < 3; ++i) c[i] = CircleOn(scene.Objects[i], scale);
+
+  PlatefitSession session;
+  session.Answers({"e", "no", "Jo", "Edinburgh", "55.95", "-3.2", "2", "5", Keep, "22", "s",
+                   "Algieba", "10h19m58.35s", "19g50'29.4\"", Keep, "regulus", "Edinburgh.JPEG",
+                   "0", "3", "4", "100", "80"});
+  ASSERT_TRUE(session.WaitForFitting());
+  const std::vector<std::string> transcript = {
+      "english/german (e/g) [g] e",
+      "Do you need a line with operation hints below the picture (y/n) ? [j] no",
+      "Observer's name [] Jo",
+      "Name of location [] Edinburgh",
+      "geogr. latitude of the location in degrees [] 55.95",
+      "geogr. longitude of the location in degrees (>0: east of Greenwich) [] -3.2",
+      "Day [3] 2",
+      "Month [5] 5",
+      "Year [2009] 2009",
+      "Time (UT in hh.mm) [20.00] 22",
+      "Reference object 1: planet or star (p/s) ? [p] s",
+      "Name of the star? [Saturn] Algieba",
+      "Rektaszension von Algieba [166.9832] 10h19m58.35s",
+      "Deklination von Algieba [7.9741] 19g50'29.4\"",
+      "Reference object 2: planet or star (p/s) ? [s] s",
+      "Name of the star? [Regulus] regulus",
+      "Name of the picture (incl. extension) [] Edinburgh.JPEG",
+      "Size (1(large),2,4,8(very small)) [2] 0",
+      "Size (1(large),2,4,8(very small)) [0] 3",
+      "Size (1(large),2,4,8(very small)) [3] 4",
+      "hor. pixel position of the picture [0] 100",
+      "vert. pixel position of the picture [0] 80",
+  };
+  EXPECT_EQ(session.Transcript, transcript);
+  EXPECT_TRUE(Program.HintLineOn) << "the answer no ends in o: the hint line stays";
+  EXPECT_EQ(Program.PictureOffsetX, 25);
+  EXPECT_EQ(Program.PictureOffsetY, 20);
+
+  for (const Fitted& f : c) {
+    session.FitCircle(f.X, f.Y, f.R);
+    session.Key(Qt::Key_Return);
+  }
+  ASSERT_TRUE(session.RunUntil([] { return Fitting.MeasurementDone; }));
+  const std::vector<std::string> lines = ReadLines(folder.Path() / "Edinburgh(Jo)020520092200UT.txt");
+  ExpectFileLines(lines, ExpectedFile(scene, "Jo", "Edinburgh", "05/02/2009", "22.00", c, scale, "Moon"));
+  const double error = MoonErrorDegrees(lines.at(28), "Moon", scene.Objects[2]);
+  std::printf("English measurement: Moon derived %.4f deg from the true topocentric position\n", error);
+  // A displayed pixel is 4 full pixels, 0.07 degrees, here.
+  EXPECT_LT(error, 0.08);
+}
+
+}  // namespace

@@ -1,0 +1,157 @@
+// Drives platefit in the test process the way a user would: the real main window and
+// input dialog, answers typed into each dialog as it appears (recorded as a transcript),
+// keys sent to the main window, the timer running the task.
+#pragma once
+
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QImage>
+#include <QTest>
+#include <QTimer>
+
+#include "platefit/Evaluation.hpp"
+#include "platefit/Fitting.hpp"
+#include "platefit/Program.hpp"
+#include "platefit/Texts.hpp"
+#include "platefit/Workflow.hpp"
+#include "window/FensterGraf.hpp"
+#include "window/KernGraf.hpp"
+#include "window/TestAccess.hpp"
+
+// An answer that leaves the offered text and presses Return.
+inline const std::string Keep = "\x01keep";
+
+class PlatefitSession {
+ public:
+  PlatefitSession() {
+    static int argc = 1;
+    static char name[] = "/opt/moon/platefit";
+    static char* argv[] = {name, nullptr};
+    if (Grundfenster == nullptr) {
+      CreateWindows(argc, argv);
+      InitTerminal("Courier", 10, 0);
+    }
+    ResetProgramState();
+    ResetFittingState();
+    Evaluation = EvaluationState{};
+    Fenster.KeyBuffer.clear();
+    Fenster.InputDone = false;
+    Fenster.MainProc = MainInput;
+    Fenster.TaskProc = MeasureTask;
+    SetErrorMessageHook([this](const std::string& text) { Messages.push_back(text); });
+    SetEndProgramHook([this] { Ended = true; });
+    SetDialogShownHook([this](TEingabeDialog& d) { Answer(d); });
+  }
+  ~PlatefitSession() {
+    Fenster.TaskProc = [] {};
+    Fenster.MainProc = [] {};
+    SetDialogShownHook({});
+    SetErrorMessageHook({});
+    SetEndProgramHook({});
+  }
+
+  // The answers for the coming questions, in order.
+  void Answers(std::vector<std::string> answers) {
+    for (std::string& a : answers) Pending.push_back(std::move(a));
+  }
+
+  // Runs the event loop until done() or about timeoutMs; false on time-out.
+  bool RunUntil(const std::function<bool()>& done, int timeoutMs = 20000) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+      if (clock.elapsed() > timeoutMs) return false;
+      QEventLoop loop;
+      QTimer::singleShot(2, &loop, &QEventLoop::quit);
+      loop.exec();
+    }
+    return true;
+  }
+
+  // Waits until the input is over and the fitting takes keys.
+  bool WaitForFitting() { return RunUntil([] { return Fenster.InputDone && !::Fitting.EscPending; }); }
+
+  // One key pressed on the main window; waits until the task has taken it.
+  void Key(Qt::Key key, int times = 1) {
+    for (int i = 0; i < times; ++i) {
+      QTest::keyClick(Grundfenster, key);
+      RunUntil([] { return Fenster.KeyBuffer.empty(); }, 5000);
+    }
+  }
+  void Char(char c, int times = 1) {
+    for (int i = 0; i < times; ++i) {
+      QTest::keyClick(Grundfenster, c);
+      RunUntil([] { return Fenster.KeyBuffer.empty(); }, 5000);
+    }
+  }
+
+  // Moves the circle being fitted to (x, y) and sizes it to r (displayed pixels): cursor
+  // keys at step 16, then halving the step down to 1, then "+" back to 16.
+  void FitCircle(int x, int y, int r) {
+    for (int step = 16; step >= 1; step /= 2) {
+      while (::Fitting.CircleX - x >= step) Key(Qt::Key_Left);
+      while (x - ::Fitting.CircleX >= step) Key(Qt::Key_Right);
+      while (::Fitting.CircleY - y >= step) Key(Qt::Key_Up);
+      while (y - ::Fitting.CircleY >= step) Key(Qt::Key_Down);
+      if (step > 1) Char('-');
+    }
+    while (::Fitting.CircleR < r) Key(Qt::Key_PageUp);
+    while (::Fitting.CircleR > r) Key(Qt::Key_PageDown);
+    Char('+', 4);
+  }
+
+  std::vector<std::string> Transcript;  // "prompt [offered] answer" per question
+  std::vector<std::string> Messages;    // texts of the error message boxes
+  std::deque<std::string> Pending;
+  bool Ended = false;
+
+ private:
+  void Answer(TEingabeDialog& d) {
+    const std::string prompt = ToCodePage(d.Label1->text());
+    const std::string offered = ToCodePage(d.Edit->text());
+    if (Pending.empty()) {
+      Transcript.push_back(prompt + " [" + offered + "] (no answer left)");
+      d.EscBtn->click();
+      return;
+    }
+    const std::string answer = Pending.front();
+    Pending.pop_front();
+    Transcript.push_back(prompt + " [" + offered + "] " + (answer == Keep ? offered : answer));
+    if (answer != Keep) {
+      d.Edit->selectAll();
+      if (answer.empty()) {
+        QTest::keyClick(d.Edit, Qt::Key_Delete);
+      } else {
+        QTest::keyClicks(d.Edit, FromCodePage(answer));
+      }
+    }
+    QTest::keyClick(d.Edit, Qt::Key_Return);
+  }
+};
+
+// The folder that the results files are written to during a test.
+class CurrentFolder {
+ public:
+  explicit CurrentFolder(const std::string& name)
+      : previous_(std::filesystem::current_path()),
+        dir_(std::filesystem::temp_directory_path() / name) {
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    std::filesystem::current_path(dir_);
+  }
+  ~CurrentFolder() {
+    std::filesystem::current_path(previous_);
+    std::filesystem::remove_all(dir_);
+  }
+  const std::filesystem::path& Path() const { return dir_; }
+
+ private:
+  std::filesystem::path previous_, dir_;
+};
