@@ -1,0 +1,337 @@
+// The fitting task key by key: a picture on the window, the task called once per key,
+// the screen read back. Text checks draw the expected text again at its place: when it
+// was drawn there, no pixel changes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <limits>
+
+#include "astro/AstrRout.hpp"
+#include "examples/platefit/SkyPicture.hpp"
+#include "tests/platefit/PlatefitSession.hpp"
+#include "window/Kern2Graf.hpp"
+
+namespace {
+
+constexpr double Deg = RadiansPerDegree;
+
+QRect Changed(const QImage& before) {
+  const QImage& now = SurfaceImage();
+  QRect box;
+  for (int y = 0; y < now.height(); ++y)
+    for (int x = 0; x < now.width(); ++x)
+      if (before.pixel(x, y) != now.pixel(x, y)) box |= QRect(x, y, 1, 1);
+  return box;
+}
+
+// The text is on the screen at (x, y) with that alignment and colour.
+::testing::AssertionResult TextShown(int x, int y, int alignH, const std::string& text, int colour) {
+  const QImage before = SurfaceImage().copy();
+  SetTextAlign(std::uint8_t(alignH), 0);
+  DrawTextAt(x, y, text, colour);
+  const QRect changed = Changed(before);
+  SurfaceImage() = before;
+  if (changed.isEmpty()) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "\"" << text << "\" is not at (" << x << ", " << y
+                                       << "): drawing it changes " << changed.width() << "x"
+                                       << changed.height() << " pixels at (" << changed.x() << ", "
+                                       << changed.y() << ")";
+}
+
+int CircleOutlinePixels(int cx, int cy, int r, int colour) {
+  int n = 0;
+  for (int a = 0; a < 360; a += 10) {
+    const int x = cx + int(std::lround(r * std::cos(a * Deg)));
+    const int y = cy - int(std::lround(r * std::sin(a * Deg)));
+    bool hit = false;
+    for (int dx = -1; dx <= 1 && !hit; ++dx)
+      for (int dy = -1; dy <= 1 && !hit; ++dy) hit = SurfacePixel(x + dx, y + dy) == Graf.Palette[colour];
+    n += hit;
+  }
+  return n;  // of 36 sample points
+}
+
+class FittingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::create_directories(dir_);
+    static bool pictureWritten = false;
+    if (!pictureWritten) {
+      SkyScene scene;
+      scene.Width = 800;
+      scene.Height = 600;
+      std::string problem;
+      ASSERT_TRUE(WriteJpeg(Picture(), 800, 600, RenderSky(scene), 80, problem)) << problem;
+      pictureWritten = true;
+    }
+    session_ = std::make_unique<PlatefitSession>();
+    Fenster.TaskProc = [] {};  // the test calls the task itself, once per key
+    SetTexts();
+    InitPalette();
+    SetTextBackground(Black);
+    SetFont("Courier", 12, 0);
+    SetFill(255, Black, Black);
+    Program.Language = English;
+    Program.HintLineOn = true;
+    Program.ProgramDir = dir_.string() + "/";
+    Program.ProgramName = "platefit";
+    Program.RefName1 = "Mars";
+    Program.RefName2 = "Regulus";
+    Program.RefPos1 = PolarCoords{1, 150 * Deg, 13 * Deg};
+    Program.RefPos2 = PolarCoords{1, 152.1 * Deg, 11.96 * Deg};
+    Program.PictureName = Picture();
+    Program.PictureIsJpeg = true;
+    Program.PictureScale = 2;
+    Program.Circles[1] = Circle{100, 100, 15};
+    Fenster.InputDone = true;
+    ASSERT_TRUE(StartFitting());
+  }
+  void TearDown() override { session_.reset(); }
+
+  static std::string Picture() { return (std::filesystem::temp_directory_path() / "platefit-fitting.jpg").string(); }
+
+  void Press(Qt::Key key, int times = 1) {
+    for (int i = 0; i < times; ++i) {
+      QTest::keyClick(Grundfenster, key);
+      MeasureTask();
+    }
+  }
+  void Press(char c, int times = 1) {
+    for (int i = 0; i < times; ++i) {
+      QTest::keyClick(Grundfenster, c);
+      MeasureTask();
+    }
+  }
+
+  std::filesystem::path dir_ = std::filesystem::temp_directory_path() / "platefit-fitting";
+  std::unique_ptr<PlatefitSession> session_;
+};
+
+TEST_F(FittingTest, FirstCircleAndItsReadoutInFullSizePixels) {
+  EXPECT_EQ(Fitting.CircleX, 100);
+  EXPECT_EQ(Fitting.CircleY, 100);
+  EXPECT_EQ(Fitting.CircleR, 15);
+  EXPECT_EQ(Fitting.StepWidth, 16);
+  EXPECT_EQ(CircleOutlinePixels(100, 100, 15, LightRed), 36);
+  const int h = Graf.CharHeight;
+  EXPECT_TRUE(TextShown(MaxX(), 2 * h, 2, Picture(), White));
+  // Page Up: the circle grows by one; the readout shows size-2 pixels doubled.
+  Press(Qt::Key_PageUp);
+  EXPECT_TRUE(TextShown(0, 2 * h, 0, " xM =  200", White));
+  EXPECT_TRUE(TextShown(0, 3 * h, 0, " yM =  200", White));
+  EXPECT_TRUE(TextShown(0, 4 * h, 0, "  r =   32", White));
+  Press(Qt::Key_Right);
+  EXPECT_EQ(Fitting.CircleX, 116);
+  EXPECT_TRUE(TextShown(0, 2 * h, 0, " xM =  232", White));
+  EXPECT_EQ(CircleOutlinePixels(116, 100, 16, LightRed), 36);
+  EXPECT_LT(CircleOutlinePixels(100, 100, 15, LightRed), 10) << "the old circle is erased";
+}
+
+TEST_F(FittingTest, HintLineForEachObjectAndWhenDone) {
+  const int w = Graf.CharWidth, y = MaxY();
+  const std::string head = " Adjustment of the circle to ";
+  EXPECT_TRUE(TextShown(0, y, 0, head, White));
+  EXPECT_TRUE(TextShown(int(head.size()) * w, y, 0, "      Mars ", LightRed));
+  EXPECT_TRUE(TextShown(int(head.size() + 10) * w, y, 0, Txt(TxtHintKeys), White));
+  EXPECT_TRUE(TextShown(0, y - Graf.CharHeight, 0, " F1: Help", LightRed));
+  Press(Qt::Key_Return);
+  EXPECT_TRUE(TextShown(int(head.size()) * w, y, 0, "   Regulus ", LightRed));
+  Press(Qt::Key_Down, 3);
+  Press(Qt::Key_Return);
+  EXPECT_TRUE(TextShown(int(head.size()) * w, y, 0, "      moon ", LightRed));
+  Press(Qt::Key_Right, 2);
+  Press(Qt::Key_Return);
+  EXPECT_TRUE(TextShown(0, y, 0, Txt(TxtHintDone), White));
+}
+
+TEST_F(FittingTest, StepWidthHalvesToOneAndDoublesWithinThirtyTwoBits) {
+  const int expected[5] = {8, 4, 2, 1, 1};
+  for (int e : expected) {
+    Press('-');
+    EXPECT_EQ(Fitting.StepWidth, e);
+  }
+  Press('+', 40);
+  EXPECT_EQ(Fitting.StepWidth, 1 << 30);
+  // A move by so large a step is refused at the edge, and nothing overflows.
+  Press(Qt::Key_Right);
+  Press(Qt::Key_Left);
+  EXPECT_EQ(Fitting.CircleX, 100);
+}
+
+TEST_F(FittingTest, MovesStopAtTheEdges) {
+  struct Case {
+    const char* Name;
+    int StartX, StartY;
+    Qt::Key Key;
+    int EndX, EndY;
+  };
+  const int maxX = MaxX(), maxY = MaxY();
+  const Case cases[] = {
+      {"left from 10 stays", 10, 50, Qt::Key_Left, 10, 50},
+      {"left from 16 reaches 0", 16, 50, Qt::Key_Left, 0, 50},
+      {"up from 15 stays", 50, 15, Qt::Key_Up, 50, 15},
+      {"up from 16 reaches 0", 50, 16, Qt::Key_Up, 50, 0},
+      {"right stays below MaxX", maxX - 16, 50, Qt::Key_Right, maxX - 16, 50},
+      {"right to MaxX - 1", maxX - 17, 50, Qt::Key_Right, maxX - 1, 50},
+      {"down reaches MaxY", 50, maxY - 16, Qt::Key_Down, 50, maxY},
+      {"down past MaxY stays", 50, maxY - 15, Qt::Key_Down, 50, maxY - 15},
+  };
+  for (const Case& c : cases) {
+    Fitting.CircleX = c.StartX;
+    Fitting.CircleY = c.StartY;
+    Press(c.Key);
+    EXPECT_EQ(Fitting.CircleX, c.EndX) << c.Name;
+    EXPECT_EQ(Fitting.CircleY, c.EndY) << c.Name;
+  }
+  // With the picture shifted, the limits count screen positions.
+  Program.PictureOffsetX = 40;
+  Fitting.CircleX = -30;
+  Press(Qt::Key_Left);
+  EXPECT_EQ(Fitting.CircleX, -30);
+  Fitting.CircleX = -24;
+  Press(Qt::Key_Left);
+  EXPECT_EQ(Fitting.CircleX, -40);
+}
+
+TEST_F(FittingTest, ThreeReturnsListTheObjectsAndMeasure) {
+  CurrentFolder folder("platefit-fitting-results");
+  // Circle 1 as confirmed in an earlier fitting, away from the result block at the top left.
+  Program.Circles[1] = Circle{300, 300, 15};
+  ASSERT_TRUE(StartFitting());
+  const int h = Graf.CharHeight, x0 = MaxX() - 150, step = 3 * h + 6;
+  const struct {
+    const char* Name;
+    const char* X;
+    const char* Y;
+  } entries[3] = {{"Mars", " xKm =  600", " yKm =  600"},
+                  {"Regulus", " xKm =  700", " yKm =  664"},
+                  {"Mond", " xKm =  604", " yKm =  824"}};
+  const auto listed = [&](int i, bool withY) {
+    const int base = 100 + i * step;
+    EXPECT_TRUE(TextShown(x0, base + h + 2, 0, entries[i].Name, LightRed)) << i;
+    EXPECT_TRUE(TextShown(x0, base + 2 * h + 2, 0, entries[i].X, LightRed)) << i;
+    if (withY) EXPECT_TRUE(TextShown(x0, base + 3 * h + 4, 0, entries[i].Y, LightRed)) << i;
+  };
+  Press(Qt::Key_Return);  // reference 1 at (300, 300)
+  EXPECT_EQ(Fitting.CircleX, 350) << "the next circle starts 50 pixels to the right";
+  EXPECT_EQ(Fitting.CircleR, 15);
+  Press(Qt::Key_Down, 2);
+  Press(Qt::Key_PageDown, 3);
+  Press(Qt::Key_Return);  // reference 2 at (350, 332), radius 12
+  EXPECT_EQ(Fitting.CircleX, 350) << "the Moon starts at reference 2";
+  EXPECT_EQ(Fitting.CircleY, 332);
+  EXPECT_EQ(Fitting.CircleR, 42);
+  listed(0, true);
+  listed(1, true);
+  Press(Qt::Key_Left, 3);
+  Press(Qt::Key_Down, 5);
+  Press(Qt::Key_Return);  // the Moon at (302, 412)
+  ASSERT_TRUE(Fitting.MeasurementDone);
+  // Rewritten at the same places; each entry's name box reaches into the line above it.
+  listed(0, false);
+  listed(1, false);
+  listed(2, true);
+  EXPECT_EQ(Program.Circles[1].x, 300);
+  EXPECT_EQ(Program.Circles[2].y, 332);
+  EXPECT_EQ(Program.Circles[2].r, 12);
+  EXPECT_EQ(Program.Circles[3].x, 302);
+  EXPECT_EQ(Program.Circles[3].y, 412);
+  EXPECT_EQ(Evaluation.SavedCircles, (std::array<std::int32_t, 6>{300, 300, 350, 332, 302, 412}));
+  EXPECT_TRUE(std::filesystem::exists(folder.Path() / "results.txt"));
+  // The markers: a dot of radius 2 at each reference, of radius 4 at the Moon.
+  EXPECT_EQ(SurfacePixel(302 + 4, 412), Graf.Palette[LightRed]);
+  EXPECT_EQ(SurfacePixel(350 + 2, 332), Graf.Palette[LightRed]);
+  EXPECT_NE(SurfacePixel(350 + 4, 332 + 3), Graf.Palette[LightRed]);
+
+  // Done: Return and the cursor keys do nothing; the picture shifts with its circles but
+  // the triangle stays where it was drawn.
+  const QImage done = SurfaceImage().copy();
+  Press(Qt::Key_Return);
+  Press(Qt::Key_Left);
+  Press(Qt::Key_PageUp);
+  EXPECT_EQ(Fitting.CircleCount, 3);
+  EXPECT_EQ(Fitting.CircleX, 302);
+  EXPECT_EQ(Changed(done), QRect());
+  Press('l');
+  EXPECT_EQ(Program.PictureOffsetX, -50);
+  EXPECT_EQ(Program.Circles[1].x, 300) << "circles are kept relative to the picture";
+  EXPECT_EQ(CircleOutlinePixels(300 - 50, 300, 15, LightRed), 36);
+  EXPECT_EQ(SurfacePixel(x0, 100 + h), done.pixel(x0, 100 + h) & 0xFFFFFF) << "the list stays";
+}
+
+TEST_F(FittingTest, PictureShiftsMoveThePictureAndTheCircles) {
+  const struct {
+    char Key;
+    int Dx, Dy;
+  } shifts[] = {{'d', 0, 50}, {'r', 50, 0}, {'u', 0, -50}, {'l', -50, 0}, {'D', 0, 0}, {'L', 0, 0}};
+  int x = 0, y = 0;
+  for (const auto& s : shifts) {
+    Press(s.Key);
+    x += s.Dx;
+    y += s.Dy;
+    EXPECT_EQ(Program.PictureOffsetX, x) << s.Key;
+    EXPECT_EQ(Program.PictureOffsetY, y) << s.Key;
+    EXPECT_EQ(CircleOutlinePixels(100 + x, 100 + y, 15, LightRed), 36) << s.Key;
+  }
+  // The picture itself moves: a pixel of it appears 50 pixels further right and down.
+  const ColourValue before = SurfacePixel(300, 250);
+  Press('d');
+  Press('r');
+  EXPECT_EQ(SurfacePixel(350, 300), before);
+}
+
+TEST_F(FittingTest, HelpAndPauseEndWithTheNextKeyWhichDoesNothingElse) {
+  DrawLine(MaxX(), 0, MaxX(), MaxY(), White);
+  DrawLine(0, MaxY(), MaxX(), MaxY(), White);
+  Press(Qt::Key_F1);
+  // The help's bar leaves the last column and the last row as they were.
+  EXPECT_EQ(SurfacePixel(MaxX(), 5), Graf.Palette[White]);
+  EXPECT_EQ(SurfacePixel(5, MaxY()), Graf.Palette[White]);
+  EXPECT_EQ(SurfacePixel(MaxX() - 1, 5), 0u);
+  EXPECT_TRUE(Fitting.Paused);
+  EXPECT_TRUE(Fitting.HelpShown);
+  const int h = Graf.CharHeight;
+  EXPECT_TRUE(TextShown(50, 2 * h, 0, "Hints for operation", LightRed));
+  EXPECT_TRUE(TextShown(50, 18 * h, 0, " \"Ctrl C\": Break of the program", LightRed));
+  Press(Qt::Key_Right);
+  EXPECT_FALSE(Fitting.Paused);
+  EXPECT_FALSE(Fitting.HelpShown);
+  EXPECT_EQ(Fitting.CircleX, 100) << "the key that ends the pause does not move";
+  EXPECT_EQ(CircleOutlinePixels(100, 100, 15, LightRed), 36) << "picture and circle redrawn";
+  Press('p');
+  EXPECT_TRUE(Fitting.Paused);
+  Press(Qt::Key_Right);
+  EXPECT_FALSE(Fitting.Paused);
+  EXPECT_EQ(Fitting.CircleX, 100);
+  Press(Qt::Key_Right);
+  EXPECT_EQ(Fitting.CircleX, 116);
+}
+
+TEST_F(FittingTest, SavedScreensAreNumberedAndCutToMultiplesOf32) {
+  EXPECT_EQ(ScreenFileName(1), Program.ProgramDir + "platefit01.bmp");
+  EXPECT_EQ(ScreenFileName(12), Program.ProgramDir + "platefit12.bmp");
+  std::filesystem::remove(ScreenFileName(1));
+  std::filesystem::remove(ScreenFileName(2));
+  Press('s');
+  Press('s');
+  EXPECT_EQ(Program.SaveCounter, 3);
+  ASSERT_TRUE(std::filesystem::exists(ScreenFileName(1)));
+  ASSERT_TRUE(std::filesystem::exists(ScreenFileName(2)));
+  const QImage saved(QString::fromStdString(ScreenFileName(1)));
+  EXPECT_EQ(saved.width(), ((MaxX() + 1) / 32) * 32);
+  EXPECT_EQ(saved.height(), MaxY() + 1);
+  EXPECT_EQ(saved.pixel(100 + 15, 100) & 0xFFFFFF, Graf.Palette[LightRed]);
+}
+
+TEST_F(FittingTest, WithoutHintLineNothingIsDrawnAtTheBottom) {
+  Program.HintLineOn = false;
+  SetFill(255, Black, Black);
+  FillBar(0, 0, MaxX() + 1, MaxY() + 1);
+  ASSERT_TRUE(StartFitting());
+  for (int x = 0; x <= MaxX(); ++x) ASSERT_EQ(SurfacePixel(x, MaxY() - 2), 0u) << x;
+  Press(Qt::Key_Right);
+  for (int x = 0; x <= MaxX(); ++x) ASSERT_EQ(SurfacePixel(x, MaxY() - 2), 0u) << x;
+  EXPECT_TRUE(TextShown(0, 2 * Graf.CharHeight, 0, " xM =  232", White));
+}
+
+}  // namespace
