@@ -283,6 +283,7 @@ TEST_F(FittingTest, PictureShiftsMoveThePictureAndTheCircles) {
 TEST_F(FittingTest, HelpAndPauseEndWithTheNextKeyWhichDoesNothingElse) {
   DrawLine(MaxX(), 0, MaxX(), MaxY(), White);
   DrawLine(0, MaxY(), MaxX(), MaxY(), White);
+  SetPenColor(LightRed);  // the pen colour stays as the last line left it
   Press(Qt::Key_F1);
   // The help's bar leaves the last column and the last row as they were.
   EXPECT_EQ(SurfacePixel(MaxX(), 5), Graf.Palette[White]);
