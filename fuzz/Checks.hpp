@@ -1,0 +1,40 @@
+// Checks: the properties that the fuzz targets and their replay tests hold every input to.
+// Each check runs one input through the code under test and returns an empty text when
+// every property held, else one line that names the property that broke. A crash, a
+// hang or a sanitizer report is caught by the fuzzer or the sanitizer build around it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// ParseAngle: failure gives exactly 0; leading blanks, decimal commas and a leading "-"
+// change the result the way the syntax says; an accepted angle is never NaN.
+std::string CheckParseAngle(const std::string& text);
+// TextToReal: an accepted text follows the number syntax and has the value strtod
+// reads from it; a rejected text breaks the syntax at the reported position, or is a
+// number too large for a double (then the position lies inside the text or one past it).
+std::string CheckTextToReal(const std::string& text);
+// TextToInteger: as TextToReal, against strtoll and strtoul; a rejected decimal that
+// follows the syntax lies outside the 32-bit range.
+std::string CheckTextToInteger(const std::string& text);
+
+// A whole dualsight session answered by the bytes, one answer a line, through the real
+// console terminal: it ends with status 0 right after an answer ending in "n", or with
+// status 1 and one message line when the input ended; it asks at most one question more
+// than there are lines; every report goes to the console, also when its file fails
+// (file names containing "!" fail here); no file name leaves the current folder.
+std::string CheckDualsightSession(const std::string& answers);
+
+// Sets up what the picture checks need (the window system offscreen, a small surface).
+void PreparePictureChecks();
+// The bytes as a picture file, loaded through ShowPicture as JPEG at each of the four
+// scales, or as BMP: a load either succeeds with a picture of sensible size (at 1/s the
+// JPEG sizes are those at 1/1 divided by s and rounded up) or fails with one message
+// that names the file and the problem.
+std::string CheckPictureLoad(const std::string& bytes, bool jpeg);
+
+// The bytes as a text, for the fuzzers' entry points.
+inline std::string AsText(const std::uint8_t* data, std::size_t size) {
+  return std::string(reinterpret_cast<const char*>(data), size);
+}

@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets with clang (build-fuzz) and runs each for a bounded time,
+# all targets at once:
+#   bash tools/fuzz.sh [seconds per target]      (default 20; e.g. 3600 for a long run)
+# Every target first replays its seeds (fuzz/corpus/<target>) and the inputs of crashes
+# found before (fuzz/regressions/<target>), then mutates from there. New inputs are kept
+# in build-fuzz/work/<target>, a crash in build-fuzz/crashes/<target>. Prints the
+# executions of each target and exits non-zero when any target crashed or broke a property.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+seconds=${1:-20}
+build=$root/build-fuzz
+jobs=$(nproc)
+
+export QT_QPA_PLATFORM=offscreen
+export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-/tmp/runtime-$(id -u)}
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 0700 "$XDG_RUNTIME_DIR"
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
+
+CC=clang CXX=clang++ cmake -S . -B "$build" -DMOON_BUILD_FUZZ=ON -DMOON_BUILD_TESTS=OFF \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+mapfile -t targets < <(grep -v '^$' "$build/fuzz-targets.txt")
+cmake --build "$build" -j "$jobs" $(printf -- '--target fuzz_%s ' "${targets[@]}") >/dev/null
+
+run_target() {
+  local name=$1 exe=$build/fuzz/fuzz_$1 work=$build/work/$1 crashes=$build/crashes/$1
+  local log=$build/logs/$1.log
+  mkdir -p "$work" "$crashes" "$(dirname "$log")"
+  : >"$log"
+  local regressions=()
+  if [ -d "fuzz/regressions/$name" ]; then
+    mapfile -t regressions < <(find "fuzz/regressions/$name" -type f | sort)
+  fi
+  if [ ${#regressions[@]} -gt 0 ]; then
+    "$exe" -rss_limit_mb=4096 "${regressions[@]}" >>"$log" 2>&1 || return 1
+  fi
+  # The picture targets allocate up to 1 GiB for a picture that passes the size limits.
+  "$exe" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 -malloc_limit_mb=2048 \
+    -print_final_stats=1 -artifact_prefix="$crashes/" "$work" "fuzz/corpus/$name" >>"$log" 2>&1
+}
+
+declare -A pids
+for name in "${targets[@]}"; do
+  run_target "$name" &
+  pids[$name]=$!
+done
+
+failed=0
+printf '%-20s %14s  %s\n' target executions result
+for name in "${targets[@]}"; do
+  status=0
+  wait "${pids[$name]}" || status=$?
+  log=$build/logs/$name.log
+  runs=$(grep -o 'stat::number_of_executed_units: [0-9]*' "$log" | tail -1 | awk '{print $2}')
+  if [ "$status" -eq 0 ]; then
+    printf '%-20s %14s  %s\n' "$name" "${runs:-0}" ok
+  else
+    failed=1
+    printf '%-20s %14s  %s\n' "$name" "${runs:-?}" "FAILED (log: $log)"
+    grep -E 'property broken|ERROR:|runtime error|SUMMARY|Test unit written' "$log" | head -8 | sed 's/^/    /'
+  fi
+done
+if [ "$failed" -ne 0 ]; then
+  echo "fuzzing found a fault; keep the input from build-fuzz/crashes/<target> in fuzz/regressions/<target>"
+  exit 1
+fi
+echo "fuzzing: no crash and no broken property in $seconds s per target"
