@@ -3,6 +3,8 @@
 // keys sent to the main window, the timer running the task.
 #pragma once
 
+#include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -111,14 +113,21 @@ class PlatefitSession {
   std::vector<std::string> Messages;    // texts of the error message boxes
   std::deque<std::string> Pending;
   bool Ended = false;
+  int Unexpected = 0;
 
  private:
   void Answer(TEingabeDialog& d) {
     const std::string prompt = ToCodePage(d.Label1->text());
     const std::string offered = ToCodePage(d.Edit->text());
     if (Pending.empty()) {
+      // A question nobody expected: recorded, answered with its offer; a dialogue that
+      // keeps asking would never end, so the test program stops.
       Transcript.push_back(prompt + " [" + offered + "] (no answer left)");
-      d.EscBtn->click();
+      if (++Unexpected > 20) {
+        std::fprintf(stderr, "platefit keeps asking: %s\n", prompt.c_str());
+        std::abort();
+      }
+      QTest::keyClick(d.Edit, Qt::Key_Return);
       return;
     }
     const std::string answer = Pending.front();

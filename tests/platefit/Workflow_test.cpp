@@ -1,0 +1,177 @@
+// The main input and what follows it through the real dialogs: a second pass after Esc,
+// pictures that cannot be shown, measurements that give no Moon position, results files
+// that cannot be written.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "astro/AstrRout.hpp"
+#include "examples/platefit/SkyPicture.hpp"
+#include "tests/platefit/PlatefitSession.hpp"
+#include "window/Kern2Graf.hpp"
+
+namespace {
+
+constexpr double Deg = RadiansPerDegree;
+
+class WorkflowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const SkyScene scene = HamburgScene();
+    std::string problem;
+    ASSERT_TRUE(WriteJpeg("sky.jpg", scene.Width, scene.Height, RenderSky(scene), 80, problem));
+    std::ofstream("broken.jpg") << "this is no JPEG";
+  }
+  // German, hint line, observer, Hamburg, 2009 May 3 20.00, Saturn and Regulus.
+  static std::vector<std::string> FirstPass() {
+    return {"g", Keep, "Anna", "Hamburg", "53.55", "10", Keep, Keep, Keep, Keep,
+            Keep, Keep, Keep, Keep};
+  }
+  // Fits three circles at places that make a proper triangle.
+  void Measure(PlatefitSession& s) {
+    s.FitCircle(24, 65, 3);
+    s.Key(Qt::Key_Return);
+    s.FitCircle(172, 25, 3);
+    s.Key(Qt::Key_Return);
+    s.FitCircle(104, 96, 4);
+    s.Key(Qt::Key_Return);
+    ASSERT_TRUE(s.RunUntil([] { return Fitting.MeasurementDone; }));
+  }
+  CurrentFolder folder_{"platefit-workflow"};
+};
+
+TEST_F(WorkflowTest, EscStartsANewInputWithoutObserverAndReferences) {
+  PlatefitSession s;
+  s.Answers(FirstPass());
+  s.Answers({"sky.jpg", "8", Keep, Keep});
+  ASSERT_TRUE(s.WaitForFitting());
+  EXPECT_EQ(Program.PicturePath, "sky.jpg") << "the file checked is the file loaded";
+  Measure(s);
+  EXPECT_TRUE(std::filesystem::exists("Hamburg(Anna)030520092000UT.txt"));
+  const PolarCoords saturnMay = Program.RefPos1, regulus = Program.RefPos2;
+  const Circle confirmed[4] = {{}, Program.Circles[1], Program.Circles[2], Program.Circles[3]};
+  for (int n : {1, 2}) std::filesystem::remove(ScreenFileName(n));
+  s.Char('s');
+  EXPECT_TRUE(std::filesystem::exists(ScreenFileName(1)));
+
+  s.Transcript.clear();
+  s.Answers({"3", "6", Keep, "21.30", Keep, "4", Keep, Keep});
+  s.Key(Qt::Key_Escape);
+  ASSERT_TRUE(s.WaitForFitting());
+  const std::vector<std::string> second = {
+      "Tag [03] 3",
+      "Monat [05] 6",
+      "Jahr [2009] 2009",
+      "Uhrzeit (UT in hh.mm) [20.00] 21.30",
+      "Name des Bildes (mit Extension) [sky.jpg] sky.jpg",
+      "Gr\xF6\xDF" "e (1(gro\xDF),2,4,8 (sehr klein)) [8] 4",
+      "hor. Pixelposition des Bildes [0] 0",
+      "vert. Pixelposition des Bildes [0] 0",
+  };
+  EXPECT_EQ(s.Transcript, second);
+  EXPECT_EQ(Program.ResultFileName, "Hamburg(Anna)030620092130UT");
+  // Saturn is taken for the new night; Regulus stays.
+  const PolarCoords saturnJune = PlanetPosition("Saturn", CalendarDate{3, 6, 2009},
+                                                Program.ObserverPolar, 21.30);
+  EXPECT_EQ(Program.RefPos1.Longitude, saturnJune.Longitude);
+  EXPECT_EQ(Program.RefPos1.Latitude, saturnJune.Latitude);
+  EXPECT_GT(AngularDistance(saturnMay.Longitude, saturnMay.Latitude, saturnJune.Longitude,
+                            saturnJune.Latitude), 0.1 * Deg);
+  EXPECT_EQ(Program.RefPos2.Longitude, regulus.Longitude);
+  EXPECT_EQ(Program.RefPos2.Latitude, regulus.Latitude);
+  // The new fitting starts afresh, its first circle where reference 1 was confirmed.
+  EXPECT_EQ(Fitting.CircleCount, 0);
+  EXPECT_EQ(Fitting.StepWidth, 16);
+  EXPECT_FALSE(Fitting.MeasurementDone);
+  EXPECT_EQ(Fitting.CircleX, confirmed[1].x);
+  EXPECT_EQ(Fitting.CircleY, confirmed[1].y);
+  // Return: the next circle starts where reference 2 was confirmed last time.
+  s.Key(Qt::Key_Return);
+  EXPECT_EQ(Fitting.CircleX, confirmed[2].x);
+  EXPECT_EQ(Fitting.CircleY, confirmed[2].y);
+  EXPECT_EQ(Fitting.CircleR, confirmed[2].r);
+  s.Key(Qt::Key_Return);
+  EXPECT_EQ(Fitting.CircleX, confirmed[3].x);
+  EXPECT_EQ(Fitting.CircleR, confirmed[3].r);
+  // The screen numbers go on across new inputs.
+  s.Char('s');
+  EXPECT_TRUE(std::filesystem::exists(ScreenFileName(2)));
+  EXPECT_EQ(Program.SaveCounter, 3);
+  for (int n : {1, 2}) std::filesystem::remove(ScreenFileName(n));
+  EXPECT_TRUE(s.Messages.empty());
+}
+
+TEST_F(WorkflowTest, APictureThatCannotBeDecodedIsAskedForAgain) {
+  PlatefitSession s;
+  s.Answers(FirstPass());
+  s.Answers({"broken.jpg", "2", Keep, Keep, "sky.jpg", "8", Keep, Keep});
+  ASSERT_TRUE(s.WaitForFitting());
+  ASSERT_EQ(s.Messages.size(), 1u);
+  EXPECT_NE(s.Messages[0].find("broken.jpg"), std::string::npos) << s.Messages[0];
+  const std::vector<std::string> tail(s.Transcript.end() - 8, s.Transcript.end());
+  const std::vector<std::string> expected = {
+      "Name des Bildes (mit Extension) [] broken.jpg",
+      "Gr\xF6\xDF" "e (1(gro\xDF),2,4,8 (sehr klein)) [2] 2",
+      "hor. Pixelposition des Bildes [0] 0",
+      "vert. Pixelposition des Bildes [0] 0",
+      "Name des Bildes (mit Extension) [broken.jpg] sky.jpg",
+      "Gr\xF6\xDF" "e (1(gro\xDF),2,4,8 (sehr klein)) [2] 8",
+      "hor. Pixelposition des Bildes [0] 0",
+      "vert. Pixelposition des Bildes [0] 0",
+  };
+  EXPECT_EQ(tail, expected);
+  EXPECT_EQ(KeptPictureSize(true).Width, 200);
+}
+
+TEST_F(WorkflowTest, SameCentresForBothReferencesGiveAMessageAndNoFile) {
+  PlatefitSession s;
+  s.Answers(FirstPass());
+  s.Answers({"sky.jpg", "8", Keep, Keep});
+  ASSERT_TRUE(s.WaitForFitting());
+  s.Key(Qt::Key_Return);
+  s.FitCircle(Program.Circles[1].x, Program.Circles[1].y, 5);
+  s.Key(Qt::Key_Return);
+  s.FitCircle(60, 90, 6);
+  s.Key(Qt::Key_Return);
+  ASSERT_TRUE(s.RunUntil([] { return Fitting.MeasurementDone; }));
+  EXPECT_EQ(Evaluation.Outcome, EvaluationOutcome::SameCentres);
+  EXPECT_FALSE(std::filesystem::exists("Hamburg(Anna)030520092000UT.txt"));
+  EXPECT_TRUE(s.Messages.empty());
+  // The message is on the screen where the Moon's position would be.
+  const std::vector<ResultLine> lines =
+      ResultLines(Evaluation, "Saturn", "Regulus", German, Program.ResultFileName);
+  ASSERT_EQ(lines.size(), 3u);
+  const QImage shown = SurfaceImage().copy();
+  SetTextAlign(0, 0);
+  for (const ResultLine& line : lines) {
+    DrawTextAt(0, line.Row * Graf.CharHeight, line.Text,
+               line.Colour == LineColour::White ? White : LightRed);
+  }
+  EXPECT_TRUE(SurfaceImage() == shown) << "the message lines are drawn";
+  // Esc still starts a new input.
+  s.Transcript.clear();
+  s.Answers({Keep, Keep, Keep, Keep, Keep, Keep, Keep, Keep});
+  s.Key(Qt::Key_Escape);
+  ASSERT_TRUE(s.WaitForFitting());
+  ASSERT_FALSE(s.Transcript.empty());
+  EXPECT_EQ(s.Transcript[0], "Tag [03] 03");
+}
+
+TEST_F(WorkflowTest, AResultsFileThatCannotBeWrittenIsReportedAndTheDisplayStays) {
+  std::filesystem::create_directory("Hamburg(Anna)030520092000UT.txt");
+  PlatefitSession s;
+  s.Answers(FirstPass());
+  s.Answers({"sky.jpg", "8", Keep, Keep});
+  ASSERT_TRUE(s.WaitForFitting());
+  Measure(s);
+  ASSERT_EQ(s.Messages.size(), 1u);
+  EXPECT_EQ(s.Messages[0],
+            "Cannot create the results file \"Hamburg(Anna)030520092000UT.txt\": Is a directory");
+  EXPECT_EQ(Evaluation.Outcome, EvaluationOutcome::Solved);
+  // The program goes on: the picture still shifts.
+  s.Char('r');
+  EXPECT_EQ(Program.PictureOffsetX, 50);
+}
+
+}  // namespace
