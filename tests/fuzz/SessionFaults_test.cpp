@@ -1,0 +1,329 @@
+// dualsight under input/output faults: report files that cannot be written (a folder
+// that is a file or gone, a full disk, a name too long), end of input at every prompt,
+// answers of a megabyte and answers that are not UTF-8. Each run is compared as a whole
+// with a run that had no fault: the fault may add its one message and nothing else.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "dualsight/Dialogue.hpp"
+#include "dualsight/Reports.hpp"
+#include "terminal/KernDos.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Bytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void Put(const fs::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// A fresh folder of this test program, removed with everything in it at the end.
+class Scratch {
+ public:
+  Scratch() {
+    path_ = fs::temp_directory_path() /
+            ("moon-session-faults-" + std::to_string(getpid()) + "-" + std::to_string(++count_));
+    fs::remove_all(path_);
+    fs::create_directories(path_);
+  }
+  ~Scratch() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+  const fs::path& Path() const { return path_; }
+
+ private:
+  fs::path path_;
+  static inline int count_ = 0;
+};
+
+// Report files in memory that are always written.
+class KeptReportFiles : public ReportFiles {
+ public:
+  std::string Write(const std::string& name, const std::string& bytes) override {
+    files[name] = bytes;
+    return "";
+  }
+  std::map<std::string, std::string> files;
+};
+
+// Counts the questions asked of the terminal it stands in front of.
+class CountingTerminal : public Terminal {
+ public:
+  explicit CountingTerminal(Terminal& inner) : inner_(inner) {}
+  void WriteText(const std::string& text) override { inner_.WriteText(text); }
+  void WriteLine(const std::string& text) override { inner_.WriteLine(text); }
+  void ReadText(const std::string& prompt, std::string& value) override {
+    ++questions;
+    inner_.ReadText(prompt, value);
+  }
+  int questions = 0;
+
+ private:
+  Terminal& inner_;
+};
+
+struct SessionRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+  int questions = 0;
+};
+
+// The session over the real console terminal, its input and output in memory.
+SessionRun RunInMemory(const std::string& answers, ReportFiles& files) {
+  std::string buffer = answers;
+  std::FILE* in = answers.empty() ? std::fopen("/dev/null", "rb")
+                                  : fmemopen(buffer.data(), buffer.size(), "rb");
+  char* outBytes = nullptr;
+  std::size_t outSize = 0;
+  std::FILE* out = open_memstream(&outBytes, &outSize);
+  SessionRun run;
+  {
+    ConsoleTerminal console(in, out);
+    CountingTerminal terminal(console);
+    std::ostringstream errors;
+    run.status = RunSession(terminal, files, errors);
+    run.err = errors.str();
+    run.questions = terminal.questions;
+  }
+  std::fclose(in);
+  std::fclose(out);
+  run.out.assign(outBytes, outSize);
+  std::free(outBytes);
+  return run;
+}
+
+// The built program, started in folder (which may be gone by then) with the answers on
+// its standard input; "gone" removes the folder after changing into it.
+SessionRun RunProgram(const fs::path& folder, const std::string& answers, bool gone = false) {
+  const fs::path base = folder.parent_path() / folder.filename();
+  Put(base.string() + ".answers", answers);
+  const std::string command = "cd '" + folder.string() + "' && " +
+                              (gone ? "rmdir '" + folder.string() + "' && " : std::string()) +
+                              "'" DUALSIGHT_PROGRAM "' <'" + base.string() + ".answers' >'" +
+                              base.string() + ".out' 2>'" + base.string() + ".err'";
+  const int raw = std::system(command.c_str());
+  SessionRun run;
+  run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  run.out = Bytes(base.string() + ".out");
+  run.err = Bytes(base.string() + ".err");
+  for (const char* ending : {".answers", ".out", ".err"}) fs::remove(base.string() + ending);
+  return run;
+}
+
+// One method 3 pass: observers at Kiel and Luederitz (typed as given), then "n".
+std::string Method3Answers(const std::string& location1 = "Kiel",
+                           const std::string& observer1 = "Anna Schmidt") {
+  return "3\n\n\n\n\n\n\n\n\n" + observer1 + "\n" + location1 +
+         "\n54d19m30\n10,1333\n162.4052157147\n8.3096484745\n"
+         "J\xC3\xBCrgen Gro\xC3\x9F\nL\xC3\xBC" "deritz\n-26.648\n15d9m14.4\n"
+         "10h49m06.815748s\n9d33m42.377776\nn\n";
+}
+
+std::string ReportName(const std::string& location1 = "Kiel") {
+  return location1 + "+L\xC3\xBC" "deritz(3)35200920.00UT.txt";
+}
+
+const std::string EndOfInput = "dualsight: standard input ended before the dialogue was complete\n";
+
+// The output of a run whose report file failed: the run without the fault, with the
+// message line put in front of the console copy of the report.
+std::string WithFileMessage(const std::string& clean, const std::string& name,
+                            const std::string& reason) {
+  const std::size_t title = clean.find("Two topocentric observations of moon");
+  EXPECT_NE(title, std::string::npos);
+  return clean.substr(0, title) + "The report file \"" + name + "\" could not be written: " +
+         reason + ".\n" + clean.substr(title);
+}
+
+// The first line where two texts differ, for a readable failure.
+::testing::AssertionResult SameText(const std::string& actual, const std::string& expected) {
+  if (actual == expected) return ::testing::AssertionSuccess();
+  std::size_t i = 0, line = 1, start = 0;
+  for (; i < actual.size() && i < expected.size() && actual[i] == expected[i]; ++i) {
+    if (actual[i] == '\n') ++line, start = i + 1;
+  }
+  const auto lineOf = [&](const std::string& s) {
+    if (start >= s.size()) return std::string("<end of text>");
+    return s.substr(start, std::min<std::size_t>(s.find('\n', start) - start, 200));
+  };
+  return ::testing::AssertionFailure() << "first difference in line " << line << "\n  actual:   \""
+                                       << lineOf(actual) << "\"\n  expected: \""
+                                       << lineOf(expected) << "\"";
+}
+
+TEST(ReportFileFaults, TheBuiltProgramTellsTheFileAndTheReasonAndKeepsTheConsoleCopy) {
+  const std::string answers = Method3Answers();
+  KeptReportFiles kept;
+  const SessionRun clean = RunInMemory(answers, kept);
+  ASSERT_EQ(clean.status, 0);
+  ASSERT_EQ(kept.files.count(ReportName()), 1u);
+
+  struct Case {
+    const char* name;
+    std::string reason;
+  };
+  for (const Case& c : {Case{"full disk", "No space left on device"},
+                        Case{"folder removed", "No such file or directory"},
+                        Case{"no fault", ""}}) {
+    SCOPED_TRACE(c.name);
+    Scratch scratch;
+    const fs::path folder = scratch.Path() / "run";
+    fs::create_directory(folder);
+    const bool full = c.reason == "No space left on device";
+    if (full) fs::create_symlink("/dev/full", folder / ReportName());
+    const SessionRun run = RunProgram(folder, answers, c.reason == "No such file or directory");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    if (c.reason.empty()) {
+      EXPECT_TRUE(SameText(run.out, clean.out));
+      EXPECT_EQ(Bytes(folder / ReportName()), kept.files[ReportName()]);
+    } else {
+      EXPECT_TRUE(SameText(run.out, WithFileMessage(clean.out, ReportName(), c.reason)));
+    }
+  }
+}
+
+TEST(ReportFileFaults, AFolderThatIsAFileOrMissingAndANameTooLong) {
+  Scratch scratch;
+  Put(scratch.Path() / "plain-file", "x");
+  struct Case {
+    const char* name;
+    fs::path folder;
+    std::string location;
+    std::string reason;
+  };
+  const std::string longName(300, 'K');
+  const Case cases[] = {
+      {"below a regular file", scratch.Path() / "plain-file" / "reports", "Kiel", "Not a directory"},
+      {"missing folder", scratch.Path() / "no" / "such", "Kiel", "No such file or directory"},
+      {"name too long", scratch.Path(), longName, "File name too long"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string answers = Method3Answers(c.location);
+    KeptReportFiles kept;
+    const SessionRun clean = RunInMemory(answers, kept);
+    FolderReportFiles folder(c.folder.string());
+    const SessionRun run = RunInMemory(answers, folder);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_TRUE(SameText(run.out, WithFileMessage(clean.out, ReportName(c.location), c.reason)));
+  }
+}
+
+// Cut after every answer, the session stops at the next question with one message and
+// status 1; what it wrote until then is exactly what the whole session wrote.
+TEST(EndOfInput, AtEveryPromptOfEveryMethod) {
+  const fs::path sessions = fs::path(PROJECT_SOURCE_DIR) / "fuzz" / "corpus" / "dualsight_session";
+  for (const char* name : {"method3_then_2", "method4_then_1", "wrong_answers", "faults"}) {
+    SCOPED_TRACE(name);
+    const std::string answers = Bytes(sessions / name);
+    KeptReportFiles kept;
+    const SessionRun whole = RunInMemory(answers, kept);
+    ASSERT_EQ(whole.status, 0);
+    std::size_t cut = 0;
+    int lines = 0;
+    std::size_t previous = 0;
+    while (cut < answers.size()) {
+      KeptReportFiles files;
+      const SessionRun run = RunInMemory(answers.substr(0, cut), files);
+      SCOPED_TRACE("after " + std::to_string(lines) + " answers");
+      EXPECT_EQ(run.status, 1);
+      EXPECT_EQ(run.err, EndOfInput);
+      EXPECT_EQ(run.questions, lines + 1);
+      EXPECT_EQ(whole.out.compare(0, run.out.size(), run.out), 0) << "not a prefix of the whole run";
+      EXPECT_TRUE(lines == 0 || run.out.size() > previous) << "the question was not shown";
+      previous = run.out.size();
+      cut = answers.find('\n', cut) + 1;
+      ++lines;
+    }
+  }
+}
+
+TEST(EndOfInput, TheBuiltProgramStopsWithOneLineOrEndsOnALastNWithoutLineEnd) {
+  std::string answers = Method3Answers();
+  Scratch scratch;
+  const fs::path folder = scratch.Path() / "run";
+  fs::create_directory(folder);
+  // The last answer "n" without its line end still ends the program normally.
+  answers.pop_back();
+  SessionRun run = RunProgram(folder, answers);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
+  // Cut in the middle of observer 2's name.
+  run = RunProgram(folder, answers.substr(0, answers.find("J\xC3\xBCrgen") + 3));
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, EndOfInput);
+}
+
+TEST(LongAnswers, AMegabyteNameGoesIntoTheReportAndAMegabyteNumberIsAskedAgain) {
+  const std::string big(1 << 20, 'M');
+  {
+    SCOPED_TRACE("name");
+    KeptReportFiles files;
+    const SessionRun run = RunInMemory(Method3Answers("Kiel", big), files);
+    EXPECT_EQ(run.status, 0);
+    ASSERT_EQ(files.files.count(ReportName()), 1u);
+    EXPECT_NE(files.files[ReportName()].find("\r\nObserver: " + big + "\r\nLocation: Kiel\r\n"),
+              std::string::npos);
+    EXPECT_NE(run.out.find("\nObserver: " + big + "\nLocation: Kiel\n"), std::string::npos);
+  }
+  {
+    SCOPED_TRACE("day");
+    // The day question gets a megabyte of digits (too large), then 3.
+    std::string answers = Method3Answers();
+    const std::size_t day = std::string("3\n\n\n\n\n").size();
+    answers.replace(day, 1, std::string(1 << 20, '7') + "\n3\n");
+    KeptReportFiles files;
+    const SessionRun run = RunInMemory(answers, files);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.out.find("   Day:  (3) \a   Day:  (" + std::string(1 << 20, '7') + ") " +
+                           " Month:  (5) "),
+              std::string::npos);
+    EXPECT_EQ(files.files.count(ReportName()), 1u);
+  }
+}
+
+// Bytes that are not UTF-8 are kept as typed on the console and in the file name, and
+// become "?" in the report file, which holds the Windows code page.
+TEST(NotUtf8, NamesKeepTheirBytesOnTheConsoleAndBecomeQuestionMarksInTheFile) {
+  const std::string location = "K\xF6ln \xC3";  // a Latin-1 byte, and a cut sequence
+  const std::string observer = "\xFF\xFE" "Anna";
+  std::string answers = Method3Answers(location, observer);
+  // An angle with a stray byte is asked again (without a beep).
+  const std::size_t latitude = answers.find("54d19m30");
+  answers.insert(latitude, "54\xB0\n");
+  Scratch scratch;
+  const fs::path folder = scratch.Path() / "run";
+  fs::create_directory(folder);
+  const SessionRun run = RunProgram(folder, answers);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "");
+  const std::string report = Bytes(folder / ReportName(location));
+  EXPECT_NE(report.find("\r\nObserver: ??Anna\r\nLocation: K?ln ?\r\n"), std::string::npos);
+  EXPECT_NE(run.out.find("\nObserver: " + observer + "\nLocation: " + location + "\n"),
+            std::string::npos);
+  EXPECT_NE(run.out.find(" latitude =  latitude =  (54\xB0) "), std::string::npos);
+  KeptReportFiles kept;
+  EXPECT_TRUE(SameText(run.out, RunInMemory(answers, kept).out));
+}
+
+}  // namespace
