@@ -55,15 +55,11 @@ class FittingTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::filesystem::create_directories(dir_);
-    static bool pictureWritten = false;
-    if (!pictureWritten) {
-      SkyScene scene;
-      scene.Width = 800;
-      scene.Height = 600;
-      std::string problem;
-      ASSERT_TRUE(WriteJpeg(Picture(), 800, 600, RenderSky(scene), 80, problem)) << problem;
-      pictureWritten = true;
-    }
+    SkyScene scene;
+    scene.Width = 800;
+    scene.Height = 600;
+    std::string problem;
+    ASSERT_TRUE(WriteJpeg(Picture(), 800, 600, RenderSky(scene), 80, problem)) << problem;
     session_ = std::make_unique<PlatefitSession>();
     Fenster.TaskProc = [] {};  // the test calls the task itself, once per key
     SetTexts();
@@ -86,9 +82,12 @@ class FittingTest : public ::testing::Test {
     Fenster.InputDone = true;
     ASSERT_TRUE(StartFitting());
   }
-  void TearDown() override { session_.reset(); }
+  void TearDown() override {
+    session_.reset();
+    std::filesystem::remove_all(dir_);
+  }
 
-  static std::string Picture() { return (std::filesystem::temp_directory_path() / "platefit-fitting.jpg").string(); }
+  static std::string Picture() { return (ProcessFolder("platefit-fitting") / "sky.jpg").string(); }
 
   void Press(Qt::Key key, int times = 1) {
     for (int i = 0; i < times; ++i) {
@@ -103,7 +102,7 @@ class FittingTest : public ::testing::Test {
     }
   }
 
-  std::filesystem::path dir_ = std::filesystem::temp_directory_path() / "platefit-fitting";
+  std::filesystem::path dir_ = ProcessFolder("platefit-fitting");
   std::unique_ptr<PlatefitSession> session_;
 };
 
@@ -210,7 +209,9 @@ TEST_F(FittingTest, ThreeReturnsListTheObjectsAndMeasure) {
     const int base = 100 + i * step;
     EXPECT_TRUE(TextShown(x0, base + h + 2, 0, entries[i].Name, LightRed)) << i;
     EXPECT_TRUE(TextShown(x0, base + 2 * h + 2, 0, entries[i].X, LightRed)) << i;
-    if (withY) EXPECT_TRUE(TextShown(x0, base + 3 * h + 4, 0, entries[i].Y, LightRed)) << i;
+    if (withY) {
+      EXPECT_TRUE(TextShown(x0, base + 3 * h + 4, 0, entries[i].Y, LightRed)) << i;
+    }
   };
   Press(Qt::Key_Return);  // reference 1 at (300, 300)
   EXPECT_EQ(Fitting.CircleX, 350) << "the next circle starts 50 pixels to the right";

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -145,12 +147,16 @@ class PlatefitSession {
   }
 };
 
-// The folder that the results files are written to during a test.
+// A folder of this test process (tests run in parallel), made the current folder: the
+// results files are written there.
+inline std::filesystem::path ProcessFolder(const std::string& name) {
+  return std::filesystem::temp_directory_path() / (name + "-" + std::to_string(::getpid()));
+}
+
 class CurrentFolder {
  public:
   explicit CurrentFolder(const std::string& name)
-      : previous_(std::filesystem::current_path()),
-        dir_(std::filesystem::temp_directory_path() / name) {
+      : previous_(std::filesystem::current_path()), dir_(ProcessFolder(name)) {
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
     std::filesystem::current_path(dir_);
