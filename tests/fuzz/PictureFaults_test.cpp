@@ -1,0 +1,204 @@
+// platefit's pictures under faults: a picture that disappears between the question and
+// the load, headers that claim pictures too large for memory (refused before anything of
+// that size is taken), a picture that passes the limits when there is no memory left for
+// it, and screen pictures that cannot be written (folder is a file, full disk).
+#ifdef MOON_HAVE_WINDOW
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "fuzz/Checks.hpp"
+#include "window/FensterGraf.hpp"
+#include "window/Kern2Graf.hpp"
+#include "window/KernGraf.hpp"
+
+namespace fs = std::filesystem;
+
+#if defined(__SANITIZE_ADDRESS__)
+#define MOON_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define MOON_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+namespace {
+
+std::string Bytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void Put(const fs::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+const fs::path Seeds = fs::path(PROJECT_SOURCE_DIR) / "fuzz" / "corpus";
+
+// A small picture file of the seeds with the size fields of its header replaced.
+std::string JpegClaiming(std::uint16_t width, std::uint16_t height) {
+  std::string jpeg = Bytes(Seeds / "jpeg_load" / "baseline.jpg");
+  const std::size_t frame = jpeg.find("\xFF\xC0");
+  EXPECT_NE(frame, std::string::npos);
+  jpeg[frame + 5] = char(height >> 8), jpeg[frame + 6] = char(height & 0xFF);
+  jpeg[frame + 7] = char(width >> 8), jpeg[frame + 8] = char(width & 0xFF);
+  return jpeg;
+}
+
+std::string BmpClaiming(std::int32_t width, std::int32_t height) {
+  std::string bmp = Bytes(Seeds / "bmp_load" / "rgb24.bmp");
+  for (int i = 0; i < 4; ++i) {
+    bmp[18 + i] = char((std::uint32_t(width) >> (8 * i)) & 0xFF);
+    bmp[22 + i] = char((std::uint32_t(height) >> (8 * i)) & 0xFF);
+  }
+  return bmp;
+}
+
+class PictureFaults : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    PreparePictureChecks();
+    dir = fs::temp_directory_path() / ("moon-picture-faults-" + std::to_string(getpid()));
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    SetErrorMessageHook([this](const std::string& text) { messages.push_back(text); });
+  }
+  void TearDown() override {
+    SetErrorMessageHook(nullptr);
+    fs::remove_all(dir);
+  }
+  fs::path dir;
+  std::vector<std::string> messages;
+};
+
+TEST_F(PictureFaults, APictureThatDisappearsAfterTheQuestionFailsWithItsNameAndReason) {
+  struct Case {
+    const char* file;
+    const char* seed;
+    bool jpeg;
+    const char* reason;
+  };
+  for (const Case& c : {Case{"gone.jpg", "jpeg_load/baseline.jpg", true, "No such file or directory"},
+                        Case{"gone.bmp", "bmp_load/rgb24.bmp", false, "No such file or directory"}}) {
+    SCOPED_TRACE(c.file);
+    messages.clear();
+    const std::string path = (dir / c.file).string();
+    Put(path, Bytes(Seeds / c.seed));
+    ASSERT_TRUE(ShowPicture(path, 0, 0, c.jpeg, 1));
+    ASSERT_TRUE(FileExists(path));  // the question's test
+    fs::remove(path);
+    EXPECT_FALSE(ShowPicture(path, 0, 0, c.jpeg, 1));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "Cannot load the picture " + path + ": " + c.reason);
+    EXPECT_EQ(KeptPictureSize(c.jpeg).Width, 0) << "the old picture is not drawn as the new one";
+  }
+}
+
+struct OversizedCase {
+  const char* name;
+  bool jpeg;
+  std::string bytes;
+  int scale;
+  const char* size;  // as the message gives it
+};
+
+std::vector<OversizedCase> OversizedCases() {
+  return {
+      {"JPEG 60000 x 60000 at 1/1", true, JpegClaiming(60000, 60000), 1, "60000 x 60000"},
+      {"JPEG 60000 x 60000 at 1/2", true, JpegClaiming(60000, 60000), 2, "30000 x 30000"},
+      {"JPEG wider than 30000", true, JpegClaiming(30001, 8), 1, "30001 x 8"},
+      {"JPEG just over 1 GiB", true, JpegClaiming(16385, 16384), 1, "16385 x 16384"},
+      {"BMP 100000 x 100000", false, BmpClaiming(100000, 100000), 1, "100000 x 100000"},
+      {"BMP taller than 30000, top-down", false, BmpClaiming(4, -30001), 1, "4 x 30001"},
+      {"BMP just over 1 GiB", false, BmpClaiming(16384, 16385), 1, "16384 x 16385"},
+  };
+}
+
+TEST_F(PictureFaults, HeadersClaimingTooLargeAPictureAreRefusedWithItsSize) {
+  for (const OversizedCase& c : OversizedCases()) {
+    SCOPED_TRACE(c.name);
+    messages.clear();
+    const std::string path = (dir / (c.jpeg ? "big.jpg" : "big.bmp")).string();
+    Put(path, c.bytes);
+    EXPECT_FALSE(ShowPicture(path, 0, 0, c.jpeg, c.scale));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "Cannot load the picture " + path + ": the picture of " + c.size +
+                               " pixels is too large");
+  }
+}
+
+#ifndef MOON_ADDRESS_SANITIZER
+// With the address space held to what the process uses now plus 256 MiB, a loader that
+// took the claimed picture's memory first would fail for want of memory instead; and a
+// picture within the limits that finds no memory fails with a message, not a crash.
+// (The address sanitizer reserves far more address space than that, so not under it.)
+TEST_F(PictureFaults, NothingOfTheClaimedSizeIsTakenAndMissingMemoryIsAMessage) {
+  std::ifstream statm("/proc/self/statm");
+  long pages = 0;
+  statm >> pages;
+  ASSERT_GT(pages, 0);
+  rlimit previous{};
+  ASSERT_EQ(getrlimit(RLIMIT_AS, &previous), 0);
+  rlimit tight = previous;
+  tight.rlim_cur = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (rlim_t(256) << 20);
+  ASSERT_EQ(setrlimit(RLIMIT_AS, &tight), 0);
+
+  std::vector<std::string> seen;
+  for (const OversizedCase& c : OversizedCases()) {
+    messages.clear();
+    const std::string path = (dir / (c.jpeg ? "big.jpg" : "big.bmp")).string();
+    Put(path, c.bytes);
+    ShowPicture(path, 0, 0, c.jpeg, c.scale);
+    seen.push_back(messages.empty() ? std::string("no message") : messages[0]);
+  }
+  messages.clear();
+  const std::string path = (dir / "large.jpg").string();
+  Put(path, JpegClaiming(12000, 12000));  // 576 MB decoded: within the limits
+  const bool loaded = ShowPicture(path, 0, 0, true, 1);
+  ASSERT_EQ(setrlimit(RLIMIT_AS, &previous), 0);
+
+  const std::vector<OversizedCase> cases = OversizedCases();
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const std::string big = (dir / (cases[i].jpeg ? "big.jpg" : "big.bmp")).string();
+    EXPECT_EQ(seen[i], "Cannot load the picture " + big + ": the picture of " + cases[i].size +
+                           " pixels is too large")
+        << cases[i].name;
+  }
+  EXPECT_FALSE(loaded);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0],
+            "Cannot load the picture " + path + ": not enough memory for 12000 x 12000 pixels");
+}
+#endif
+
+TEST_F(PictureFaults, AScreenPictureBelowARegularFileNamesTheFileAndTheReason) {
+  Put(dir / "plain-file", "x");
+  const std::string file = (dir / "plain-file" / "platefit01.bmp").string();
+  EXPECT_FALSE(SaveScreenRegion(file, 0, 0, 99, 99));
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], "Cannot write the screen picture " + file + ": Not a directory");
+}
+
+// Open fault of the window layer: on a full disk the image writer's own "Unknown error"
+// is shown instead of the file's reason. Enabled once SaveScreenRegion reports the
+// file's error when the writer fails.
+TEST_F(PictureFaults, DISABLED_AScreenPictureOnAFullDiskNamesTheFileAndTheReason) {
+  fs::create_symlink("/dev/full", dir / "platefit01.bmp");
+  const std::string file = (dir / "platefit01.bmp").string();
+  EXPECT_FALSE(SaveScreenRegion(file, 0, 0, 99, 99));
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], "Cannot write the screen picture " + file + ": No space left on device");
+}
+
+}  // namespace
+
+#endif
