@@ -110,6 +110,12 @@ void TEingabeDialog::reject() { done(QDialog::Accepted); }
 
 void ReadText(const std::string& prompt, std::string& value) {
   TEingabeDialog& d = *EingabeDialog;
+  // The one dialog cannot be shown twice at once; a question asked from inside an open
+  // one (only a task that ignores MainWindowActive does that) keeps its value.
+  static bool asking = false;
+  if (asking) return;
+  asking = true;
+  DialogUnderWay underWay;
   const int len = int(value.size());
   int dialogWidth = 344;
   const int wp = QFontMetrics(d.Label1->font()).horizontalAdvance(FromCodePage(prompt));
@@ -149,6 +155,7 @@ void ReadText(const std::string& prompt, std::string& value) {
   d.exec();
   ticks.stop();
   value = ToCodePage(d.Edit->text());
+  asking = false;
 }
 
 void ReadChar(const std::string& prompt, char& ch) {

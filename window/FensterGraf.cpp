@@ -24,6 +24,7 @@ namespace {
 std::function<void()> EndProgramHook;
 std::function<void(const std::string&)> ErrorMessageHook;
 int TimerDepth = 0;  // OnTimer calls under way (a dialog may be open inside one)
+int DialogDepth = 0;  // input dialogs and message boxes under way
 
 void AppendKey(int code) {
   if (code != 0 && Fenster.KeyBuffer.size() < KeyBufferLimit)
@@ -195,12 +196,18 @@ int RunMessageLoop() { return QApplication::exec(); }
 
 bool MainWindowActive() {
   if (Grundfenster == nullptr || !Grundfenster->isVisible()) return false;
+  // Until exec() has returned, also after the dialog was hidden, a dialog is under way.
+  if (DialogDepth > 0) return false;
   if (QApplication::activeModalWidget() != nullptr) return false;
   QWidget* active = QApplication::activeWindow();
   return active == nullptr || active == Grundfenster;
 }
 
 bool InsideTimerTick() { return TimerDepth > 0; }
+
+DialogUnderWay::DialogUnderWay() { ++DialogDepth; }
+DialogUnderWay::~DialogUnderWay() { --DialogDepth; }
+bool DialogIsUnderWay() { return DialogDepth > 0; }
 
 void EndProgram() {
   if (EndProgramHook) {
@@ -222,6 +229,7 @@ void ShowErrorMessage(const std::string& text) {
     std::fprintf(stderr, "%s\n", text.c_str());
     return;
   }
+  DialogUnderWay box;
   QMessageBox::critical(Grundfenster, FromCodePage(Graf.ProgramName), FromCodePage(text));
 }
 

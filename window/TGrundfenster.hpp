@@ -34,3 +34,13 @@ class TGrundfenster : public QWidget {
 
 // True while OnTimer runs (an input dialog opened from the task is open inside it).
 bool InsideTimerTick();
+
+// Marks a modal dialog of the program as under way for as long as it lives; the main
+// window does not count as active meanwhile.
+struct DialogUnderWay {
+  DialogUnderWay();
+  ~DialogUnderWay();
+  DialogUnderWay(const DialogUnderWay&) = delete;
+  DialogUnderWay& operator=(const DialogUnderWay&) = delete;
+};
+bool DialogIsUnderWay();

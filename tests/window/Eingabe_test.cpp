@@ -227,4 +227,27 @@ TEST_F(EingabeTest, TheTimerGoesOnTickingDuringTheDialog) {
   EXPECT_GT(ticks, ticksInDialog);
 }
 
+// Ticks that come while a question is still under way (also between closing the dialog
+// and ReadText returning) must not find the main window active.
+TEST_F(EingabeTest, TheMainWindowIsNotActiveWhileAQuestionIsUnderWay) {
+  int questions = 0, overlapping = 0;
+  bool inside = false;
+  Fenster.TaskProc = [&] {
+    if (!MainWindowActive()) return;
+    if (inside) ++overlapping;
+    if (questions == 30) return;
+    inside = true;
+    ++questions;
+    answers.push_back("a");
+    std::string value = "x";
+    ReadText("noch einmal", value);
+    inside = false;
+  };
+  Spin(1500);
+  Fenster.TaskProc = [] {};
+  EXPECT_EQ(questions, 30);
+  EXPECT_EQ(overlapping, 0);
+  EXPECT_EQ(shown.size(), 30u);
+}
+
 }  // namespace
