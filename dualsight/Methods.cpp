@@ -138,6 +138,13 @@ MethodOutcome ParallaxFromPixels(const ParallaxInput& input, ParallaxResult& res
     return Fault("the parallactic displacement of the moon is zero (the moon stands at the same "
                  "place relative to the reference objects in both pictures).");
   }
+  if (r.Parallax > Pi) {
+    // Two directions are never more than 180 degrees apart; only a wrong angular distance
+    // between the reference objects or wrong pixel positions give more.
+    return Fault("the parallactic displacement of the moon comes out larger than 180 degrees "
+                 "(check the angular distance between the reference objects and the pixel "
+                 "positions).");
+  }
   const Vector u = PolarToVector(PolarCoords{1.0, input.Ref1Alpha, input.Ref1Delta});
   const Vector b = VectorDifference(ObserverVector(input, 0), ObserverVector(input, 1));
   r.MoonDistance = DistanceFromBaseline(b, u, r.Parallax);

@@ -443,6 +443,10 @@ const FaultCase FaultCases[] = {
      [](ParallaxInput& in) { in.Observers[1].Pixel = in.Observers[0].Pixel; },
      "No result: the parallactic displacement of the moon is zero (the moon stands at the same "
      "place relative to the reference objects in both pictures)."},
+    {"method 1, reference distance far beyond 180 degrees", 1,
+     [](ParallaxInput& in) { in.RefDistance = 1e300; },
+     "No result: the parallactic displacement of the moon comes out larger than 180 degrees "
+     "(check the angular distance between the reference objects and the pixel positions)."},
     {"method 1, observer at the north pole", 1,
      [](ParallaxInput& in) { in.Observers[1].Latitude = 90 * Degree; }, Pole2},
     {"method 2, same moon position", 2,
