@@ -314,7 +314,11 @@ bool SaveScreenRegion(const std::string& fileName, std::int32_t x1, std::int32_t
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
     return fail(ToCodePage(file.errorString()));
   QImageWriter writer(&file, "bmp");
-  if (!writer.write(region)) return fail(ToCodePage(writer.errorString()));
+  if (!writer.write(region)) {
+    // The file's own error (a full disk, say) tells more than the writer's.
+    return fail(ToCodePage(file.error() != QFileDevice::NoError ? file.errorString()
+                                                               : writer.errorString()));
+  }
   if (!file.flush()) return fail(ToCodePage(file.errorString()));
   file.close();
   if (file.error() != QFileDevice::NoError) return fail(ToCodePage(file.errorString()));

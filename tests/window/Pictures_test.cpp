@@ -182,8 +182,13 @@ TEST_F(PicturesTest, AScreenPictureThatCannotBeWrittenIsReported) {
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_NE(messages[0].find(nowhere), std::string::npos) << messages[0];
   EXPECT_NE(messages[0].find("No such file"), std::string::npos) << messages[0];
+  fs::create_symlink("/dev/full", dir / "full.bmp");
+  const std::string full = (dir / "full.bmp").string();
+  EXPECT_FALSE(SaveScreenRegion(full, 0, 0, 99, 99));
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_EQ(messages[1], "Cannot write the screen picture " + full + ": No space left on device");
   EXPECT_FALSE(SaveScreenRegion((dir / "empty.bmp").string(), 10, 10, 9, 20));
-  EXPECT_EQ(messages.size(), 2u);
+  EXPECT_EQ(messages.size(), 3u);
   EXPECT_FALSE(fs::exists(dir / "empty.bmp"));
 }
 
