@@ -227,7 +227,26 @@ def session_wrong_answers():
     print("method 1: rMoon = %.6f  parallax = %.6f'" % (approximate_distance(p1, p2, unit(*ref1), par1), par1 / DEG * 60))
 
 
+def example():
+    print("== examples/dualsight: method 4 with references 2.7 degrees apart")
+    ref1, ref2 = (161.2 * DEG, 10.9 * DEG), (159.1 * DEG, 9.2 * DEG)  # "10h44m48s" "10d54m", "10h36m24s" "9d12m"
+    p1 = observer(DATE, HOURS, 54.325 * DEG, 10.1333 * DEG)
+    p2 = observer(DATE, HOURS, -22.57 * DEG, 17.0836 * DEG)
+    moon = mul(unit(160.3 * DEG, 10.2 * DEG), 60.2)
+    pictures = []
+    for p, scale, turn in ((p1, 1.5, 0.0), (p2, 1.2, 25 * DEG)):
+        topo = radec(sub(moon, p))
+        pictures.append([project(*o, (160.2 * DEG, 10.1 * DEG), scale, turn) for o in (ref1, ref2, topo)])
+        print("pixels:", pictures[-1])
+    derived = [derive(ref1, ref2, px) for px in pictures]
+    for a, d in derived:
+        print("derived: %s  %s" % (hours_text(a), degrees_text(d)))
+    dist, gap, par = method3(p1, unit(*derived[0]), p2, unit(*derived[1]))
+    print("method 4: rMoon = %.6f  gap = %.6f  parallax = %.6f'" % (dist, gap, par / DEG * 60))
+
+
 if __name__ == "__main__":
+    example()
     session_method3_then_2()
     session_method4_then_1()
     session_wrong_answers()
