@@ -137,6 +137,10 @@ double MoonErrorDegrees(const std::string& line, const std::string& moon, const 
 ColourValue Colour(int index) { return Graf.Palette[index]; }
 
 TEST(WholeMeasurement, GermanHamburgSaturnRegulus) {
+  // Pictures of the screen for the README, when asked for.
+  const char* shotsVariable = std::getenv("PLATEFIT_SCREENSHOT_DIR");
+  const QString shots = shotsVariable
+      ? QString::fromStdString(std::filesystem::absolute(shotsVariable).string()) : QString();
   const CurrentFolder folder("platefit-measurement-de");
   const SkyScene scene = HamburgScene();
   std::string problem;
@@ -175,17 +179,14 @@ TEST(WholeMeasurement, GermanHamburgSaturnRegulus) {
   EXPECT_EQ(KeptPictureSize(true).Width, 800);
   EXPECT_EQ(KeptPictureSize(true).Height, 500);
 
-  const char* shots = std::getenv("PLATEFIT_SCREENSHOT_DIR");  // pictures for the README
   for (const Fitted& f : c) {
     session.FitCircle(f.X, f.Y, f.R);
-    if (shots && Fitting.CircleCount == 2) {
-      SurfaceImage().save(QString::fromUtf8(shots) + "/fitting-screen.png");
-    }
+    if (!shots.isEmpty() && Fitting.CircleCount == 2) SurfaceImage().save(shots + "/fitting-screen.png");
     session.Key(Qt::Key_Return);
   }
   ASSERT_TRUE(session.RunUntil([] { return Fitting.MeasurementDone; }));
   EXPECT_TRUE(session.Messages.empty()) << session.Messages.front();
-  if (shots) SurfaceImage().save(QString::fromUtf8(shots) + "/measurement-screen.png");
+  if (!shots.isEmpty()) SurfaceImage().save(shots + "/measurement-screen.png");
 
   const std::string file = "Hamburg(Schule_Klasse 9)030520092000UT.txt";
   std::string raw;
