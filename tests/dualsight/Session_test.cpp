@@ -172,7 +172,7 @@ TEST(EndOfInput, InMemoryTheSessionReturns1WithOneLine) {
   EXPECT_EQ(run.files.writes, 0);
 }
 
-TEST(EndOfInput, AnAnswerFileAfterTheLastPassIsNotNeeded) {
+TEST(EndOfInput, AnswersAfterTheFinalNAreLeftUnread) {
   // "n" ends the run at once, whatever follows in the input.
   const std::string answers = ReadFile(Sessions + "faults.answers") + "surplus\nlines\n";
   const ProgramRun program = RunProgram(answers);
@@ -180,17 +180,33 @@ TEST(EndOfInput, AnAnswerFileAfterTheLastPassIsNotNeeded) {
   EXPECT_EQ(program.err, "");
 }
 
-TEST(ConsoleError, AWriteErrorOnStandardOutputEndsWithStatus1) {
-  const std::string command = "'" DUALSIGHT_PROGRAM "' </dev/null 2>&1 >/dev/full";
-  std::FILE* pipe = popen(command.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
+// Standard error of the program, run through the shell with the given redirections.
+std::string ErrorsOf(const std::string& redirections, int& status) {
+  std::FILE* pipe = popen(("'" DUALSIGHT_PROGRAM "' " + redirections).c_str(), "r");
   std::string output;
+  if (pipe == nullptr) return output;
   for (int c; (c = std::fgetc(pipe)) != EOF;) output += static_cast<char>(c);
-  pclose(pipe);
-  EXPECT_EQ(output, "dualsight: error writing standard output: No space left on device\n");
-  const int raw = std::system("'" DUALSIGHT_PROGRAM "' </dev/null >/dev/full 2>/dev/null");
-  EXPECT_TRUE(WIFEXITED(raw));
-  EXPECT_EQ(WEXITSTATUS(raw), 1);
+  const int raw = pclose(pipe);
+  status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  return output;
+}
+
+TEST(ConsoleError, AReadOrWriteErrorEndsWithOneLineAndStatus1) {
+  struct Case {
+    const char* name;
+    std::string redirections;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"write error", "</dev/null 2>&1 >/dev/full",
+       "dualsight: error writing standard output: No space left on device\n"},
+      {"read error", "</ 2>&1 >/dev/null", "dualsight: error reading standard input: Is a directory\n"},
+  };
+  for (const auto& c : cases) {
+    int status = -1;
+    EXPECT_EQ(ErrorsOf(c.redirections, status), c.message) << c.name;
+    EXPECT_EQ(status, 1) << c.name;
+  }
 }
 
 }  // namespace
