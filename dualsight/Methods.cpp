@@ -49,7 +49,8 @@ double PixelDistance(const PixelPosition& a, const PixelPosition& b) {
   return std::hypot(static_cast<double>(a.X) - b.X, static_cast<double>(a.Y) - b.Y);
 }
 
-// Steps 9 and 10 of methods 1 and 2: the distance from the projected baseline.
+// Methods 1 and 2: the distance from the baseline projected across the line of sight,
+// measured from the chord's midpoint and moved to the Earth's centre.
 double DistanceFromBaseline(const Vector& baseline, const Vector& sightLine, double parallax) {
   const double t = AngleBetween(baseline, sightLine);
   const double projected = baseline.Length * std::sin(t);
@@ -93,7 +94,8 @@ double SiderealTimeUT(const CalendarDate& date, double hours, double eastLongitu
   const double j0 = JulianDateUT(date, 0.0);
   double theta = (j0 - 2445700.5) * 0.0657098242 + 6.656306 + eastLongitude * 12.0 / Pi;
   theta += 1.0027379093 * hours;
-  // Folded into (0, 24] hours; fmod does in one step what repeated subtraction of 24 does.
+  // Folded into [0, 24] hours; fmod does in one step what repeated subtraction of 24 does,
+  // also for absurd inputs that would keep a subtraction loop busy for ever.
   if (theta > 24.0) {
     theta = std::fmod(theta, 24.0);
     if (theta == 0.0) theta = 24.0;
