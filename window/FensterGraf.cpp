@@ -236,3 +236,7 @@ void ShowErrorMessage(const std::string& text) {
 void SetErrorMessageHook(std::function<void(const std::string&)> hook) {
   ErrorMessageHook = std::move(hook);
 }
+
+// The leak checker of sanitizer builds reads this: fontconfig keeps its caches, which Qt
+// never releases, until the process ends.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
