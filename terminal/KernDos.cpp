@@ -115,25 +115,42 @@ RealText TextToReal(const std::string& text) {
     return result;
   }
   if (integerDigits == 0) plain += '0';
+
+  // Decimal exponent of the leading digit, to tell overflow from underflow below.
+  std::int64_t magnitude = 0;
+  const std::size_t firstNonZero = plain.find_first_of("123456789");
+  if (firstNonZero != std::string::npos) {
+    magnitude = static_cast<std::int64_t>(plain.size() - firstNonZero) - 1;
+  } else {
+    const std::size_t fractionNonZero = fraction.find_first_of("123456789");
+    if (fractionNonZero != std::string::npos) {
+      magnitude = -static_cast<std::int64_t>(fractionNonZero) - 1;
+    }
+  }
   if (!fraction.empty()) plain += '.' + fraction;
 
   std::size_t exponentPos = std::string::npos;
-  bool negativeExponent = false;
   if (i < n && (text[i] == 'e' || text[i] == 'E')) {
     exponentPos = i;
     plain += 'e';
     ++i;
+    bool negativeExponent = false;
     if (i < n && (text[i] == '+' || text[i] == '-')) {
       negativeExponent = text[i] == '-';
       if (negativeExponent) plain += '-';
       ++i;
     }
     const std::size_t exponentDigits = i;
-    while (i < n && IsDigit(text[i])) plain += text[i++];
+    std::int64_t exponent = 0;
+    while (i < n && IsDigit(text[i])) {
+      if (exponent < 1000000000) exponent = exponent * 10 + (text[i] - '0');
+      plain += text[i++];
+    }
     if (i == exponentDigits) {
       result.ErrorPos = Position(i);
       return result;
     }
+    magnitude += negativeExponent ? -exponent : exponent;
   }
   if (i < n) {
     result.ErrorPos = Position(i);
@@ -143,7 +160,7 @@ RealText TextToReal(const std::string& text) {
   double value = 0.0;
   const auto [end, ec] = std::from_chars(plain.data(), plain.data() + plain.size(), value);
   if (ec == std::errc::result_out_of_range) {
-    if (!negativeExponent) {
+    if (magnitude >= 0) {
       // Too large for a double.
       result.ErrorPos = Position(exponentPos != std::string::npos ? exponentPos : mantissaStart);
       return result;

@@ -1,7 +1,9 @@
 // The two number conversions of the terminal, and the code-page conversion.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 #include "terminal/KernDos.hpp"
@@ -96,6 +98,29 @@ TEST(TextToReal, TableOfCases) {
       EXPECT_DOUBLE_EQ(r.Value, c.value) << c.name;
     }
   }
+}
+
+TEST(TextToReal, OutOfRangeIsDecidedByTheNumbersSizeNotTheExponentsSign) {
+  const std::string zeros(400, '0');
+  // Still far too large although the exponent is negative.
+  EXPECT_NE(TextToReal("1" + zeros + "e-1").ErrorPos, 0);
+  EXPECT_NE(TextToReal("1" + zeros).ErrorPos, 0);
+  // Below the smallest double without an exponent, or with a positive one: zero.
+  const RealText tiny = TextToReal("0." + zeros + "1");
+  EXPECT_EQ(tiny.ErrorPos, 0);
+  EXPECT_EQ(tiny.Value, 0.0);
+  const RealText tinyUp = TextToReal("0." + zeros + "1e+5");
+  EXPECT_EQ(tinyUp.ErrorPos, 0);
+  EXPECT_EQ(tinyUp.Value, 0.0);
+  const RealText negativeTiny = TextToReal("-1e-400");
+  EXPECT_EQ(negativeTiny.ErrorPos, 0);
+  EXPECT_TRUE(std::signbit(negativeTiny.Value));
+  // Long texts whose value fits are read exactly.
+  EXPECT_EQ(TextToReal("1" + zeros + "e-398").Value, 100.0);
+  EXPECT_EQ(TextToReal("0." + zeros + "25e401").Value, 2.5);
+  EXPECT_EQ(TextToReal("1e-320").Value, std::strtod("1e-320", nullptr));  // subnormal
+  EXPECT_NE(TextToReal("1e99999999999999999999").ErrorPos, 0);
+  EXPECT_EQ(TextToReal("1e-99999999999999999999").Value, 0.0);
 }
 
 TEST(TextToReal, ReadsTheNearestDouble) {
