@@ -289,11 +289,7 @@ void FillEllipse(std::int32_t x, std::int32_t y, std::int32_t rx, std::int32_t r
   QRect box(x - rx, y - ry, 2 * rx, 2 * ry);
   SurfacePainter p(s);
   p.setPen(QPen(ToQColor(PaletteColour(Graf.BorderColor)), 1));
-  if (s.BrushClear) {
-    p.setBrush(Qt::NoBrush);
-  } else {
-    p.setBrush(ToQColor(s.BrushColour));
-  }
+  p.setBrush(ToQColor(s.BrushColour));
   p.drawEllipse(box);
   s.Touch(box.adjusted(0, 0, 1, 1));
 }

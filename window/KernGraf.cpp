@@ -187,7 +187,6 @@ void SetFill(std::int32_t intensity, std::int32_t colour, std::int32_t border) {
   Graf.FillColor = part((c >> 16) & 0xFF) << 16 | part((c >> 8) & 0xFF) << 8 | part(c & 0xFF);
   Surface& s = TheSurface();
   s.BrushColour = Graf.FillColor;
-  s.BrushClear = false;
   Graf.FillBorderless = border == colour;
   Graf.BorderColor = border;
 }

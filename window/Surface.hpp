@@ -14,8 +14,7 @@ struct Surface {
   int Ascent = 0;                // of Font, pixels
   int TextHeight = 0;            // of Font, pixels
   ColourValue PenColour = 0;     // lines and arcs
-  ColourValue BrushColour = 0xFFFFFF;
-  bool BrushClear = false;
+  ColourValue BrushColour = 0xFFFFFF;  // fill of filled ellipses, set by SetFill
   ColourValue FontColour = 0;
   QRect Dirty;                   // drawn since the window last showed the surface
 
