@@ -149,7 +149,7 @@ constexpr PlanetTerm MercuryJupiterTerms[] = {
     {  3, -2, 0,  0.20, -0.15,  0.10,  0.14,  0.04, -0.08},
 };
 
-// Mercury: Saturn block, 1 rows
+// Mercury: Saturn block, 1 row
 constexpr PlanetTerm MercurySaturnTerms[] = {
     // P   Q  K    DLC   DLS   DRC   DRS   DBC   DBS
     {  1, -2, 0, -0.19, 0.33, 0.00, 0.00, 0.00, 0.00},

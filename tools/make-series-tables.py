@@ -72,7 +72,7 @@ def planet_tables(series_dir, name, prefix, notes, struct):
     out = []
     for block, brows in blocks_of(rows):
         label = " and ".join(part.capitalize() for part in block.split("_"))
-        title = f"{prefix}: {label} block, {len(brows)} rows"
+        title = f"{prefix}: {label} block, {len(brows)} row{'s' if len(brows) != 1 else ''}"
         if block in notes:
             title += f", {notes[block]}"
         out.append(f"// {title}")
