@@ -13,6 +13,9 @@ extern TEingabeDialog* EingabeDialog;
 
 // Shows the dialog with value in the edit field; value := the edit text when the dialog
 // closes by OK, Return or the window system (an emptied field gives an empty value).
+// Cancel ends the program; where a test hook stands in for that (SetEndProgramHook),
+// the dialog closes and value is the edit text as well. Typed characters outside the
+// Windows code page arrive as '?'.
 void ReadText(const std::string& prompt, std::string& value);
 // ReadText on the one-character text of ch; ch := its last character, unchanged when
 // the answer is empty.

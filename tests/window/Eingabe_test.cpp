@@ -227,6 +227,25 @@ TEST_F(EingabeTest, TheTimerGoesOnTickingDuringTheDialog) {
   EXPECT_GT(ticks, ticksInDialog);
 }
 
+TEST_F(EingabeTest, KeysForTheMainWindowDoNotReachTheBufferWhileTheDialogIsOpen) {
+  Fenster.KeyBuffer.clear();
+  std::string buffered = "not looked at";
+  SetDialogShownHook([&](TEingabeDialog& d) {
+    QTest::keyClick(Grundfenster->windowHandle(), Qt::Key_Left);
+    QTest::keyClick(Grundfenster->windowHandle(), Qt::Key_F1);
+    buffered = Fenster.KeyBuffer;
+    Answer(d);
+  });
+  answers = {"ok"};
+  std::string value;
+  ReadText("Taste", value);
+  EXPECT_EQ(buffered, "");
+  EXPECT_EQ(value, "ok");
+  QTest::keyClick(Grundfenster->windowHandle(), Qt::Key_Left);
+  EXPECT_EQ(Fenster.KeyBuffer, "\x0d") << "the main window takes keys again";
+  Fenster.KeyBuffer.clear();
+}
+
 // Ticks that come while a question is still under way (also between closing the dialog
 // and ReadText returning) must not find the main window active.
 TEST_F(EingabeTest, TheMainWindowIsNotActiveWhileAQuestionIsUnderWay) {
