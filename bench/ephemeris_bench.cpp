@@ -1,6 +1,6 @@
 // Speed of BodyPosition and of each series, beside ERFA's geometric positions of the
 // same bodies (eraEpv00 with eraPlan94 for the planets, eraEpv00 for the Sun,
-// eraMoon98 for the Moon; ERFA has no Pluto). Before the timings it prints the
+// eraMoon98 for the Moon; ERFA has no Pluto), and of eraPlan94 alone. Before the timings it prints the
 // largest error of both against the Swiss Ephemeris reference of the tests.
 #include <benchmark/benchmark.h>
 #include <erfa.h>
@@ -131,6 +131,19 @@ void BM_Erfa(benchmark::State& state) {
   state.SetLabel(BodyNames[body]);
 }
 
+// ERFA's heliocentric planet alone, beside the heliocentric series: the geocentric
+// figures above are dominated by eraEpv00's long series for the Earth.
+void BM_ErfaPlan94(benchmark::State& state) {
+  const int body = static_cast<int>(state.range(0));
+  int i = 0;
+  for (auto _ : state) {
+    double pv[2][3];
+    benchmark::DoNotOptimize(eraPlan94(Instants()[i++ % InstantCount].Jd, 0.0, ErfaPlanet[body], pv));
+    benchmark::DoNotOptimize(pv);
+  }
+  state.SetLabel(BodyNames[body]);
+}
+
 void BM_Series(benchmark::State& state) {
   SeriesPosition (*const series[])(double) = {MoonSeries,   MercurySeries, VenusSeries,  SunSeries,
                                               MarsSeries,   JupiterSeries, SaturnSeries, UranusSeries,
@@ -147,6 +160,7 @@ void BM_Series(benchmark::State& state) {
 
 BENCHMARK(BM_BodyPosition)->DenseRange(0, 9);
 BENCHMARK(BM_Erfa)->DenseRange(0, 8);
+BENCHMARK(BM_ErfaPlan94)->Arg(1)->Arg(2)->Arg(4)->Arg(5)->Arg(6)->Arg(7)->Arg(8);
 BENCHMARK(BM_Series)->DenseRange(0, 9);
 
 }  // namespace
