@@ -57,19 +57,24 @@ app_pid=$!
 xdotool mousemove --sync 640 512
 
 dialog_shown() { xdotool search --onlyvisible --name '^Eingabe$' >/dev/null 2>&1; }
+# The dialog's X window is made anew for every question: an answer waits for a window
+# other than the one of the previous answer, so that none is typed before its question.
+current_dialog() { xdotool search --onlyvisible --name '^Eingabe$' 2>/dev/null | head -1 || true; }
+answered=""
 answer() {
-  local text=$1
+  local text=$1 id=""
   for _ in $(seq 150); do
-    dialog_shown && break
+    id=$(current_dialog)
+    [ -n "$id" ] && [ "$id" != "$answered" ] && break
     kill -0 "$app_pid" 2>/dev/null || fail "the program ended before the answer '$text'"
     sleep 0.1
   done
-  dialog_shown || fail "no question came for the answer '$text'"
+  [ -n "$id" ] && [ "$id" != "$answered" ] || fail "no question came for the answer '$text'"
   # The offered text is selected: typing replaces it.
   xdotool key --clearmodifiers ctrl+a
   if [ -n "$text" ]; then xdotool type --delay 15 -- "$text"; fi
   xdotool key Return
-  sleep 0.4
+  answered=$id
 }
 
 for a in g j "Observatory" "Hamburg" "53.55" "10" 3 5 2009 20.00 p Saturn s Regulus \
