@@ -217,14 +217,17 @@ BENCHMARK(KeyToScreen)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAgg
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs) times_[r.benchmark_name()] = r.GetAdjustedRealTime();
+    // Single runs, or the median of repetitions.
+    for (const Run& r : runs)
+      if (r.aggregate_name.empty() || r.aggregate_name == "median")
+        times_[r.run_name.function_name + "/" + r.run_name.args] = r.GetAdjustedRealTime();
     ConsoleReporter::ReportRuns(runs);
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
     for (int s : {1, 2, 4, 8}) {
-      auto load = times_.find("JpegLoad/" + std::to_string(s) + "/real_time");
-      auto bare = times_.find("BareDecode/" + std::to_string(s) + "/real_time");
+      auto load = times_.find("JpegLoad/" + std::to_string(s));
+      auto bare = times_.find("BareDecode/" + std::to_string(s));
       if (load != times_.end() && bare != times_.end())
         std::printf("scale 1/%d: load %.1f ms, bare decode %.1f ms, ratio %.3f\n", s,
                     load->second, bare->second, load->second / bare->second);
