@@ -109,12 +109,15 @@ void TEingabeDialog::keyPressEvent(QKeyEvent* event) {
 void TEingabeDialog::reject() { done(QDialog::Accepted); }
 
 void ReadText(const std::string& prompt, std::string& value) {
-  TEingabeDialog& d = *EingabeDialog;
   // The one dialog cannot be shown twice at once; a question asked from inside an open
   // one (only a task that ignores MainWindowActive does that) keeps its value.
   static bool asking = false;
-  if (asking) return;
-  asking = true;
+  if (EingabeDialog == nullptr || asking) return;
+  TEingabeDialog& d = *EingabeDialog;
+  struct Asking {
+    Asking() { asking = true; }
+    ~Asking() { asking = false; }
+  } question;
   DialogUnderWay underWay;
   const int len = int(value.size());
   int dialogWidth = 344;
@@ -155,7 +158,6 @@ void ReadText(const std::string& prompt, std::string& value) {
   d.exec();
   ticks.stop();
   value = ToCodePage(d.Edit->text());
-  asking = false;
 }
 
 void ReadChar(const std::string& prompt, char& ch) {
