@@ -47,11 +47,15 @@ for _ in $(seq 150); do
 done
 grep -q '^ready 1024 768$' "$tmp/out" || fail "the window did not come up at the screen size"
 xdotool search --name '^window_smoke$' >/dev/null || fail "no window named window_smoke"
-sleep 0.3
 
 # What the surface drew: a light red bar with a yellow outline on black, a green circle.
-import -window root "$tmp/shot.png"
+# The window paints on a timer tick after drawing; a busy machine may need a moment.
 pixel() { convert "$tmp/shot.png" -format "%[pixel:p{$1,$2}]" info:; }
+for _ in $(seq 50); do
+  import -window root "$tmp/shot.png"
+  [ "$(pixel 150 150)" = "srgb(252,40,40)" ] && break
+  sleep 0.1
+done
 check_pixel() {
   local got
   got=$(pixel "$1" "$2")
