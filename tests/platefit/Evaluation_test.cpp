@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -97,38 +98,49 @@ bool OldRuleTakesA(const Circle c[3], double dec1, double dec2, double p, double
 }
 
 TEST(ChooseMoonSolution, TheMoonsSideOnPicturesNorthUpAndTurned) {
-  const SkyCase cases[] = {
-      {"north up, Moon south", 150, 12, 157, 11, 153, 8, 0},
-      {"north up, Moon north", 150, 12, 157, 11, 153, 15, 0},
-      {"turned 30 degrees", 150, 12, 157, 11, 153, 8, 30},
-      {"turned 90 degrees", 150, 12, 157, 11, 153, 15, 90},
-      {"upside down", 150, 12, 157, 11, 153, 8, 180},
-      {"turned -60 degrees", 150, 12, 157, 11, 154, 14, -60},
-      {"references north-south, Moon east", 150, 8, 150.5, 15, 153, 11, 0},
-      {"references north-south, Moon west", 150, 8, 150.5, 15, 147, 11, 20},
-      {"southern sky", 240, -30, 246, -24, 245, -29, 0},
-      {"tilted line, Moon close below it", 150, 10, 155, 15, 152.8, 12.4, 0},
-      {"tilted line, Moon close above it", 150, 10, 155, 15, 152.2, 12.9, 45},
+  struct Case {
+    SkyCase Sky;
+    bool OldRuleWrong;  // the declination test took the mirror point
   };
-  int oldRuleWrong = 0;
-  for (const SkyCase& c : cases) {
+  const Case cases[] = {
+      {{"north up, Moon south", 150, 12, 157, 11, 153, 8, 0}, false},
+      {{"north up, Moon north", 150, 12, 157, 11, 153, 15, 0}, false},
+      {{"turned 30 degrees", 150, 12, 157, 11, 153, 8, 30}, false},
+      {{"turned 90 degrees", 150, 12, 157, 11, 153, 15, 90}, false},
+      {{"upside down", 150, 12, 157, 11, 153, 8, 180}, false},
+      {{"turned -60 degrees", 150, 12, 157, 11, 154, 14, -60}, false},
+      {{"references north-south, Moon east", 150, 8, 150.5, 15, 153, 11, 0}, false},
+      {{"references north-south, Moon west, turned", 150, 8, 150.5, 15, 147, 11, 20}, true},
+      {{"southern sky", 240, -30, 246, -24, 245, -29, 0}, false},
+      {{"tilted line, Moon south of it, east of the middle", 150, 10, 155, 15, 154, 13, 0}, false},
+      {{"tilted line, Moon north of it, west of the middle", 150, 10, 155, 15, 151, 12, 0}, true},
+      {{"tilted line, Moon close below it, turned", 150, 10, 155, 15, 152.8, 12.4, 45}, false},
+  };
+  double largest = 0;
+  for (const Case& k : cases) {
+    const SkyCase& c = k.Sky;
     Circle circles[3];
     const EvaluationState e = EvaluateSky(c, 100.0, circles);
     ASSERT_EQ(e.Outcome, EvaluationOutcome::Solved) << c.Name;
     const double error = AngularDistance(e.MoonRA, e.MoonDec, c.RaM * Deg, c.DecM * Deg);
     // Whole-pixel centres at 100 pixels per degree, and the flat plate over a few degrees.
     EXPECT_LT(error / Deg, 0.03) << c.Name;
+    largest = std::max(largest, error / Deg);
 
     const MoonSolutions s = SolveMoonPosition(c.Ra1 * Deg, c.Dec1 * Deg, e.MoonDistance1,
                                               c.Ra2 * Deg, c.Dec2 * Deg, e.MoonDistance2);
     const double p = ArcTan2((c.Dec2 - c.Dec1) * Deg, std::cos(c.Dec1 * Deg) * (c.Ra1 - c.Ra2) * Deg);
     const bool oldA = OldRuleTakesA(circles, c.Dec1 * Deg, c.Dec2 * Deg, p, s.DecA);
     const double oldRa = oldA ? s.RaA : s.RaB, oldDec = oldA ? s.DecA : s.DecB;
-    if (AngularDistance(oldRa, oldDec, c.RaM * Deg, c.DecM * Deg) > 0.1 * Deg) ++oldRuleWrong;
-    else EXPECT_NEAR(oldRa, e.MoonRA, 1e-12) << c.Name << ": same result where the old rule was right";
+    const double oldError = AngularDistance(oldRa, oldDec, c.RaM * Deg, c.DecM * Deg);
+    EXPECT_EQ(oldError > 0.1 * Deg, k.OldRuleWrong) << c.Name;
+    if (!k.OldRuleWrong) {
+      EXPECT_NEAR(oldRa, e.MoonRA, 1e-12) << c.Name << ": the same result where the old rule was right";
+    } else {
+      std::printf("  the old rule was %.2f deg off: %s\n", oldError / Deg, c.Name);
+    }
   }
-  // The tilted cases are the ones the old rule got wrong.
-  EXPECT_GE(oldRuleWrong, 1);
+  std::printf("side test: %zu pictures, largest Moon error %.4f deg\n", std::size(cases), largest);
 }
 
 TEST(ChooseMoonSolution, OneSolutionIsTakenEitherWay) {
