@@ -312,6 +312,7 @@ TEST_F(FittingTest, HelpAndPauseEndWithTheNextKeyWhichDoesNothingElse) {
 TEST_F(FittingTest, SavedScreensAreNumberedAndCutToMultiplesOf32) {
   EXPECT_EQ(ScreenFileName(1), Program.ProgramDir + "platefit01.bmp");
   EXPECT_EQ(ScreenFileName(12), Program.ProgramDir + "platefit12.bmp");
+  EXPECT_EQ(ScreenFileName(100), Program.ProgramDir + "platefit:0.bmp") << "past 99 no digit";
   std::filesystem::remove(ScreenFileName(1));
   std::filesystem::remove(ScreenFileName(2));
   Press('s');

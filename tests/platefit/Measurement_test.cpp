@@ -213,7 +213,8 @@ TEST(WholeMeasurement, GermanHamburgSaturnRegulus) {
 }
 
 // The English dialogue on a turned picture at a quarter of its size, placed away from the
-// corner, with a star typed by its coordinates and a star of the table in lower case.
+// corner, with a star typed by its coordinates and a star of the table in lower case;
+// wrong answers are asked again.
 TEST(WholeMeasurement, EnglishTurnedPictureWithATypedStar) {
   const CurrentFolder folder("platefit-measurement-en");
   SkyScene scene;
@@ -236,7 +237,8 @@ TEST(WholeMeasurement, EnglishTurnedPictureWithATypedStar) {
   for (int i = 0; i < 3; ++i) c[i] = CircleOn(scene.Objects[i], scale);
 
   PlatefitSession session;
-  session.Answers({"e", "no", "Jo", "Edinburgh", "55.95", "-3.2", "2", "5", Keep, "22", "s",
+  session.Answers({"e", "no", "Jo", "Edinburgh", "55,95N", "55.95", "-3.2", "2.", "2", "5", Keep,
+                   "22", "x", "s",
                    "Algieba", "10h19m58.35s", "19g50'29.4\"", Keep, "regulus", "Edinburgh.JPEG",
                    "0", "3", "4", "100", "80"});
   ASSERT_TRUE(session.WaitForFitting());
@@ -245,13 +247,16 @@ TEST(WholeMeasurement, EnglishTurnedPictureWithATypedStar) {
       "Do you need a line with operation hints below the picture (y/n) ? [j] no",
       "Observer's name [] Jo",
       "Name of location [] Edinburgh",
-      "geogr. latitude of the location in degrees [] 55.95",
+      "geogr. latitude of the location in degrees [] 55,95N",
+      "geogr. latitude of the location in degrees [55,95N] 55.95",
       "geogr. longitude of the location in degrees (>0: east of Greenwich) [] -3.2",
-      "Day [3] 2",
+      "Day [3] 2.",
+      "Day [2.] 2",
       "Month [5] 5",
       "Year [2009] 2009",
       "Time (UT in hh.mm) [20.00] 22",
-      "Reference object 1: planet or star (p/s) ? [p] s",
+      "Reference object 1: planet or star (p/s) ? [p] x",
+      "Reference object 1: planet or star (p/s) ? [x] s",
       "Name of the star? [Saturn] Algieba",
       "Rektaszension von Algieba [166.9832] 10h19m58.35s",
       "Deklination von Algieba [7.9741] 19g50'29.4\"",
