@@ -116,11 +116,13 @@ class PlatefitSession {
   std::deque<std::string> Pending;
   bool Ended = false;
   int Unexpected = 0;
+  std::function<void(const std::string& prompt)> OnQuestion;  // before each answer
 
  private:
   void Answer(TEingabeDialog& d) {
     const std::string prompt = ToCodePage(d.Label1->text());
     const std::string offered = ToCodePage(d.Edit->text());
+    if (OnQuestion) OnQuestion(prompt);
     if (Pending.empty()) {
       // A question nobody expected: recorded, answered with its offer; a dialogue that
       // keeps asking would never end, so the test program stops.

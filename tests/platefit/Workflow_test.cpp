@@ -174,4 +174,40 @@ TEST_F(WorkflowTest, AResultsFileThatCannotBeWrittenIsReportedAndTheDisplayStays
   EXPECT_EQ(Program.PictureOffsetX, 50);
 }
 
+// The screen as it was while a question was open: drawing the expected text again at its
+// place changes no pixel.
+bool TextOn(const QImage& screen, int x, int y, int alignH, const std::string& text, int colour) {
+  SurfaceImage() = screen;
+  SetTextAlign(std::uint8_t(alignH), 0);
+  DrawTextAt(x, y, text, colour);
+  return SurfaceImage() == screen;
+}
+
+TEST_F(WorkflowTest, StartScreenEnglishFirstThenInTheChosenLanguage) {
+  PlatefitSession s;
+  std::vector<QImage> screens;
+  s.OnQuestion = [&](const std::string&) { screens.push_back(SurfaceImage().copy()); };
+  s.Answers(FirstPass());
+  s.Answers({"sky.jpg", "8", Keep, Keep});
+  ASSERT_TRUE(s.WaitForFitting());
+  ASSERT_GE(screens.size(), 3u);
+  const QImage fitting = SurfaceImage().copy();
+  SetFont("Courier", 16, 1);
+  const int h16 = Graf.CharHeight;
+  // Before the language question: the English title in white, centred.
+  EXPECT_TRUE(TextOn(screens[0], MaxX() / 2, h16 + 10, 1, TxtIn(TxtTitle1, English), White));
+  EXPECT_TRUE(TextOn(screens[0], MaxX() / 2, 2 * h16 + 10, 1, TxtIn(TxtTitle2, English), White));
+  // German chosen: the German title and introduction.
+  EXPECT_TRUE(TextOn(screens[1], MaxX() / 2, h16 + 10, 1, TxtIn(TxtTitle1, German), White));
+  EXPECT_TRUE(TextOn(screens[1], MaxX() / 2, 2 * h16 + 10, 1, TxtIn(TxtTitle2, German), White));
+  SetFont("Courier", 12, 0);
+  const int h = Graf.CharHeight, w = Graf.CharWidth;
+  const std::vector<std::string>& intro = IntroductionLines(German);
+  for (int line : {0, 4, 8, 15}) {
+    EXPECT_TRUE(TextOn(screens[2], w, 5 * h + 30 + line * h, 0, intro[line], White)) << line;
+  }
+  EXPECT_FALSE(TextOn(screens[2], w, 5 * h + 30, 0, IntroductionLines(English)[0], White));
+  SurfaceImage() = fitting;
+}
+
 }  // namespace
