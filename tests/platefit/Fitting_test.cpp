@@ -103,6 +103,7 @@ class FittingTest : public ::testing::Test {
   }
 
   std::filesystem::path dir_ = ProcessFolder("platefit-fitting");
+  CurrentFolder results_{"platefit-fitting-results"};  // where measurements write their files
   std::unique_ptr<PlatefitSession> session_;
 };
 
@@ -193,7 +194,6 @@ TEST_F(FittingTest, MovesStopAtTheEdges) {
 }
 
 TEST_F(FittingTest, ThreeReturnsListTheObjectsAndMeasure) {
-  CurrentFolder folder("platefit-fitting-results");
   // Circle 1 as confirmed in an earlier fitting, away from the result block at the top left.
   Program.Circles[1] = Circle{300, 300, 15};
   ASSERT_TRUE(StartFitting());
@@ -238,7 +238,7 @@ TEST_F(FittingTest, ThreeReturnsListTheObjectsAndMeasure) {
   EXPECT_EQ(Program.Circles[3].x, 302);
   EXPECT_EQ(Program.Circles[3].y, 412);
   EXPECT_EQ(Evaluation.SavedCircles, (std::array<std::int32_t, 6>{300, 300, 350, 332, 302, 412}));
-  EXPECT_TRUE(std::filesystem::exists(folder.Path() / "results.txt"));
+  EXPECT_TRUE(std::filesystem::exists(results_.Path() / "results.txt"));
   // The markers: a dot of radius 2 at each reference, of radius 4 at the Moon.
   EXPECT_EQ(SurfacePixel(302 + 4, 412), Graf.Palette[LightRed]);
   EXPECT_EQ(SurfacePixel(350 + 2, 332), Graf.Palette[LightRed]);
