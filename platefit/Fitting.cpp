@@ -69,18 +69,19 @@ void Move(int key) {
   MoveRedraw();
 }
 
-std::int32_t Screen(const Circle& c, bool isX) { return isX ? c.x + OffX() : c.y + OffY(); }
+std::int32_t ScreenX(const Circle& c) { return c.x + OffX(); }
+std::int32_t ScreenY(const Circle& c) { return c.y + OffY(); }
 
 void FinishMeasurement() {
   const auto& c = Program.Circles;
   SetFill(255, LightRed, LightRed);
-  FillEllipse(Screen(c[1], true), Screen(c[1], false), 2, 2);
-  FillEllipse(Screen(c[2], true), Screen(c[2], false), 2, 2);
-  FillEllipse(Screen(c[3], true), Screen(c[3], false), 4, 4);
+  FillEllipse(ScreenX(c[1]), ScreenY(c[1]), 2, 2);
+  FillEllipse(ScreenX(c[2]), ScreenY(c[2]), 2, 2);
+  FillEllipse(ScreenX(c[3]), ScreenY(c[3]), 4, 4);
   const int order[3][2] = {{1, 3}, {1, 2}, {2, 3}};
   for (const auto& line : order) {
-    DrawLine(Screen(c[line[0]], true), Screen(c[line[0]], false), Screen(c[line[1]], true),
-             Screen(c[line[1]], false), LightRed);
+    const Circle &from = c[line[0]], &to = c[line[1]];
+    DrawLine(ScreenX(from), ScreenY(from), ScreenX(to), ScreenY(to), LightRed);
   }
   Fitting.ListY = 100;
   for (int i = 1; i <= 3; ++i) ListObject(ObjectName(i), c[i].x, c[i].y);
