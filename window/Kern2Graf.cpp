@@ -14,6 +14,7 @@
 #include <QImageWriter>
 
 #include <jpeglib.h>
+#include <jerror.h>
 
 #include "window/FensterGraf.hpp"
 #include "window/Surface.hpp"
@@ -87,7 +88,11 @@ bool DecodeJpeg(const std::string& path, int scale, QImage& picture, std::string
   errors.Manager.emit_message = JpegMessage;
   errors.Message[0] = '\0';
   if (setjmp(errors.Jump) != 0) {
-    problem = errors.Message;
+    // libjpeg asks for a backing store when its buffers would pass the memory limit.
+    problem = errors.Manager.msg_code == JERR_NO_BACKING_STORE
+                  ? "the picture of " + std::to_string(info.image_width) + " x " +
+                        std::to_string(info.image_height) + " pixels is too large to decode"
+                  : std::string(errors.Message);
     jpeg_destroy_decompress(&info);
     std::fclose(file);
     return false;

@@ -17,8 +17,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Writes a baseline JPEG (quality 95) whose pixel (x, y) has the colour 0xRRGGBB.
-void WriteJpeg(const fs::path& path, int w, int h, const std::function<ColourValue(int, int)>& at) {
+// Writes a JPEG (quality 95, baseline or progressive) whose pixel (x, y) has the colour
+// 0xRRGGBB.
+void WriteJpeg(const fs::path& path, int w, int h, const std::function<ColourValue(int, int)>& at,
+               bool progressive = false) {
   std::FILE* f = std::fopen(path.c_str(), "wb");
   ASSERT_NE(f, nullptr);
   jpeg_compress_struct c;
@@ -32,6 +34,7 @@ void WriteJpeg(const fs::path& path, int w, int h, const std::function<ColourVal
   c.in_color_space = JCS_RGB;
   jpeg_set_defaults(&c);
   jpeg_set_quality(&c, 95, TRUE);
+  if (progressive) jpeg_simple_progression(&c);
   jpeg_start_compress(&c, TRUE);
   std::vector<JSAMPLE> row(std::size_t(w) * 3);
   for (int y = 0; y < h; ++y) {
@@ -195,6 +198,10 @@ TEST_F(PicturesTest, AScreenPictureThatCannotBeWrittenIsReported) {
 TEST_F(PicturesTest, MalformedFilesFailWithAMessageAndDrawNothing) {
   WriteJpeg(dir / "small.jpg", 64, 48, [](int x, int y) { return ColourValue(x * 4 << 16 | y * 5); });
   const std::string jpeg = Bytes(dir / "small.jpg");
+  WriteJpeg(dir / "progressive.jpg", 64, 48, [](int x, int) { return ColourValue(x * 4); }, true);
+  const std::string progressive = Bytes(dir / "progressive.jpg");
+  const std::size_t sof2 = progressive.find("\xff\xc2");
+  ASSERT_NE(sof2, std::string::npos);
   QImage picture(40, 30, QImage::Format_RGB32);
   picture.fill(0xFF102030u);
   picture.save(QString::fromStdString((dir / "good.bmp").string()), "BMP");
@@ -217,6 +224,7 @@ TEST_F(PicturesTest, MalformedFilesFailWithAMessageAndDrawNothing) {
     std::string Contents;
     bool Jpeg;
     const char* Problem;  // part of the message
+    int Scale = 1;
   } cases[] = {
       {"empty.jpg", "", true, ""},
       {"half.jpg", jpeg.substr(0, jpeg.size() / 2), true, ""},
@@ -225,6 +233,9 @@ TEST_F(PicturesTest, MalformedFilesFailWithAMessageAndDrawNothing) {
       {"corrupt.jpg", corrupt, true, ""},
       {"huge.jpg", patched(jpeg, sof + 5, "\xfd\xe8\xfd\xe8"), true, "too large"},
       {"wide.jpg", patched(jpeg, sof + 5, std::string("\x00\x01\xfd\xe8", 4)), true, "too large"},
+      // 30000 x 30000 decodes to 3750 x 3750 at 1/8, but its progressive scan buffers
+      // would take gigabytes.
+      {"buffers.jpg", patched(progressive, sof2 + 5, "\x75\x30\x75\x30"), true, "too large", 8},
       {"png.bmp", Bytes(dir / "png.bmp"), false, ""},
       {"half.bmp", bmp.substr(0, 60), false, ""},
       {"huge.bmp", patched(bmp, 18, std::string("\xa0\x86\x01\x00\xa0\x86\x01\x00", 8)), false,
@@ -236,7 +247,7 @@ TEST_F(PicturesTest, MalformedFilesFailWithAMessageAndDrawNothing) {
     const fs::path p = dir / c.Name;
     Put(p, c.Contents);
     messages.clear();
-    EXPECT_FALSE(ShowPicture(p.string(), 0, 0, c.Jpeg, 1)) << c.Name;
+    EXPECT_FALSE(ShowPicture(p.string(), 0, 0, c.Jpeg, c.Scale)) << c.Name;
     ASSERT_EQ(messages.size(), 1u) << c.Name;
     EXPECT_NE(messages[0].find(p.string()), std::string::npos) << messages[0];
     EXPECT_NE(messages[0].find(c.Problem), std::string::npos) << messages[0];
