@@ -7,6 +7,8 @@
 #include <map>
 #include <vector>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include "WindowTest.hpp"
@@ -363,7 +365,7 @@ TEST(FormatNumberTest, FieldWidthsAndDecimals) {
 
 TEST(FileExistsTest, OnlyReadableFiles) {
   namespace fs = std::filesystem;
-  fs::path dir = fs::temp_directory_path() / "window_file_exists";
+  fs::path dir = fs::temp_directory_path() / ("window_file_exists_" + std::to_string(::getpid()));
   fs::create_directories(dir);
   std::ofstream(dir / "there.txt") << "x";
   EXPECT_TRUE(FileExists((dir / "there.txt").string()));
