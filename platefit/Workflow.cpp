@@ -30,7 +30,8 @@ int ProgramEntry(int argc, char** argv) {
 }
 
 void Setup() {
-  const std::string path = ExecutablePath();
+  // The program's texts are Windows-code-page text; the file system speaks UTF-8.
+  const std::string path = DosToWin(ExecutablePath());
   Program.ProgramDir = path.substr(0, path.rfind('/') + 1);
   Program.ProgramName =
       Graf.ProgramName.empty() ? path.substr(path.rfind('/') + 1) : Graf.ProgramName;

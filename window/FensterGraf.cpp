@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QScreen>
 
+#include "terminal/KernDos.hpp"
 #include "window/Surface.hpp"
 #include "window/TEingabeDialog.hpp"
 #include "window/TGrundfenster.hpp"
@@ -178,7 +179,7 @@ bool KeyPressed() { return !Fenster.KeyBuffer.empty(); }
 
 void CreateWindows(int& argc, char** argv) {
   if (argc > 0 && argv != nullptr && argv[0] != nullptr && argv[0][0] != '\0') {
-    std::string name = argv[0];
+    std::string name = DosToWin(argv[0]);
     name = name.substr(name.find_last_of("/\\") + 1);
     std::size_t dot = name.find_last_of('.');
     Graf.ProgramName = dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);

@@ -16,6 +16,7 @@
 #include <jpeglib.h>
 #include <jerror.h>
 
+#include "terminal/KernDos.hpp"
 #include "window/FensterGraf.hpp"
 #include "window/Surface.hpp"
 
@@ -76,7 +77,7 @@ void JpegMessage(j_common_ptr info, int level) {
 
 // Decodes the file at 1/scale into picture, reusing its memory when the size agrees.
 bool DecodeJpeg(const std::string& path, int scale, QImage& picture, std::string& problem) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
+  std::FILE* file = std::fopen(WinToDos(path).c_str(), "rb");
   if (file == nullptr) {
     problem = std::strerror(errno);
     return false;
@@ -150,7 +151,7 @@ std::uint32_t Little(const unsigned char* p, int bytes) {
 // Checks the BMP headers before the reader sees the file: the signature, and for
 // uncompressed pixel data that the file holds all rows (the reader would pad them).
 bool CheckBmpHeader(const std::string& path, std::string& problem) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
+  std::FILE* file = std::fopen(WinToDos(path).c_str(), "rb");
   if (file == nullptr) {
     problem = std::strerror(errno);
     return false;

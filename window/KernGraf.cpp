@@ -320,7 +320,8 @@ std::string FormatNumber(double value, double format) {
 
 bool FileExists(const std::string& name) {
   if (name.empty()) return false;
-  int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  // Names are Windows-code-page text; the file system names files in UTF-8.
+  int fd = ::open(WinToDos(name).c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   struct stat info {};
   bool ok = ::fstat(fd, &info) == 0 && !S_ISDIR(info.st_mode);

@@ -268,3 +268,21 @@ TEST_F(PicturesTest, MalformedFilesFailWithAMessageAndDrawNothing) {
 }
 
 }  // namespace
+
+// The program's names are Windows-code-page text; on disk the same names are UTF-8.
+TEST_F(PicturesTest, NamesWithUmlautsReachTheFilesOfTheirUtf8Names) {
+  const std::string folder = (dir / "").string();
+  WriteJpeg(dir / "M\xC3\xBCnchen.jpg", 64, 48, [](int, int) { return ColourValue(0x20A040); });
+  const std::string jpegName = folder + "M\xFCnchen.jpg";  // cp1252 u-umlaut
+  EXPECT_TRUE(FileExists(jpegName));
+  ASSERT_TRUE(ShowPicture(jpegName, 0, 0, true, 1)) << (messages.empty() ? "" : messages[0]);
+  EXPECT_TRUE(Near(SurfacePixel(10, 10), 0x20A040));
+
+  const std::string bmpName = folder + "Gr\xF6\xDF" "e.bmp";  // cp1252 o-umlaut, sharp s
+  ASSERT_TRUE(SaveScreenRegion(bmpName, 0, 0, 31, 15));
+  EXPECT_TRUE(fs::exists(dir / "Gr\xC3\xB6\xC3\x9F" "e.bmp"));
+  EXPECT_TRUE(FileExists(bmpName));
+  ASSERT_TRUE(ShowPicture(bmpName, 100, 100, false, 1)) << (messages.empty() ? "" : messages[0]);
+  EXPECT_TRUE(Near(SurfacePixel(110, 110), 0x20A040));
+  EXPECT_TRUE(messages.empty());
+}
