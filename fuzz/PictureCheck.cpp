@@ -25,9 +25,6 @@ constexpr long long MaxBytes = 1LL << 30;
 
 }  // namespace
 
-// The font library keeps a cache for the whole run that the leak checker would report.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
-
 void PreparePictureChecks() {
   if (QGuiApplication::instance() == nullptr) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);

@@ -188,10 +188,7 @@ TEST_F(PictureFaults, AScreenPictureBelowARegularFileNamesTheFileAndTheReason) {
   EXPECT_EQ(messages[0], "Cannot write the screen picture " + file + ": Not a directory");
 }
 
-// Open fault of the window layer: on a full disk the image writer's own "Unknown error"
-// is shown instead of the file's reason. Enabled once SaveScreenRegion reports the
-// file's error when the writer fails.
-TEST_F(PictureFaults, DISABLED_AScreenPictureOnAFullDiskNamesTheFileAndTheReason) {
+TEST_F(PictureFaults, AScreenPictureOnAFullDiskNamesTheFileAndTheReason) {
   fs::create_symlink("/dev/full", dir / "platefit01.bmp");
   const std::string file = (dir / "platefit01.bmp").string();
   EXPECT_FALSE(SaveScreenRegion(file, 0, 0, 99, 99));
