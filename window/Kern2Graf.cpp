@@ -128,11 +128,23 @@ bool DecodeJpeg(const std::string& path, int scale, QImage& picture, std::string
   jpeg_start_decompress(&info);
   uchar* bits = picture.bits();
   const qsizetype stride = picture.bytesPerLine();
+  // The arithmetic decoder takes a marker inside the picture data for its end and makes
+  // up the rest without a warning; a marker other than a restart met more than the last
+  // two rows of blocks before the end means the data ends early.
+  const JDIMENSION lastRows = JDIMENSION(2 * info.max_v_samp_factor * info.min_DCT_scaled_size);
   while (info.output_scanline < info.output_height) {
     JSAMPROW rows[16];
     JDIMENSION n = std::min<JDIMENSION>(16, info.output_height - info.output_scanline);
     for (JDIMENSION i = 0; i < n; ++i) rows[i] = bits + stride * (info.output_scanline + i);
     jpeg_read_scanlines(&info, rows, n);
+    const int marker = info.unread_marker;
+    if (marker != 0 && (marker < JPEG_RST0 || marker > JPEG_RST0 + 7) &&
+        info.output_height - info.output_scanline > lastRows) {
+      problem = "the picture data ends early";
+      jpeg_destroy_decompress(&info);
+      std::fclose(file);
+      return false;
+    }
   }
   jpeg_finish_decompress(&info);
   jpeg_destroy_decompress(&info);
