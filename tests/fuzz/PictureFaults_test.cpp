@@ -1,7 +1,8 @@
 // platefit's pictures under faults: a picture that disappears between the question and
-// the load, headers that claim pictures too large for memory (refused before anything of
-// that size is taken), a picture that passes the limits when there is no memory left for
-// it, and screen pictures that cannot be written (folder is a file, full disk).
+// the load, arithmetic-coded data that ends early, headers that claim pictures too large
+// for memory (refused before anything of that size is taken), a picture that passes the
+// limits when there is no memory left for it, and screen pictures that cannot be written
+// (folder is a file, full disk).
 #ifdef MOON_HAVE_WINDOW
 
 #include <gtest/gtest.h>
@@ -100,6 +101,24 @@ TEST_F(PictureFaults, APictureThatDisappearsAfterTheQuestionFailsWithItsNameAndR
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0], "Cannot load the picture " + path + ": " + c.reason);
     EXPECT_EQ(KeptPictureSize(c.jpeg).Width, 0) << "the old picture is not drawn as the new one";
+  }
+}
+
+// An arithmetic-coded scan that meets the end marker early: the decoder would make up
+// the rest of the picture without a word, and on a large header for seconds.
+TEST_F(PictureFaults, ArithmeticCodedDataThatEndsEarlyIsRefusedAtEveryScale) {
+  const std::string path = (dir / "short.jpg").string();
+  std::string jpeg = Bytes(Seeds / "jpeg_load" / "arithmetic.jpg");
+  const std::size_t frame = jpeg.find("\xFF\xC9");
+  ASSERT_NE(frame, std::string::npos);
+  jpeg.replace(frame + 5, 4, "\x07\xD0\x07\xD0");  // 2000 x 2000 pixels
+  Put(path, jpeg);
+  for (const int scale : {1, 2, 4, 8}) {
+    SCOPED_TRACE(scale);
+    messages.clear();
+    EXPECT_FALSE(ShowPicture(path, 0, 0, true, scale));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "Cannot load the picture " + path + ": the picture data ends early");
   }
 }
 
