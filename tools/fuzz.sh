@@ -19,10 +19,18 @@ mkdir -p "$XDG_RUNTIME_DIR" && chmod 0700 "$XDG_RUNTIME_DIR"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 
-CC=clang CXX=clang++ cmake -S . -B "$build" -DMOON_BUILD_FUZZ=ON -DMOON_BUILD_TESTS=OFF \
-  -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+mkdir -p "$build"
+quiet() {  # runs a build step, showing its output only when it fails
+  if ! "$@" >"$build/step.log" 2>&1; then
+    tail -n 60 "$build/step.log"
+    echo "fuzz build failed: $*"
+    exit 1
+  fi
+}
+quiet env CC=clang CXX=clang++ cmake -S . -B "$build" -DMOON_BUILD_FUZZ=ON -DMOON_BUILD_TESTS=OFF \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo
 mapfile -t targets < <(grep -v '^$' "$build/fuzz-targets.txt")
-cmake --build "$build" -j "$jobs" $(printf -- '--target fuzz_%s ' "${targets[@]}") >/dev/null
+quiet cmake --build "$build" -j "$jobs" $(printf -- '--target fuzz_%s ' "${targets[@]}")
 
 run_target() {
   local name=$1 exe=$build/fuzz/fuzz_$1 work=$build/work/$1 crashes=$build/crashes/$1
