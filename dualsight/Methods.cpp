@@ -8,6 +8,10 @@ namespace {
 
 constexpr double Eccentricity = 0.08181922;
 constexpr double OneMinusEccentricitySquared = 0.9933056152385916;
+// A parallactic displacement below this (2e-7 arc seconds) is the rounding of two equal
+// directions, such as one position typed in hours and in degrees; dividing by it would
+// give a distance of 1e15 Earth radii and more.
+constexpr double SmallestParallax = 1e-12;  // radians
 
 MethodOutcome Fault(const std::string& cause) { return MethodOutcome{false, "No result: " + cause}; }
 
@@ -136,7 +140,7 @@ MethodOutcome ParallaxFromPixels(const ParallaxInput& input, ParallaxResult& res
 
   ParallaxResult r = result;
   r.Parallax = std::hypot(m[0].X - m[1].X, m[0].Y - m[1].Y);
-  if (r.Parallax == 0.0) {
+  if (r.Parallax < SmallestParallax) {
     return Fault("the parallactic displacement of the moon is zero (the moon stands at the same "
                  "place relative to the reference objects in both pictures).");
   }
@@ -161,7 +165,7 @@ MethodOutcome ParallaxFromPositions(const ParallaxInput& input, ParallaxResult& 
   const ObserverInput& o2 = input.Observers[1];
   ParallaxResult r = result;
   r.Parallax = AngularDistance(o1.MoonAlpha, o1.MoonDelta, o2.MoonAlpha, o2.MoonDelta);
-  if (r.Parallax == 0.0) {
+  if (r.Parallax < SmallestParallax) {
     return Fault("the parallactic displacement of the moon is zero (both observers give the "
                  "same position of the moon).");
   }

@@ -499,6 +499,49 @@ TEST(MethodFaults, EachIsReportedAndLeavesTheResultAlone) {
   }
 }
 
+TEST(MethodFaults, ADisplacementThatIsZeroButForRoundingCountsAsZero) {
+  // One Moon position typed in hours by one observer and in degrees by the other: the
+  // two texts give doubles one rounding step apart.
+  ParallaxInput positions = WorkingInput(2);
+  const ParsedAngle inHours = ParseAngle("0h31m");
+  const ParsedAngle inDegrees = ParseAngle("7.75");
+  ASSERT_TRUE(inHours.Ok && inDegrees.Ok);
+  ASSERT_NE(inHours.Value, inDegrees.Value);
+  positions.Observers[0].MoonAlpha = inHours.Value;
+  positions.Observers[1].MoonAlpha = inDegrees.Value;
+  positions.Observers[1].MoonDelta = positions.Observers[0].MoonDelta;
+
+  // Observer 2's picture is observer 1's turned by a quarter turn: the Moon stands at
+  // the same place relative to the reference objects.
+  ParallaxInput pixels = WorkingInput(1);
+  pixels.Observers[0].Pixel = {PixelPosition{100, 200}, {1100, 250}, {250, 450}};
+  for (int i = 0; i < 3; ++i) {
+    const PixelPosition p = pixels.Observers[0].Pixel[i];
+    pixels.Observers[1].Pixel[i] = PixelPosition{-p.Y, p.X};
+  }
+
+  struct Case {
+    const char* name;
+    ParallaxInput input;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"method 2, one position in two notations", positions,
+       "No result: the parallactic displacement of the moon is zero (both observers give the "
+       "same position of the moon)."},
+      {"method 1, one picture turned by a quarter turn", pixels,
+       "No result: the parallactic displacement of the moon is zero (the moon stands at the same "
+       "place relative to the reference objects in both pictures)."},
+  };
+  for (const auto& c : cases) {
+    ParallaxInput input = c.input;
+    ParallaxResult result;
+    const MethodOutcome outcome = RunMethod(input, result);
+    EXPECT_FALSE(outcome.Ok) << c.name << ": distance " << result.MoonDistance;
+    EXPECT_EQ(outcome.Message, c.message) << c.name;
+  }
+}
+
 TEST(MethodFaults, NearlyPolarObserversStillWork) {
   ParallaxInput input = WorkingInput(3);
   input.Observers[0].Latitude = 89.9999 * Degree;
