@@ -1,7 +1,8 @@
 #include "astro/Mathe.hpp"
 
+#include <charconv>
 #include <cmath>
-#include <cstdio>
+#include <system_error>
 
 #include "terminal/KernDos.hpp"
 
@@ -129,17 +130,16 @@ char DegreeSign = static_cast<char>(176);
 
 namespace {
 
-// printf into a string; the fields used here are short.
-template <typename... Args>
-std::string Format(const char* format, Args... args) {
-  char buffer[64];
-  const int n = std::snprintf(buffer, sizeof buffer, format, args...);
-  if (n < 0) return std::string();
-  if (static_cast<std::size_t>(n) < sizeof buffer) return std::string(buffer, n);
-  std::string big(static_cast<std::size_t>(n) + 1, '\0');
-  std::snprintf(big.data(), big.size(), format, args...);
-  big.resize(static_cast<std::size_t>(n));
-  return big;
+// A number in fixed notation with the given decimals, right-aligned in at least width
+// characters. std::to_chars writes the decimal point whatever the locale is (the
+// windowed program runs in the user's, which may want a comma).
+std::string Fixed(double value, int width, int decimals) {
+  char buffer[400];  // the largest double has 309 digits before the point
+  const auto [end, ec] =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+  std::string field = ec == std::errc() ? std::string(buffer, end) : std::string();
+  if (static_cast<int>(field.size()) < width) field.insert(0, width - field.size(), ' ');
+  return field;
 }
 
 // Leading blanks of a number field become zeros at the given (0-based) positions.
@@ -155,25 +155,25 @@ std::string ZeroFill(std::string field, int positions) {
 std::string HoursText(double angle) {
   std::string text = angle < 0.0 ? "-" : "";
   const double h = std::fabs(angle) / RadiansPerDegree / 15.0;
-  text += Format("%3.0f", std::trunc(h)) + "h";
+  text += Fixed(std::trunc(h), 3, 0) + "h";
   const double m = (h - std::trunc(h)) * 60.0;
-  text += ZeroFill(Format("%2.0f", std::trunc(m)), 1) + "min";
+  text += ZeroFill(Fixed(std::trunc(m), 2, 0), 1) + "min";
   const double s = (m - std::trunc(m)) * 60.0;
-  text += ZeroFill(Format("%6.3f", s), 2) + "s";
+  text += ZeroFill(Fixed(s, 6, 3), 2) + "s";
   return text;
 }
 
 std::string DegreesText(double angle) {
   std::string text = angle < 0.0 ? "-" : "";
   const double d = std::fabs(angle) / RadiansPerDegree;
-  text += Format("%3.0f", std::trunc(d)) + DegreeSign;
+  text += Fixed(std::trunc(d), 3, 0) + DegreeSign;
   const double m = (d - std::trunc(d)) * 60.0;
-  text += ZeroFill(Format("%2.0f", std::trunc(m)), 1) + "'";
+  text += ZeroFill(Fixed(std::trunc(m), 2, 0), 1) + "'";
   const double s = (m - std::trunc(m)) * 60.0;
-  text += ZeroFill(Format("%2.0f", std::trunc(s)), 1) + "\".";
+  text += ZeroFill(Fixed(std::trunc(s), 2, 0), 1) + "\".";
   // Thousandths of an arc second, rounded half to even, without carry into the seconds.
   const double t = std::nearbyint((s - std::trunc(s)) * 1000.0);
-  text += ZeroFill(Format("%3.0f", t), 2);
+  text += ZeroFill(Fixed(t, 3, 0), 2);
   return text;
 }
 

@@ -1,6 +1,12 @@
 // The text forms of angles: HoursText, DegreesText and the one typed syntax ParseAngle.
 #include <gtest/gtest.h>
 
+#include <locale.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "astro/Mathe.hpp"
@@ -100,6 +106,38 @@ TEST(AngleText, DegreesTextOfAParsedAngleShowsTheTypedFields) {
   const ParsedAngle h = ParseAngle("10h08m24.595s");
   ASSERT_TRUE(h.Ok);
   EXPECT_EQ(HoursText(h.Value), " 10h08min24.595s");
+}
+
+// The windowed program runs in the user's locale (its toolkit takes it from the
+// environment), and a German one writes decimal commas in printf's numbers.
+TEST(AngleText, TheTextsDoNotFollowTheNumericLocale) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("angle_text_locale_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  const std::string make = "localedef -i de_DE -f UTF-8 '" + (folder / "de_DE.UTF-8").string() +
+                           "' >/dev/null 2>&1";
+  locale_t german = static_cast<locale_t>(0);
+  if (std::system(make.c_str()) == 0) {
+    ::setenv("LOCPATH", folder.c_str(), 1);
+    german = ::newlocale(LC_NUMERIC_MASK, "de_DE.UTF-8", static_cast<locale_t>(0));
+    ::unsetenv("LOCPATH");
+  }
+  if (german == static_cast<locale_t>(0)) {
+    std::filesystem::remove_all(folder);
+    GTEST_SKIP() << "no German locale could be made here";
+  }
+  const locale_t before = ::uselocale(german);
+  char probe[16];
+  std::snprintf(probe, sizeof probe, "%.1f", 1.5);
+  const std::string hours = HoursText(1.0);
+  const std::string degrees = DegreesText(-1.0);
+  ::uselocale(before);
+  ::freelocale(german);
+  std::filesystem::remove_all(folder);
+
+  ASSERT_EQ(std::string(probe), "1,5");  // the locale really has a decimal comma
+  EXPECT_EQ(hours, "  3h49min10.987s");
+  EXPECT_EQ(degrees, "- 57" + Deg + "17'44\".806");
 }
 
 }  // namespace
