@@ -104,7 +104,10 @@ double SiderealTimeUT(const CalendarDate& date, double hours, double eastLongitu
     theta = std::fmod(theta, 24.0);
     if (theta == 0.0) theta = 24.0;
   }
-  if (theta < 0.0) theta = std::fmod(theta, 24.0) + 24.0;
+  if (theta < 0.0) {
+    theta = std::fmod(theta, 24.0);  // in (-24, 0]
+    theta = theta < 0.0 ? theta + 24.0 : 0.0;
+  }
   return theta / 12.0 * Pi;
 }
 

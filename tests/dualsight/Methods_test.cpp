@@ -68,6 +68,19 @@ TEST(SiderealTimeUT, EpochValueAndFolding) {
   EXPECT_LE(theta, TwoPi);
 }
 
+TEST(SiderealTimeUT, ASumOfExactlyMinus24HoursFoldsToZero) {
+  // At the epoch and longitude 0 the sum is 6.656306 + 1.0027379093 x hours; find the
+  // hours for which it is exactly -24. Adding 24 once gives 0, not 24 hours.
+  double hours = -30.656306 / 1.0027379093;
+  bool found = false;
+  for (int step = 0; step < 100000 && !found; ++step) {
+    found = 6.656306 + 1.0027379093 * hours == -24.0;
+    if (!found) hours = std::nextafter(hours, 6.656306 + 1.0027379093 * hours < -24.0 ? 0.0 : -100.0);
+  }
+  ASSERT_TRUE(found);
+  EXPECT_EQ(SiderealTimeUT({1, 1, 1984}, hours, 0.0), 0.0);
+}
+
 TEST(SiderealTimeUT, AgreesWithTheIau1982MeanSiderealTime) {
   // Greenwich mean sidereal time from its polynomial in the Julian date (degrees).
   auto gmst = [](double jd) {
