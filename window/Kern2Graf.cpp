@@ -214,6 +214,8 @@ bool LoadBmp(const std::string& path, QImage& picture, std::string& problem) {
               " pixels is too large";
     return false;
   }
+  // The reader's own default limit (128 MB) would refuse photographs the checks above let in.
+  QImageReader::setAllocationLimit(int(MaxPictureBytes >> 20) + 1);
   if (!reader.read(&picture)) {
     problem = reader.error() == QImageReader::UnknownError
                   ? std::string("not a readable BMP file")

@@ -154,6 +154,27 @@ TEST_F(PicturesTest, TheKeptPictureIsDrawnAgainAndReplacedByTheNextLoad) {
   EXPECT_EQ(SurfacePixel(4, 4), Graf.Palette[0]);
 }
 
+// A photograph kept as a bitmap may be larger than the image reader takes by default
+// (6000 x 5600 pixels need 134 MB); up to the picture limits it loads.
+TEST_F(PicturesTest, LargeBitmapsLoadUpToThePictureLimits) {
+  QImage photo(6000, 5600, QImage::Format_RGB32);
+  photo.fill(0xFF336699u);
+  for (int x = 0; x < 6000; ++x) photo.setPixel(x, 5599, 0xFFC81E1Eu);
+  const fs::path bmp = dir / "large.bmp";
+  ASSERT_TRUE(photo.save(QString::fromStdString(bmp.string()), "BMP"));
+  photo = QImage();
+  PaintAll(Black);
+  EXPECT_TRUE(ShowPicture(bmp.string(), -100, -5000, false, 1))
+      << (messages.empty() ? "" : messages[0]);
+  EXPECT_TRUE(messages.empty());
+  EXPECT_EQ(KeptPictureSize(false).Width, 6000);
+  EXPECT_EQ(KeptPictureSize(false).Height, 5600);
+  EXPECT_EQ(SurfacePixel(0, 0), 0x336699u);
+  EXPECT_EQ(SurfacePixel(0, 599), 0xC81E1Eu);
+  EXPECT_EQ(SurfacePixel(0, 600), Graf.Palette[0]);
+  fs::remove(bmp);
+}
+
 TEST_F(PicturesTest, ScreenRegionRoundTripsThroughABitmap) {
   SetFill(255, LightCyan, Red);
   FillBar(20, 30, 200, 100);
