@@ -2,6 +2,8 @@
 // file cannot be written.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -225,7 +227,7 @@ TEST(WriteReport, AFileThatCannotBeWrittenIsNamedWithTheReasonAndTheCopyStillSho
   ParallaxInput input = Typed();
   input.Method = 3;
   const std::string copy = Joined(PositionReportLines(input, Result(), ReportCopy::Console), "\n");
-  const fs::path folder = fs::temp_directory_path() / "dualsight_reports_test";
+  const fs::path folder = fs::temp_directory_path() / ("dualsight_reports_test_" + std::to_string(::getpid()));
   fs::remove_all(folder);
   fs::create_directories(folder);
 
@@ -255,7 +257,7 @@ TEST(WriteReport, AFileThatCannotBeWrittenIsNamedWithTheReasonAndTheCopyStillSho
 }
 
 TEST(WriteReport, AnExistingFileIsOverwritten) {
-  const fs::path folder = fs::temp_directory_path() / "dualsight_overwrite_test";
+  const fs::path folder = fs::temp_directory_path() / ("dualsight_overwrite_test_" + std::to_string(::getpid()));
   fs::remove_all(folder);
   fs::create_directories(folder);
   FolderReportFiles files(folder.string());
