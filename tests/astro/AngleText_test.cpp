@@ -36,6 +36,8 @@ TEST(HoursText, TableOfCases) {
       {"no folding: 7 rad", 7.0, " 26h44min16.910s"},
       {"seconds below ten", (1.0 + 2.0 / 60 + 3.25 / 3600) * 15 * Degree, "  1h02min03.250s"},
       {"three-digit hours", 200.0 * 15 * Degree, "200h00min00.000s"},
+      {"seconds rounding to 60, no carry", (1.0 + 59.0 / 60 + 59.9996 / 3600) * 15 * Degree,
+       "  1h59min60.000s"},
   };
   for (const auto& c : cases) EXPECT_EQ(HoursText(c.angle), c.expected) << c.name;
 }
@@ -48,6 +50,8 @@ TEST(DegreesText, TableOfCases) {
       {"zero", 0.0, "  0" + Deg + "00'00\".000"},
       {"small thousandths", (5.0 + 4.0 / 60 + 3.012 / 3600) * Degree, "  5" + Deg + "04'03\".012"},
       {"three-digit degrees", 166.9832 * Degree, "166" + Deg + "58'59\".520"},
+      {"thousandths rounding to 1000, no carry", (1.0 + 2.0 / 60 + 3.9996 / 3600) * Degree,
+       "  1" + Deg + "02'03\".1000"},
   };
   for (const auto& c : cases) EXPECT_EQ(DegreesText(c.angle), c.expected) << c.name;
 }
