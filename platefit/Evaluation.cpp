@@ -143,8 +143,13 @@ EvaluationState ComputeEvaluation(const Circle& c1, const Circle& c2, const Circ
 
 std::string Fixed(double value, int width, int decimals) {
   char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%*.*f", width, decimals, value);
-  return buffer;
+  const int length = std::snprintf(buffer, sizeof buffer, "%*.*f", width, decimals, value);
+  if (length < static_cast<int>(sizeof buffer)) return buffer;
+  // A value too long for the buffer is written whole all the same.
+  std::string text(static_cast<std::size_t>(length) + 1, '\0');
+  std::snprintf(text.data(), text.size(), "%*.*f", width, decimals, value);
+  text.pop_back();
+  return text;
 }
 
 namespace {

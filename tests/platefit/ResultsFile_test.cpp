@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -109,6 +110,33 @@ TEST(ResultsFile, LongNamesPushTheRestOfTheLine) {
   EXPECT_EQ(lines[21], "Angular distance Aldebaran-long/Antares in the south of the sky = 5.25\xB0");
   EXPECT_EQ(lines[24], "Angular distance Antares in the south of the sky/Mond = 2.50\xB0");
   EXPECT_EQ(lines[16], "Mond");
+}
+
+// A number longer than its field is written whole, however long: the text read back is
+// the value itself.
+TEST(ResultsFile, NumbersLongerThanTheirFieldAreWrittenWhole) {
+  Measurement m;
+  m.Program.ObserverPolar.Latitude = 1e70 * Deg;
+  m.Program.ObserverPolar.Longitude = -3e90 * Deg;
+  const auto lines = ResultsFileLines(m.Program, m.Evaluation, "Moon");
+  const struct {
+    std::size_t Line;
+    std::string Head;
+    double Value;
+  } cases[] = {
+      {2, "Position of the location : geogr. latitude  = ", m.Program.ObserverPolar.Latitude / Deg},
+      {3, "                           geogr. longitude = ", m.Program.ObserverPolar.Longitude / Deg},
+  };
+  for (const auto& c : cases) {
+    const std::string& line = lines[c.Line];
+    ASSERT_EQ(line.substr(0, c.Head.size()), c.Head) << line;
+    ASSERT_EQ(line.back(), '\xB0') << line;
+    const std::string number = line.substr(c.Head.size(), line.size() - c.Head.size() - 1);
+    EXPECT_EQ(number.substr(number.size() - 4), ".000") << number;
+    EXPECT_EQ(std::strtod(number.c_str(), nullptr), c.Value) << number;
+  }
+  EXPECT_EQ(Fixed(-1e100, 7, 1).size(), 1u + 101u + 2u);
+  EXPECT_EQ(Fixed(2.5, 7, 1), "    2.5");
 }
 
 std::string ReadAll(const std::filesystem::path& path) {
