@@ -13,9 +13,9 @@ std::string RightAligned(const std::string& text, std::size_t width) {
   return text.size() < width ? std::string(width - text.size(), ' ') + text : text;
 }
 
-std::string Integer(std::int32_t value, int width) {
+std::string Integer(std::int64_t value, int width) {
   char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%*d", width, value);
+  std::snprintf(buffer, sizeof buffer, "%*lld", width, static_cast<long long>(value));
   return buffer;
 }
 
@@ -31,7 +31,7 @@ std::vector<std::string> ResultsFileLines(const ProgramState& p, const Evaluatio
   const std::string mm = p.MonthText.size() == 2 ? p.MonthText : "0" + p.MonthText;
   const std::string tt = TimeTextWithPoint(p.TimeText);
   const auto& c = e.SavedCircles;
-  const std::int32_t s = p.PictureScale;
+  const std::int64_t s = p.PictureScale;  // full-size pixels may pass 32 bits
   const auto reference = [](const std::string& name, const PolarCoords& pos) {
     return " " + RightAligned(name, 10) + ": alpha =" + Degrees(pos.Longitude, 9, 4) +
            ", delta =" + Degrees(pos.Latitude, 8, 4);

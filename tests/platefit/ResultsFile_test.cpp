@@ -139,6 +139,18 @@ TEST(ResultsFile, NumbersLongerThanTheirFieldAreWrittenWhole) {
   EXPECT_EQ(Fixed(2.5, 7, 1), "    2.5");
 }
 
+// A picture placed far off the screen at size 8 lets a circle reach displayed x beyond
+// 2^31 / 8: its full-size pixel number no longer fits 32 bits but is written as it is.
+TEST(ResultsFile, FullSizePixelsBeyondThirtyTwoBits) {
+  Measurement m;
+  m.Program.PictureScale = 8;
+  m.Evaluation.SavedCircles = {268435556, -268435500, 0, 7, -300000000, 2147483647};
+  const auto lines = ResultsFileLines(m.Program, m.Evaluation, "Moon");
+  EXPECT_EQ(lines[13], "x = 2147484448, y = -2147484000");
+  EXPECT_EQ(lines[15], "x =    0, y =   56");
+  EXPECT_EQ(lines[17], "x = -2400000000, y = 17179869176");
+}
+
 std::string ReadAll(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), {});
