@@ -321,10 +321,11 @@ std::string FormatNumber(double value, double format) {
 bool FileExists(const std::string& name) {
   if (name.empty()) return false;
   // Names are Windows-code-page text; the file system names files in UTF-8.
-  int fd = ::open(WinToDos(name).c_str(), O_RDONLY | O_CLOEXEC);
+  // Without O_NONBLOCK a named pipe would hold the program until a writer appears.
+  int fd = ::open(WinToDos(name).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return false;
   struct stat info {};
-  bool ok = ::fstat(fd, &info) == 0 && !S_ISDIR(info.st_mode);
+  bool ok = ::fstat(fd, &info) == 0 && !S_ISDIR(info.st_mode) && !S_ISFIFO(info.st_mode);
   ::close(fd);
   return ok;
 }

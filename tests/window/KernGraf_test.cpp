@@ -7,7 +7,11 @@
 #include <map>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <future>
 
 #include <gtest/gtest.h>
 
@@ -372,6 +376,25 @@ TEST(FileExistsTest, OnlyReadableFiles) {
   EXPECT_FALSE(FileExists(""));
   EXPECT_FALSE(FileExists((dir / "missing.txt").string()));
   EXPECT_FALSE(FileExists(dir.string())) << "a folder is no file";
+  fs::remove_all(dir);
+}
+
+// A named pipe is no picture file, and asking must not wait for a writer to appear.
+TEST(FileExistsTest, ANamedPipeIsNoFileAndDoesNotBlock) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / ("window_file_fifo_" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const std::string fifo = (dir / "pipe.jpg").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  auto asked = std::async(std::launch::async, [&] { return FileExists(fifo); });
+  const bool answered = asked.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+  if (!answered) {
+    // Release the blocked reader so that the test can end.
+    int fd = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+    if (fd >= 0) ::close(fd);
+  }
+  EXPECT_TRUE(answered) << "FileExists waited for a writer";
+  EXPECT_FALSE(asked.get());
   fs::remove_all(dir);
 }
 
