@@ -1,9 +1,9 @@
 // The text forms of angles: HoursText, DegreesText and the one typed syntax ParseAngle.
 #include <gtest/gtest.h>
 
-#include <locale.h>
 #include <unistd.h>
 
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -120,23 +120,21 @@ TEST(AngleText, TheTextsDoNotFollowTheNumericLocale) {
   std::filesystem::create_directories(folder);
   const std::string make = "localedef -i de_DE -f UTF-8 '" + (folder / "de_DE.UTF-8").string() +
                            "' >/dev/null 2>&1";
-  locale_t german = static_cast<locale_t>(0);
+  bool made = false;
   if (std::system(make.c_str()) == 0) {
     ::setenv("LOCPATH", folder.c_str(), 1);
-    german = ::newlocale(LC_NUMERIC_MASK, "de_DE.UTF-8", static_cast<locale_t>(0));
+    made = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
     ::unsetenv("LOCPATH");
   }
-  if (german == static_cast<locale_t>(0)) {
+  if (!made) {
     std::filesystem::remove_all(folder);
     GTEST_SKIP() << "no German locale could be made here";
   }
-  const locale_t before = ::uselocale(german);
   char probe[16];
   std::snprintf(probe, sizeof probe, "%.1f", 1.5);
   const std::string hours = HoursText(1.0);
   const std::string degrees = DegreesText(-1.0);
-  ::uselocale(before);
-  ::freelocale(german);
+  std::setlocale(LC_NUMERIC, "C");
   std::filesystem::remove_all(folder);
 
   ASSERT_EQ(std::string(probe), "1,5");  // the locale really has a decimal comma
