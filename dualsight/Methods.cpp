@@ -122,6 +122,10 @@ PolarCoords ObserverPosition(const CalendarDate& date, double hours, double lati
 }
 
 MethodOutcome ParallaxFromPixels(const ParallaxInput& input, ParallaxResult& result) {
+  if (input.RefDistance == 0.0) {
+    return Fault("the angular distance between the reference objects is zero, so the pictures "
+                 "have no scale.");
+  }
   Vector m[2];
   for (int k = 0; k < 2; ++k) {
     const auto& px = input.Observers[k].Pixel;

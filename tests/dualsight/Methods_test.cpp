@@ -456,6 +456,10 @@ const FaultCase FaultCases[] = {
      [](ParallaxInput& in) { in.Observers[1].Pixel = in.Observers[0].Pixel; },
      "No result: the parallactic displacement of the moon is zero (the moon stands at the same "
      "place relative to the reference objects in both pictures)."},
+    {"method 1, no angular distance between the references", 1,
+     [](ParallaxInput& in) { in.RefDistance = 0.0; },
+     "No result: the angular distance between the reference objects is zero, so the pictures "
+     "have no scale."},
     {"method 1, reference distance far beyond 180 degrees", 1,
      [](ParallaxInput& in) { in.RefDistance = 1e300; },
      "No result: the parallactic displacement of the moon comes out larger than 180 degrees "
