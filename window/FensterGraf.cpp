@@ -1,6 +1,7 @@
 // The main window: shows the drawing surface, turns keys into codes, drives the task.
 #include "window/FensterGraf.hpp"
 
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 
@@ -185,6 +186,9 @@ void CreateWindows(int& argc, char** argv) {
     Graf.ProgramName = dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
   }
   if (QApplication::instance() == nullptr) new QApplication(argc, argv);
+  // Qt takes the numeric locale from the environment; the program's numbers are
+  // written and read with a decimal point whatever the user's language.
+  std::setlocale(LC_NUMERIC, "C");
   Grundfenster = new TGrundfenster();
   Grundfenster->OnCreate();
   Grundfenster->show();
