@@ -46,6 +46,7 @@ TEingabeDialog::TEingabeDialog(QWidget* parent)
   Label1 = new QLabel(QStringLiteral("String-Eingabe"), this);
   Label1->setGeometry(0, 24, 104, 16);
   Label1->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+  Label1->setTextFormat(Qt::PlainText);  // prompts hold typed names, never markup
   Label1->setFont(DialogFont(15));
 
   Edit = new QLineEdit(QStringLiteral("Eingabestring"), this);

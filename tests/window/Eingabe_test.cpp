@@ -128,6 +128,24 @@ TEST_F(EingabeTest, LayoutFollowsThePromptAndTheValue) {
   EXPECT_EQ(shown.back().Caption, "Input");
 }
 
+// Prompts carry names the user typed; the label shows them as they are, also when they
+// look like markup, and the text it shows is the text whose width placed it.
+TEST_F(EingabeTest, ThePromptIsShownAsPlainText) {
+  for (const std::string prompt : {"Deklination von <b>Wega</b>", "Rektaszension von x <i>"}) {
+    int shownWidth = 0, placedWidth = 0;
+    SetDialogShownHook([&](TEingabeDialog& d) {
+      shownWidth = d.Label1->sizeHint().width();
+      placedWidth = d.Label1->width();
+      Answer(d);
+    });
+    answers = {"1"};
+    std::string value = "1";
+    ReadText(prompt, value);
+    EXPECT_GT(placedWidth, 0);
+    EXPECT_NEAR(shownWidth, placedWidth, 1) << prompt;
+  }
+}
+
 TEST_F(EingabeTest, ReadCharTakesTheLastCharacter) {
   struct Case { char Default; std::string Answer; char Result; } cases[] = {
       {'g', "e", 'e'}, {'g', "german", 'n'}, {'y', "no", 'o'}, {'g', "", 'g'}, {'j', " ", ' '}};
