@@ -19,8 +19,9 @@ std::int32_t ColourIndex(LineColour colour) {
 }
 
 void DrawAngleArc(const Circle& at, const ArcDegrees& arc) {
-  DrawEllipseArc(at.x + Program.PictureOffsetX, at.y + Program.PictureOffsetY, 100, 100,
-                 arc.Start, arc.End, 5, 0, LightRed);
+  DrawEllipseArc(ScreenPosition(at.x, Program.PictureOffsetX),
+                 ScreenPosition(at.y, Program.PictureOffsetY), 100, 100, arc.Start, arc.End, 5,
+                 0, LightRed);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "platefit/Fitting.hpp"
 
+#include <algorithm>
 #include <limits>
 
 #include "astro/AstrRout.hpp"
@@ -21,10 +22,13 @@ namespace {
 std::int32_t& OffX() { return Program.PictureOffsetX; }
 std::int32_t& OffY() { return Program.PictureOffsetY; }
 
-void DrawCircle(const Circle& c) { DrawArc(c.x + OffX(), c.y + OffY(), c.r, 0, 360); }
+void DrawCircle(const Circle& c) {
+  DrawArc(ScreenPosition(c.x, OffX()), ScreenPosition(c.y, OffY()), c.r, 0, 360);
+}
 
 void DrawCurrentCircle() {
-  DrawArc(Fitting.CircleX + OffX(), Fitting.CircleY + OffY(), Fitting.CircleR, 0, 360);
+  DrawArc(ScreenPosition(Fitting.CircleX, OffX()), ScreenPosition(Fitting.CircleY, OffY()),
+          Fitting.CircleR, 0, 360);
 }
 
 void EraseCircle() {
@@ -40,7 +44,10 @@ void MoveRedraw() {
   ShowReadout();
 }
 
-// A move of the circle's screen centre, made only while it stays within the limits.
+constexpr std::int64_t Int32Max = std::numeric_limits<std::int32_t>::max();
+
+// A move of the circle's screen centre, made only while it stays within the limits. A
+// picture placed far off the screen could take the centre past the 32-bit range.
 void Move(int key) {
   EraseCircle();
   const std::int64_t step = Fitting.StepWidth;
@@ -51,13 +58,17 @@ void Move(int key) {
       if (x - step >= 0) Fitting.CircleX -= Fitting.StepWidth;
       break;
     case KeyRight:
-      if (MaxX() > x + step) Fitting.CircleX += Fitting.StepWidth;
+      if (MaxX() > x + step && Fitting.CircleX + step <= Int32Max) {
+        Fitting.CircleX += Fitting.StepWidth;
+      }
       break;
     case KeyUp:
       if (y - step >= 0) Fitting.CircleY -= Fitting.StepWidth;
       break;
     case KeyDown:
-      if (MaxY() >= y + step) Fitting.CircleY += Fitting.StepWidth;
+      if (MaxY() >= y + step && Fitting.CircleY + step <= Int32Max) {
+        Fitting.CircleY += Fitting.StepWidth;
+      }
       break;
     case KeyPageUp:
       Fitting.CircleR += 1;
@@ -69,8 +80,8 @@ void Move(int key) {
   MoveRedraw();
 }
 
-std::int32_t ScreenX(const Circle& c) { return c.x + OffX(); }
-std::int32_t ScreenY(const Circle& c) { return c.y + OffY(); }
+std::int32_t ScreenX(const Circle& c) { return ScreenPosition(c.x, OffX()); }
+std::int32_t ScreenY(const Circle& c) { return ScreenPosition(c.y, OffY()); }
 
 void FinishMeasurement() {
   const auto& c = Program.Circles;
@@ -127,14 +138,21 @@ void SaveScreen() {
   }
 }
 
+// A shift that would take the picture's position out of the 32-bit range is not made.
 void ShiftPicture(std::int32_t dx, std::int32_t dy) {
-  OffX() += dx;
-  OffY() += dy;
+  const std::int64_t x = std::int64_t{OffX()} + dx, y = std::int64_t{OffY()} + dy;
+  if (x >= std::numeric_limits<std::int32_t>::min() && x <= Int32Max) OffX() = std::int32_t(x);
+  if (y >= std::numeric_limits<std::int32_t>::min() && y <= Int32Max) OffY() = std::int32_t(y);
   RedrawPicture();
   DrawCircles();
 }
 
 }  // namespace
+
+std::int32_t ScreenPosition(std::int32_t coordinate, std::int32_t offset) {
+  const std::int64_t position = std::int64_t{coordinate} + offset;
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(position, -OffScreen, OffScreen));
+}
 
 std::string ObjectName(int n) {
   if (n == 1) return Program.RefName1;

@@ -56,6 +56,10 @@ void ShowReadout();
 void ListObject(const std::string& name, std::int32_t x, std::int32_t y);
 void Pause();
 void Resume();
+// Screen position of a picture coordinate: coordinate + offset, held at +-OffScreen, far
+// outside any window, so that the drawing never meets numbers past the 32-bit range.
+constexpr std::int32_t OffScreen = 1 << 30;
+std::int32_t ScreenPosition(std::int32_t coordinate, std::int32_t offset);
 // "Mond" for 3 in both languages, else the name of reference object n.
 std::string ObjectName(int n);
 // The file the n-th "s" of a run writes: program folder, name, two characters, ".bmp".

@@ -193,6 +193,33 @@ TEST_F(FittingTest, MovesStopAtTheEdges) {
   EXPECT_EQ(Fitting.CircleX, -40);
 }
 
+// A picture placed at the ends of the 32-bit range (any typed position is taken): the
+// circle and the picture move only while their numbers stay in that range.
+TEST_F(FittingTest, MovesAndShiftsStayWithinThirtyTwoBits) {
+  constexpr std::int32_t Lowest = std::numeric_limits<std::int32_t>::min();
+  constexpr std::int32_t Highest = std::numeric_limits<std::int32_t>::max();
+  Program.PictureOffsetX = Lowest;
+  Program.PictureOffsetY = Lowest;
+  Fitting.StepWidth = 1 << 30;
+  Press(Qt::Key_Right, 2);
+  EXPECT_EQ(Fitting.CircleX, 100 + (1 << 30)) << "the second step would pass 2^31 - 1";
+  Press(Qt::Key_Down, 2);
+  EXPECT_EQ(Fitting.CircleY, 100 + (1 << 30));
+  Press('l');
+  EXPECT_EQ(Program.PictureOffsetX, Lowest);
+  Press('u');
+  EXPECT_EQ(Program.PictureOffsetY, Lowest);
+  Program.PictureOffsetX = Highest - 10;
+  Program.PictureOffsetY = Highest - 49;
+  Press('r');
+  EXPECT_EQ(Program.PictureOffsetX, Highest - 10);
+  Press('d');
+  EXPECT_EQ(Program.PictureOffsetY, Highest - 49) << "a shift to 2^31 - 1 + 1 is one too far";
+  Program.PictureOffsetY = Highest - 50;
+  Press('d');
+  EXPECT_EQ(Program.PictureOffsetY, Highest);
+}
+
 TEST_F(FittingTest, ThreeReturnsListTheObjectsAndMeasure) {
   // Circle 1 as confirmed in an earlier fitting, away from the result block at the top left.
   Program.Circles[1] = Circle{300, 300, 15};
