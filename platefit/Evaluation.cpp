@@ -96,9 +96,11 @@ ArcDegrees AngleArc(double phiA, double phiB, double& angle) {
 }
 
 double PixelDistance(const Circle& a, const Circle& b, std::int32_t scale) {
-  const std::int64_t dx = b.x - a.x;
-  const std::int64_t dy = b.y - a.y;
-  return std::sqrt(static_cast<double>(dx * dx + dy * dy)) * scale;
+  // In doubles: exact for every distance on a screen, and no overflow for centres
+  // further apart than 32 bits.
+  const double dx = double(b.x) - a.x;
+  const double dy = double(b.y) - a.y;
+  return std::sqrt(dx * dx + dy * dy) * scale;
 }
 
 }  // namespace
@@ -108,9 +110,12 @@ EvaluationState ComputeEvaluation(const Circle& c1, const Circle& c2, const Circ
                                   const PolarCoords& ref2, double refDistance) {
   EvaluationState e;
   e.RefDistance = refDistance;
-  e.Arc1 = AngleArc(Direction(c1.y - c2.y, c2.x - c1.x), Direction(c1.y - c3.y, c3.x - c1.x),
+  // Differences of centres may pass 32 bits: they are formed in doubles.
+  const auto dx = [](const Circle& a, const Circle& b) { return double(b.x) - a.x; };
+  const auto dy = [](const Circle& a, const Circle& b) { return double(b.y) - a.y; };
+  e.Arc1 = AngleArc(Direction(dy(c2, c1), dx(c1, c2)), Direction(dy(c3, c1), dx(c1, c3)),
                     e.AngleAtRef1);
-  e.Arc2 = AngleArc(Direction(c2.y - c1.y, c1.x - c2.x), Direction(c2.y - c3.y, c3.x - c2.x),
+  e.Arc2 = AngleArc(Direction(dy(c1, c2), dx(c2, c1)), Direction(dy(c3, c2), dx(c2, c3)),
                     e.AngleAtRef2);
   e.S12 = PixelDistance(c1, c2, pictureScale);
   e.S13 = PixelDistance(c1, c3, pictureScale);

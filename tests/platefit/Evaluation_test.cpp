@@ -288,4 +288,20 @@ TEST(Evaluate, PixelDistancesCountFullResolutionPixels) {
   EXPECT_DOUBLE_EQ(four.MoonRA, one.MoonRA);
 }
 
+// Centres kept from passes with pictures placed at opposite ends of the 32-bit range:
+// their differences pass 32 bits.
+TEST(Evaluate, CentresFurtherApartThanThirtyTwoBits) {
+  const PolarCoords r1{1, 150 * Deg, 10 * Deg}, r2{1, 152 * Deg, 10 * Deg};
+  const double d = AngularDistance(r1.Longitude, r1.Latitude, r2.Longitude, r2.Latitude);
+  const Circle c1{-2147483000, 0, 5}, c2{2147483000, 0, 5}, c3{0, -2147483000, 5};
+  const EvaluationState e = ComputeEvaluation(c1, c2, c3, 1, r1, r2, d);
+  EXPECT_DOUBLE_EQ(e.S12, 4294966000.0);
+  EXPECT_DOUBLE_EQ(e.S13, std::hypot(2147483000.0, 2147483000.0));
+  // Reference 2 lies to the right of reference 1, the Moon above their middle.
+  EXPECT_NEAR(e.Arc1.Start, 0, 1e-9);
+  EXPECT_NEAR(e.Arc1.End, 45, 1e-9);
+  EXPECT_NEAR(e.Arc2.Start, 135, 1e-9);
+  EXPECT_NEAR(e.Arc2.End, 180, 1e-9);
+}
+
 }  // namespace
