@@ -234,8 +234,12 @@ void ShowErrorMessage(const std::string& text) {
     std::fprintf(stderr, "%s\n", text.c_str());
     return;
   }
-  DialogUnderWay box;
-  QMessageBox::critical(Grundfenster, FromCodePage(Graf.ProgramName), FromCodePage(text));
+  DialogUnderWay underWay;
+  // The text names files as typed: plain text, never markup.
+  QMessageBox box(QMessageBox::Critical, FromCodePage(Graf.ProgramName), FromCodePage(text),
+                  QMessageBox::Ok, Grundfenster);
+  box.setTextFormat(Qt::PlainText);
+  box.exec();
 }
 
 void SetErrorMessageHook(std::function<void(const std::string&)> hook) {

@@ -1,6 +1,9 @@
 // Keys of the main window as real key events, the key buffer, the timer and the title.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
 #include <QTest>
 
 #include "WindowTest.hpp"
@@ -149,6 +152,34 @@ TEST_F(KeysTest, TheWindowCoversTheScreenAndShowsTheSurface) {
   QImage shown = Grundfenster->grab().toImage();
   EXPECT_EQ(shown.pixel(45, 35) & 0xFFFFFFu, Graf.Palette[4]);
   EXPECT_EQ(shown.pixel(60, 35) & 0xFFFFFFu, Graf.Palette[10]);
+}
+
+// Error messages name files as the user typed them; a name that looks like markup is
+// shown as it is: the box's text looks the same when its label is forced to plain text.
+TEST(ErrorMessageTest, TheMessageIsShownAsPlainText) {
+  EnsureWindows();
+  const std::string text = "Cannot load the picture <b>Mond</b>.jpg: No such file or directory";
+  QString shown;
+  QImage asShown, asPlain;
+  QTimer look;
+  look.setInterval(20);
+  QObject::connect(&look, &QTimer::timeout, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr) return;
+    look.stop();
+    if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+      shown = label->text();
+      asShown = label->grab().toImage();
+      label->setTextFormat(Qt::PlainText);
+      asPlain = label->grab().toImage();
+    }
+    box->accept();
+  });
+  look.start();
+  ShowErrorMessage(text);
+  EXPECT_EQ(shown, QString::fromStdString(text));
+  EXPECT_FALSE(asShown.isNull());
+  EXPECT_TRUE(asShown == asPlain) << "the text was shown as markup";
 }
 
 }  // namespace
