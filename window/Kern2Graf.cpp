@@ -70,9 +70,11 @@ struct JpegErrors {
   std::longjmp(errors->Jump, 1);
 }
 
-// Warnings (level -1) report corrupt data: the load fails on them as on errors.
+// Warnings (level -1) report corrupt data: the load fails on them as on errors. An
+// unknown JFIF revision or Adobe colour transform says nothing about the data.
 void JpegMessage(j_common_ptr info, int level) {
-  if (level < 0) JpegFail(info);
+  const int code = info->err->msg_code;
+  if (level < 0 && code != JWRN_JFIF_MAJOR && code != JWRN_ADOBE_XFORM) JpegFail(info);
 }
 
 // Decodes the file at 1/scale into picture, reusing its memory when the size agrees.

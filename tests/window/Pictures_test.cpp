@@ -288,6 +288,30 @@ TEST_F(PicturesTest, MalformedFilesFailWithAMessageAndDrawNothing) {
   EXPECT_EQ(SurfacePixel(39, 29), 0x102030u);
 }
 
+// Warnings that are not about the picture data (an unknown JFIF revision, an unknown
+// Adobe colour transform, after which the usual colours are taken) do not refuse it.
+TEST_F(PicturesTest, WarningsAboutHeadersOnlyStillLoad) {
+  WriteJpeg(dir / "plain.jpg", 64, 48, [](int, int) { return ColourValue(0x2060C0); });
+  const std::string jpeg = Bytes(dir / "plain.jpg");
+  ASSERT_EQ(jpeg.substr(0, 4), "\xff\xd8\xff\xe0");
+  ASSERT_EQ(jpeg.substr(6, 5), std::string("JFIF\0", 5));
+  std::string jfif2 = jpeg;
+  jfif2[11] = '\x02';  // JFIF 2.01
+  const std::size_t app0 = 4 + ((unsigned char)jpeg[4] << 8 | (unsigned char)jpeg[5]);
+  const std::string adobe("\xff\xee\x00\x0e" "Adobe" "\x00\x64\x00\x00\x00\x00\x07", 16);
+  const std::string unknownTransform = jpeg.substr(0, 2) + adobe + jpeg.substr(app0);
+  for (const auto& [name, contents] : {std::pair<std::string, std::string>{"jfif2.jpg", jfif2},
+                                       {"adobe7.jpg", unknownTransform}}) {
+    Put(dir / name, contents);
+    PaintAll(Black);
+    messages.clear();
+    EXPECT_TRUE(ShowPicture((dir / name).string(), 0, 0, true, 1))
+        << name << ": " << (messages.empty() ? "" : messages[0]);
+    EXPECT_EQ(KeptPictureSize(true).Width, 64) << name;
+    EXPECT_TRUE(Near(SurfacePixel(30, 20), 0x2060C0)) << name << std::hex << " " << SurfacePixel(30, 20);
+  }
+}
+
 }  // namespace
 
 // The program's names are Windows-code-page text; on disk the same names are UTF-8.
