@@ -166,7 +166,7 @@ std::string ScreenFileName(std::int32_t counter) {
 }
 
 void RedrawPicture() {
-  DrawKeptPicture(OffX(), OffY(), Program.PictureIsJpeg);
+  DrawKeptPicture(ScreenPosition(0, OffX()), ScreenPosition(0, OffY()), Program.PictureIsJpeg);
   SetTextAlign(2, 0);
   DrawTextAt(MaxX(), 2 * Graf.CharHeight, Program.PictureName, White);
 }
@@ -241,8 +241,8 @@ bool StartFitting() {
   Fitting.CircleY = Program.Circles[1].y;
   Fitting.CircleR = Program.Circles[1].r;
   Fitting.ListY = 100;
-  if (!ShowPicture(Program.PicturePath, OffX(), OffY(), Program.PictureIsJpeg,
-                   Program.PictureScale)) {
+  if (!ShowPicture(Program.PicturePath, ScreenPosition(0, OffX()), ScreenPosition(0, OffY()),
+                   Program.PictureIsJpeg, Program.PictureScale)) {
     return false;
   }
   SetTextAlign(2, 0);

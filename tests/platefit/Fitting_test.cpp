@@ -218,6 +218,19 @@ TEST_F(FittingTest, MovesAndShiftsStayWithinThirtyTwoBits) {
   Program.PictureOffsetY = Highest - 50;
   Press('d');
   EXPECT_EQ(Program.PictureOffsetY, Highest);
+  // A picture typed at the far end lies off the screen; a circle kept from an earlier
+  // fitting is on it at (300, 200) and moves as ever.
+  Program.PictureOffsetX = Highest;
+  Program.PictureOffsetY = Highest;
+  Program.Circles[1] = Circle{300 - Highest, 200 - Highest, 15};
+  SetFill(255, Black, Black);
+  FillBar(0, 0, MaxX() + 1, MaxY() + 1);
+  ASSERT_TRUE(StartFitting());
+  EXPECT_EQ(CircleOutlinePixels(300, 200, 15, LightRed), 36);
+  Press(Qt::Key_Left);
+  EXPECT_EQ(Fitting.CircleX, 300 - Highest - 16);
+  EXPECT_EQ(CircleOutlinePixels(284, 200, 15, LightRed), 36);
+  EXPECT_EQ(SurfacePixel(400, 300), 0u) << "no picture on the screen";
 }
 
 TEST_F(FittingTest, ThreeReturnsListTheObjectsAndMeasure) {
