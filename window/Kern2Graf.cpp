@@ -131,17 +131,18 @@ bool DecodeJpeg(const std::string& path, int scale, QImage& picture, std::string
   uchar* bits = picture.bits();
   const qsizetype stride = picture.bytesPerLine();
   // The arithmetic decoder takes a marker inside the picture data for its end and makes
-  // up the rest without a warning; a marker other than a restart met more than the last
-  // two rows of blocks before the end means the data ends early.
-  const JDIMENSION lastRows = JDIMENSION(2 * info.max_v_samp_factor * info.min_DCT_scaled_size);
+  // up the rest without a warning (the Huffman decoder warns). Flat parts of a whole
+  // picture need so little data that its end marker may come rows early; a marker other
+  // than a restart met with more than half of the picture still to come means the data
+  // ends early.
   while (info.output_scanline < info.output_height) {
     JSAMPROW rows[16];
     JDIMENSION n = std::min<JDIMENSION>(16, info.output_height - info.output_scanline);
     for (JDIMENSION i = 0; i < n; ++i) rows[i] = bits + stride * (info.output_scanline + i);
     jpeg_read_scanlines(&info, rows, n);
     const int marker = info.unread_marker;
-    if (marker != 0 && (marker < JPEG_RST0 || marker > JPEG_RST0 + 7) &&
-        info.output_height - info.output_scanline > lastRows) {
+    if (info.arith_code && marker != 0 && (marker < JPEG_RST0 || marker > JPEG_RST0 + 7) &&
+        info.output_height - info.output_scanline > info.output_height / 2) {
       problem = "the picture data ends early";
       jpeg_destroy_decompress(&info);
       std::fclose(file);

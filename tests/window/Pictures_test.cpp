@@ -20,7 +20,8 @@ namespace {
 // Writes a JPEG (quality 95, baseline or progressive) whose pixel (x, y) has the colour
 // 0xRRGGBB.
 void WriteJpeg(const fs::path& path, int w, int h, const std::function<ColourValue(int, int)>& at,
-               bool progressive = false) {
+               bool progressive = false,
+               const std::function<void(jpeg_compress_struct&)>& tune = {}) {
   std::FILE* f = std::fopen(path.c_str(), "wb");
   ASSERT_NE(f, nullptr);
   jpeg_compress_struct c;
@@ -35,6 +36,7 @@ void WriteJpeg(const fs::path& path, int w, int h, const std::function<ColourVal
   jpeg_set_defaults(&c);
   jpeg_set_quality(&c, 95, TRUE);
   if (progressive) jpeg_simple_progression(&c);
+  if (tune) tune(c);
   jpeg_start_compress(&c, TRUE);
   std::vector<JSAMPLE> row(std::size_t(w) * 3);
   for (int y = 0; y < h; ++y) {
@@ -309,6 +311,45 @@ TEST_F(PicturesTest, WarningsAboutHeadersOnlyStillLoad) {
         << name << ": " << (messages.empty() ? "" : messages[0]);
     EXPECT_EQ(KeptPictureSize(true).Width, 64) << name;
     EXPECT_TRUE(Near(SurfacePixel(30, 20), 0x2060C0)) << name << std::hex << " " << SurfacePixel(30, 20);
+  }
+}
+
+// Flat parts of a picture take almost no coded data, so the data may meet its end
+// marker rows before the last row; such pictures are whole. A night sky photograph
+// with a dark lower quarter, arithmetic-coded, and a narrow flat picture.
+TEST_F(PicturesTest, PicturesWhoseFlatEndNeedsLittleDataLoad) {
+  auto sky = [](int x, int y) {
+    return y >= 600 ? ColourValue(0) : ColourValue(((x * 37 + y * 11) ^ (x * y)) & 0xFFFFFF);
+  };
+  auto arithmetic = [](jpeg_compress_struct& c) { c.arith_code = TRUE; };
+  auto fullChroma = [](jpeg_compress_struct& c) {
+    c.comp_info[0].h_samp_factor = 1;
+    c.comp_info[0].v_samp_factor = 1;
+  };
+  struct Case {
+    const char* Name;
+    int Width, Height;
+    std::function<ColourValue(int, int)> At;
+    std::function<void(jpeg_compress_struct&)> Tune;
+    ColourValue Bottom;
+  } cases[] = {
+      {"dark-bottom-arithmetic.jpg", 640, 800, sky, arithmetic, 0x000000},
+      {"narrow-flat.jpg", 8, 64, [](int, int) { return ColourValue(0x808080); }, fullChroma,
+       0x808080},
+  };
+  for (const Case& c : cases) {
+    WriteJpeg(dir / c.Name, c.Width, c.Height, c.At, false, c.Tune);
+    for (int scale : {1, 8}) {
+      PaintAll(LightGreen);
+      messages.clear();
+      EXPECT_TRUE(ShowPicture((dir / c.Name).string(), 0, 0, true, scale))
+          << c.Name << " 1/" << scale << ": " << (messages.empty() ? "" : messages[0]);
+      const PictureSize size = KeptPictureSize(true);
+      EXPECT_EQ(size.Height, (c.Height + scale - 1) / scale) << c.Name;
+      if (size.Height > 0 && size.Height - 1 <= MaxY()) {
+        EXPECT_TRUE(Near(SurfacePixel(0, size.Height - 1), c.Bottom)) << c.Name << " 1/" << scale;
+      }
+    }
   }
 }
 
