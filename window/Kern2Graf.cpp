@@ -2,6 +2,7 @@
 // and the kept JPEG and BMP pictures.
 #include "window/Kern2Graf.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <csetjmp>
@@ -132,9 +133,10 @@ bool DecodeJpeg(const std::string& path, int scale, QImage& picture, std::string
   const qsizetype stride = picture.bytesPerLine();
   // The arithmetic decoder takes a marker inside the picture data for its end and makes
   // up the rest without a warning (the Huffman decoder warns). Flat parts of a whole
-  // picture need so little data that its end marker may come rows early; a marker other
-  // than a restart met with more than half of the picture still to come means the data
-  // ends early.
+  // picture need so little data that its end marker may come rows early, and the marker
+  // is met while the last two rows of blocks are still to be put out; a marker other than
+  // a restart met before both those rows and the second half means the data ends early.
+  const JDIMENSION lastRows = JDIMENSION(2 * info.max_v_samp_factor * info.min_DCT_scaled_size);
   while (info.output_scanline < info.output_height) {
     JSAMPROW rows[16];
     JDIMENSION n = std::min<JDIMENSION>(16, info.output_height - info.output_scanline);
@@ -142,7 +144,7 @@ bool DecodeJpeg(const std::string& path, int scale, QImage& picture, std::string
     jpeg_read_scanlines(&info, rows, n);
     const int marker = info.unread_marker;
     if (info.arith_code && marker != 0 && (marker < JPEG_RST0 || marker > JPEG_RST0 + 7) &&
-        info.output_height - info.output_scanline > info.output_height / 2) {
+        info.output_height - info.output_scanline > std::max(lastRows, info.output_height / 2)) {
       problem = "the picture data ends early";
       jpeg_destroy_decompress(&info);
       std::fclose(file);

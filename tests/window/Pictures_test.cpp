@@ -314,10 +314,11 @@ TEST_F(PicturesTest, WarningsAboutHeadersOnlyStillLoad) {
   }
 }
 
-// Flat parts of a picture take almost no coded data, so the data may meet its end
-// marker rows before the last row; such pictures are whole. A night sky photograph
-// with a dark lower quarter, arithmetic-coded, and a narrow flat picture.
-TEST_F(PicturesTest, PicturesWhoseFlatEndNeedsLittleDataLoad) {
+// The decoder may meet the end marker rows before the last row is put out: flat parts
+// of a picture take almost no coded data, and the last two rows of blocks are decoded
+// ahead of their output. Such pictures are whole: a night sky photograph with a dark
+// lower quarter, arithmetic-coded; a narrow flat picture; a picture one block high.
+TEST_F(PicturesTest, WholePicturesWhoseEndMarkerComesEarlyLoad) {
   auto sky = [](int x, int y) {
     return y >= 600 ? ColourValue(0) : ColourValue(((x * 37 + y * 11) ^ (x * y)) & 0xFFFFFF);
   };
@@ -336,6 +337,8 @@ TEST_F(PicturesTest, PicturesWhoseFlatEndNeedsLittleDataLoad) {
       {"dark-bottom-arithmetic.jpg", 640, 800, sky, arithmetic, 0x000000},
       {"narrow-flat.jpg", 8, 64, [](int, int) { return ColourValue(0x808080); }, fullChroma,
        0x808080},
+      {"one-block-high.jpg", 64, 8, [](int x, int) { return ColourValue(x < 32 ? 0x2060C0 : 0xC06020); },
+       arithmetic, 0x2060C0},
   };
   for (const Case& c : cases) {
     WriteJpeg(dir / c.Name, c.Width, c.Height, c.At, false, c.Tune);
