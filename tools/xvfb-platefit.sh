@@ -37,18 +37,8 @@ fail() {
 (cd "$tmp" && "$maker" sky.jpg >"$tmp/sky.txt") || fail "make_sky_photo failed"
 object() { awk -v n="$1" '$1 == n { print $'"$2"' }' "$tmp/sky.txt"; }
 
-# Xvfb picks a free display itself and writes its number to fd 3.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$tmp/display" >"$tmp/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$tmp/display" ] && break
-  sleep 0.1
-done
-[ -s "$tmp/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(head -1 "$tmp/display")"
-unset QT_QPA_PLATFORM
-export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-/tmp/runtime-$(id -u)}
-mkdir -p "$XDG_RUNTIME_DIR" && chmod 0700 "$XDG_RUNTIME_DIR"
+source "$(dirname "$0")/lib/xvfb.sh"
+start_xvfb 1280x1024x24
 
 (cd "$tmp" && exec "$program") >"$tmp/out" 2>"$tmp/err" &
 app_pid=$!
