@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-  cmake g++ make clang pkg-config
+  cmake g++ make clang libclang-rt-14-dev pkg-config python3
   libgtest-dev libgmock-dev googletest libbenchmark-dev liberfa-dev
   qt6-base-dev libjpeg-dev libjpeg-turbo-progs fonts-liberation
   xvfb xauth xdotool x11-apps imagemagick
