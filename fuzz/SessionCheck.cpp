@@ -8,26 +8,10 @@
 #include "dualsight/Dialogue.hpp"
 #include "dualsight/Reports.hpp"
 #include "fuzz/Checks.hpp"
+#include "fuzz/CountingTerminal.hpp"
 #include "terminal/KernDos.hpp"
 
 namespace {
-
-// Counts the questions asked of the console it stands in front of.
-class CountingTerminal : public Terminal {
- public:
-  explicit CountingTerminal(Terminal& inner) : inner_(inner) {}
-  void WriteText(const std::string& text) override { inner_.WriteText(text); }
-  void WriteLine(const std::string& text) override { inner_.WriteLine(text); }
-  void ReadText(const std::string& prompt, std::string& value) override {
-    ++questions_;
-    inner_.ReadText(prompt, value);
-  }
-  std::size_t Questions() const { return questions_; }
-
- private:
-  Terminal& inner_;
-  std::size_t questions_ = 0;
-};
 
 // Report files in memory; a name with "!" fails as a full disk would. Each write notes
 // how much console output there was at that moment.

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "dualsight/Dialogue.hpp"
+#include "fuzz/CountingTerminal.hpp"
 #include "dualsight/Reports.hpp"
 #include "terminal/KernDos.hpp"
 
@@ -63,22 +64,6 @@ class KeptReportFiles : public ReportFiles {
   std::map<std::string, std::string> files;
 };
 
-// Counts the questions asked of the terminal it stands in front of.
-class CountingTerminal : public Terminal {
- public:
-  explicit CountingTerminal(Terminal& inner) : inner_(inner) {}
-  void WriteText(const std::string& text) override { inner_.WriteText(text); }
-  void WriteLine(const std::string& text) override { inner_.WriteLine(text); }
-  void ReadText(const std::string& prompt, std::string& value) override {
-    ++questions;
-    inner_.ReadText(prompt, value);
-  }
-  int questions = 0;
-
- private:
-  Terminal& inner_;
-};
-
 struct SessionRun {
   int status = -1;
   std::string out;
@@ -101,7 +86,7 @@ SessionRun RunInMemory(const std::string& answers, ReportFiles& files) {
     std::ostringstream errors;
     run.status = RunSession(terminal, files, errors);
     run.err = errors.str();
-    run.questions = terminal.questions;
+    run.questions = static_cast<int>(terminal.Questions());
   }
   std::fclose(in);
   std::fclose(out);
