@@ -12,14 +12,12 @@ for f in "$program" "$maker"; do
   [ -x "$f" ] || { echo "xvfb-platefit: $f not built" >&2; exit 1; }
 done
 
+source "$(dirname "$0")/lib/xvfb.sh"
 tmp=$(mktemp -d)
 xvfb_pid=""
 app_pid=""
 cleanup() {
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  [ -n "$app_pid" ] && wait "$app_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && wait "$xvfb_pid" 2>/dev/null || true
+  stop_xvfb_and_program
   rm -f "$build/platefit/platefit01.bmp"
   rm -rf "$tmp"
 }
@@ -37,7 +35,6 @@ fail() {
 (cd "$tmp" && "$maker" sky.jpg >"$tmp/sky.txt") || fail "make_sky_photo failed"
 object() { awk -v n="$1" '$1 == n { print $'"$2"' }' "$tmp/sky.txt"; }
 
-source "$(dirname "$0")/lib/xvfb.sh"
 start_xvfb 1280x1024x24
 
 (cd "$tmp" && exec "$program") >"$tmp/out" 2>"$tmp/err" &

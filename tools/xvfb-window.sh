@@ -7,14 +7,12 @@ build=${1:?usage: xvfb-window.sh <build dir>}
 smoke=$build/tests/window/window_smoke
 [ -x "$smoke" ] || { echo "xvfb-window: $smoke not built" >&2; exit 1; }
 
+source "$(dirname "$0")/lib/xvfb.sh"
 tmp=$(mktemp -d)
 xvfb_pid=""
 app_pid=""
 cleanup() {
-  [ -n "$app_pid" ] && kill "$app_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
-  [ -n "$app_pid" ] && wait "$app_pid" 2>/dev/null || true
-  [ -n "$xvfb_pid" ] && wait "$xvfb_pid" 2>/dev/null || true
+  stop_xvfb_and_program
   rm -rf "$tmp"
 }
 trap cleanup EXIT
@@ -25,7 +23,6 @@ fail() {
   exit 1
 }
 
-source "$(dirname "$0")/lib/xvfb.sh"
 start_xvfb 1024x768x24
 
 "$smoke" >"$tmp/out" 2>"$tmp/err" &
