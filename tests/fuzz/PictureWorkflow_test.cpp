@@ -9,7 +9,6 @@
 #include <fstream>
 #include <iterator>
 
-#include <QTimer>
 
 #include "tests/platefit/PlatefitSession.hpp"
 #include "window/Kern2Graf.hpp"
@@ -34,16 +33,12 @@ TEST(PictureWorkflow, APictureThatDisappearsBeforeItsLoadIsAskedForAgain) {
   s.Answers({"g", Keep, "Anna", "Hamburg", "53.55", "10", Keep, Keep, Keep, Keep, Keep, Keep,
              Keep, Keep});
   s.Answers({"vanish.jpg", "1", Keep, Keep, "stays.jpg", "2", Keep, Keep});
-  // The name has been checked once the size question is answered: the file goes then,
-  // while the position questions are still open.
-  const std::size_t sizeAnswered = 14 + 2;
-  QTimer remover;
-  QObject::connect(&remover, &QTimer::timeout, [&] {
-    if (s.Transcript.size() >= sizeAnswered && fs::exists("vanish.jpg")) fs::remove("vanish.jpg");
-  });
-  remover.start(1);
+  // The name has been checked by the time the position is asked: the file goes then,
+  // before the load.
+  s.OnQuestion = [](const std::string& prompt) {
+    if (prompt == "vert. Pixelposition des Bildes" && fs::exists("vanish.jpg")) fs::remove("vanish.jpg");
+  };
   ASSERT_TRUE(s.WaitForFitting());
-  remover.stop();
 
   EXPECT_FALSE(fs::exists("vanish.jpg"));
   const std::vector<std::string> messages = {
