@@ -274,3 +274,28 @@ BodyPositionResult BodyPosition(const CalendarDate& date, const PolarCoords& obs
   out.HorizontalVector = PolarToVector(out.HorizontalPolar);
   return out;
 }
+
+// ---- Calendar and clock validity --------------------------------------------------------
+
+int DaysInMonth(int month, int year) {
+  static constexpr int Days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (month < 1 || month > 12) return 0;
+  if (month != 2) return Days[month - 1];
+  const bool julianLeap = year % 4 == 0;
+  const bool leap = year < 1582 ? julianLeap : julianLeap && (year % 100 != 0 || year % 400 == 0);
+  return leap ? 29 : 28;
+}
+
+bool DateExists(const CalendarDate& date) {
+  if (date.Year < FirstCalendarYear || date.Year > LastCalendarYear) return false;
+  if (date.Day < 1 || date.Day > DaysInMonth(date.Month, date.Year)) return false;
+  return !(date.Year == 1582 && date.Month == 10 && date.Day >= 5 && date.Day <= 14);
+}
+
+bool IsClockValue(double t) {
+  if (!(t >= 0.0 && t < 24.0)) return false;
+  // The minutes carry the rounding of the decimal fraction (23.60 may come out as
+  // 59.99999999999979): a margin far below a tenth of a minute keeps x.60 out.
+  const double minutes = (t - std::trunc(t)) * 100.0;
+  return minutes < 60.0 - 1e-9;
+}

@@ -73,3 +73,19 @@ void TopocentricShift(double alpha, double delta, double theta, double rhoCosPhi
                       double rhoSinPhi, double r, double& alphaTopo, double& deltaTopo);
 void EquatorialToHorizontal(double alpha, double delta, double theta, double cosPhi,
                             double sinPhi, double& azimuth, double& altitude);
+
+// ---- Calendar and clock validity ------------------------------------------------------
+// The years a typed date may have.
+constexpr int FirstCalendarYear = -4712;
+constexpr int LastCalendarYear = 9999;
+// Days of month 1..12 of a year (astronomical numbering: year 0 is 1 BC), with the
+// leap years of the Julian calendar before 1582 and of the Gregorian from then on, as
+// JulianDate counts; 0 for a month outside 1..12. October 1582 counts 31 here.
+int DaysInMonth(int month, int year);
+// Whether the date is a day of the calendar: year FirstCalendarYear..LastCalendarYear,
+// month 1..12, day within the month, and not one of 1582 October 5..14 (the days the
+// change from the Julian to the Gregorian calendar left out).
+bool DateExists(const CalendarDate& date);
+// Whether t is the clock value hh.mm of a time of day: hours 0..23, minutes (with
+// their tenths) below 60. NaN and infinities are not.
+bool IsClockValue(double t);

@@ -202,14 +202,25 @@ ParsedAngle ParseAngle(const std::string& text) {
     sign = -1.0;
   }
 
+  // The degree mark: "d", else "g", else the degree sign as typed on a UTF-8 console
+  // (C2 B0) or in the Windows code page (B0).
   std::size_t pd = rest.find('d');
+  std::size_t markLength = 1;
   if (pd == std::string::npos) pd = rest.find('g');
+  if (pd == std::string::npos) {
+    pd = rest.find("\xC2\xB0");
+    markLength = 2;
+  }
+  if (pd == std::string::npos) {
+    pd = rest.find('\xB0');
+    markLength = 1;
+  }
   const std::size_t ph = rest.find('h');
   double degrees = 0.0;
 
   if (pd != std::string::npos) {
     if (!Field(rest.substr(0, pd), degrees)) return result;
-    rest.erase(0, pd + 1);
+    rest.erase(0, pd + markLength);
     if (!rest.empty()) {
       std::size_t pm = rest.find('m');
       if (pm == std::string::npos) pm = rest.find('\'');
@@ -220,8 +231,14 @@ ParsedAngle ParseAngle(const std::string& text) {
       rest.erase(0, pm + 1);
       degrees += minutes / 60.0;
       if (!rest.empty()) {
+        // Seconds of arc are marked with a double quote (anywhere, as always) or with
+        // an "s" at the end, as seconds of time are.
         const std::size_t quote = rest.find('"');
-        if (quote != std::string::npos) rest.erase(quote, 1);
+        if (quote != std::string::npos) {
+          rest.erase(quote, 1);
+        } else if (rest.back() == 's') {
+          rest.pop_back();
+        }
         double seconds = 0.0;
         if (!Field(rest, seconds)) return result;
         degrees += seconds / 3600.0;

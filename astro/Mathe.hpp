@@ -77,9 +77,10 @@ extern char DegreeSign;
 std::string HoursText(double angle);    // "  3h49min10.987s" for 1 rad; "-" in front when negative
 std::string DegreesText(double angle);  // " 57" + DegreeSign + "17'44\".806" for 1 rad
 
-// Reads every typed angle: a plain number (degrees), degrees with "d"/"g" and
-// minutes "m"/"'" and seconds, or hours "h" with minutes "min"/"m" and seconds "s".
-// A decimal comma is accepted. On failure ok is false and the result is 0.
+// Reads every typed angle: a plain number (degrees), degrees with "d"/"g"/degree sign
+// (UTF-8 or byte 176) and minutes "m"/"'" and seconds (marked '"' or a final "s", or
+// unmarked), or hours "h" with minutes "min"/"m" and seconds "s". A decimal comma is
+// accepted. On failure ok is false and the result is 0.
 struct ParsedAngle {
   double Value = 0.0;  // radians
   bool Ok = false;

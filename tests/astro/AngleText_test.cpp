@@ -89,7 +89,6 @@ TEST(ParseAngle, TableOfCases) {
       {"three blanks", "   ", false, 0.0},
       {"trailing blank", "12.5 ", false, 0.0},
       {"minutes without mark", "12d30", false, 0.0},
-      {"seconds keep their s", "12d30m15s", false, 0.0},
       {"hour minutes without mark", "5h30", false, 0.0},
       {"only minus", "-", false, 0.0},
       {"word", "north", false, 0.0},
@@ -100,6 +99,52 @@ TEST(ParseAngle, TableOfCases) {
     const ParsedAngle r = ParseAngle(c.text);
     EXPECT_EQ(r.Ok, c.ok) << c.name << ": \"" << c.text << "\"";
     EXPECT_NEAR(r.Value, c.degrees * Degree, 1e-15) << c.name << ": \"" << c.text << "\"";
+  }
+}
+
+// The degree sign (as a UTF-8 console delivers it, and as the Windows code page holds
+// it) and a final "s" on seconds of arc: each new spelling gives exactly the bits of
+// the spelling that was always accepted.
+TEST(ParseAngle, DegreeSignAndSecondsMarkedSReadAsTheirOldSpelling) {
+  struct Pair {
+    const char* name;
+    std::string typed;
+    std::string old;
+  };
+  const Pair pairs[] = {
+      {"UTF-8 sign, minutes and quoted seconds", "12\xC2\xB0" "30'15\"", "12d30'15\""},
+      {"UTF-8 sign alone", "12\xC2\xB0", "12d"},
+      {"UTF-8 sign, negative, comma", " -7\xC2\xB0" "58m27,5", "-7d58m27.5"},
+      {"code-page sign and minutes", "12\xB0" "30m", "12d30m"},
+      {"code-page sign, seconds without mark", "54\xB0" "19'30", "54d19m30"},
+      {"d m s", "12d30m15s", "12d30m15"},
+      {"g ' s", "7g58'27.3s", "7g58'27.3"},
+      {"UTF-8 sign, m, s", "11\xC2\xB0" "57m47.456s", "11d57m47.456"},
+      {"d wins over the sign", "1d30m", "1d30m"},
+  };
+  for (const auto& p : pairs) {
+    const ParsedAngle typed = ParseAngle(p.typed);
+    const ParsedAngle old = ParseAngle(p.old);
+    ASSERT_TRUE(old.Ok) << p.name;
+    EXPECT_TRUE(typed.Ok) << p.name;
+    EXPECT_EQ(typed.Value, old.Value) << p.name;
+  }
+  EXPECT_NEAR(ParseAngle("12d30m15s").Value, (12.5 + 15.0 / 3600) * Degree, 1e-15);
+
+  const char* const refused[] = {
+      "12\xC2\xB0" "30",       // minutes without mark
+      "12\xC2",                // a cut sign
+      "\xC2\xB0" "30m",        // no degrees before the sign
+      "12 \xC2\xB0",           // blank before the sign
+      "12d30m15ss",            // one "s" only
+      "12d30m1s5",             // the "s" ends the seconds
+      "12d30m15s\"",           // a quote and an "s"
+      "12d30ms",               // an "s" without seconds
+  };
+  for (const char* text : refused) {
+    const ParsedAngle r = ParseAngle(text);
+    EXPECT_FALSE(r.Ok) << text;
+    EXPECT_EQ(r.Value, 0.0) << text;
   }
 }
 
