@@ -12,19 +12,81 @@ const std::string Rule52(52, '=');
 const std::string AgainPrompt = "                           once more (y/n) ? ";
 const std::string PixelPrompt = "                     ";
 
-// An angle is asked until it parses; a failed angle gets no beep.
-void AskAngle(Terminal& terminal, const std::string& prompt, std::string& text, double& value) {
-  bool ok = false;
-  do {
-    ReadAngle(terminal, prompt, text, value, ok);
-  } while (!ok);
+// ---- What a refused answer is told ---------------------------------------------------
+// Written in the Windows code page like every text of the program, shown through WinToDos.
+const char* const MethodRefusal = "Please answer 1, 2, 3 or 4.";
+const char* const AngleForms =
+    "Not an angle: type degrees as 12.5, 12d30m15s or 12\xB0" "30'15\", or hours as 5h30m.";
+const char* const RightAscensionRange =
+    "The right ascension must lie between 0h and 24h (0\xB0 and 360\xB0).";
+const char* const DeclinationRange = "The declination must lie between -90\xB0 and +90\xB0.";
+const char* const LatitudeRange = "The latitude must lie between -90\xB0 and +90\xB0.";
+const char* const LongitudeRange = "The longitude must lie between -180\xB0 and +360\xB0.";
+const char* const MoonAlphaRange =
+    "The moon's longitude (right ascension) must lie between 0h and 24h (0\xB0 and 360\xB0).";
+const char* const MoonDeltaRange =
+    "The moon's latitude (declination) must lie between -90\xB0 and +90\xB0.";
+const char* const DistanceUnreadable = "Please type the angle in degrees as a number, such as 15.18.";
+const char* const DayRange = "The day must be a whole number from 1 to 31.";
+const char* const MonthRange = "The month must be a whole number from 1 to 12.";
+const char* const YearRange = "The year must be a whole number from -4712 to 9999.";
+const char* const TimeRange =
+    "The time must be h.mm with hours 0 to 23 and minutes 0 to 59, such as 20.30.";
+const char* const PixelUnreadable = "A pixel position must be a whole number.";
+
+std::string Said(const char* text) { return WinToDos(text); }
+
+AngleRule AngleWithin(double lowDegrees, double highDegrees, const char* range) {
+  return AngleRule{Said(AngleForms), DegreesWithin(lowDegrees, highDegrees, Said(range))};
+}
+
+const AngleRule& RightAscensionRule() {
+  static const AngleRule rule = AngleWithin(0.0, 360.0, RightAscensionRange);
+  return rule;
+}
+const AngleRule& DeclinationRule() {
+  static const AngleRule rule = AngleWithin(-90.0, 90.0, DeclinationRange);
+  return rule;
+}
+
+// Why a date of valid day, month and year does not exist; empty when it does.
+std::string DateRefusal(const CalendarDate& date) {
+  if (DateExists(date)) return {};
+  if (date.Year == 1582 && date.Month == 10) {
+    return "October 5 to 14, 1582 were left out at the calendar reform; please give the date again.";
+  }
+  return "Month " + std::to_string(date.Month) + " of the year " + std::to_string(date.Year) +
+         " has " + std::to_string(DaysInMonth(date.Month, date.Year)) +
+         " days; please give the date again.";
 }
 
 void AskPixel(Terminal& terminal, const std::string& heading, PixelTexts& text,
               PixelPosition& pixel) {
+  static const IntegerRule rule{Said(PixelUnreadable), {}};
   terminal.WriteLine(heading);
-  ReadInteger(terminal, PixelPrompt + "x = ", text.X, pixel.X);
-  ReadInteger(terminal, PixelPrompt + "y = ", text.Y, pixel.Y);
+  ReadInteger(terminal, PixelPrompt + "x = ", text.X, pixel.X, rule);
+  ReadInteger(terminal, PixelPrompt + "y = ", text.Y, pixel.Y, rule);
+}
+
+// Day, month and year, each in its range, until they name a day of the calendar. A date
+// that does not exist rings, says why and asks all three again, the day offering the
+// text it had before.
+void AskDate(Terminal& terminal, ParallaxInput& input) {
+  static const IntegerRule day{Said(DayRange), IntegerWithin(1, 31, Said(DayRange))};
+  static const IntegerRule month{Said(MonthRange), IntegerWithin(1, 12, Said(MonthRange))};
+  static const IntegerRule year{
+      Said(YearRange), IntegerWithin(FirstCalendarYear, LastCalendarYear, Said(YearRange))};
+  const std::string dayOnEntry = input.DayText;
+  for (;;) {
+    ReadInteger(terminal, "   Day: ", input.DayText, input.Date.Day, day);
+    ReadInteger(terminal, " Month: ", input.MonthText, input.Date.Month, month);
+    ReadInteger(terminal, "  Year: ", input.YearText, input.Date.Year, year);
+    const std::string refusal = DateRefusal(input.Date);
+    if (refusal.empty()) return;
+    terminal.WriteText(std::string(1, Bell));
+    terminal.WriteLine(refusal);
+    input.DayText = dayOnEntry;
+  }
 }
 
 void AskObserver(Terminal& terminal, ParallaxInput& input, int k) {
@@ -34,10 +96,12 @@ void AskObserver(Terminal& terminal, ParallaxInput& input, int k) {
   terminal.ReadText(" Observer's name: ", o.ObserverName);
   terminal.ReadText("Name of location = ", o.LocationName);
   terminal.WriteLine("geographical position:");
-  AskAngle(terminal, " latitude = ", o.LatitudeText, o.Latitude);
-  AskAngle(terminal,
-           k == 0 ? " longitude (east of Greenwich: >0) =  " : " longitude (east of Greenwich: >0) = ",
-           o.LongitudeText, o.Longitude);
+  static const AngleRule latitude = AngleWithin(-90.0, 90.0, LatitudeRange);
+  static const AngleRule longitude = AngleWithin(-180.0, 360.0, LongitudeRange);
+  ReadAngle(terminal, " latitude = ", o.LatitudeText, o.Latitude, latitude);
+  ReadAngle(terminal,
+            k == 0 ? " longitude (east of Greenwich: >0) =  " : " longitude (east of Greenwich: >0) = ",
+            o.LongitudeText, o.Longitude, longitude);
   terminal.WriteLine("");
   if (input.Method == 1 || input.Method == 4) {
     terminal.WriteLine("measured pixel positions");
@@ -48,8 +112,10 @@ void AskObserver(Terminal& terminal, ParallaxInput& input, int k) {
   } else {
     terminal.WriteLine(" measured topocentric coordinates of the moon:");
     terminal.WriteLine(" =============================================");
-    AskAngle(terminal, " longitude = ", o.MoonAlphaText, o.MoonAlpha);
-    AskAngle(terminal, "  latitude = ", o.MoonDeltaText, o.MoonDelta);
+    static const AngleRule alpha = AngleWithin(0.0, 360.0, MoonAlphaRange);
+    static const AngleRule delta = AngleWithin(-90.0, 90.0, MoonDeltaRange);
+    ReadAngle(terminal, " longitude = ", o.MoonAlphaText, o.MoonAlpha, alpha);
+    ReadAngle(terminal, "  latitude = ", o.MoonDeltaText, o.MoonDelta, delta);
   }
   if (k == 0) terminal.WriteLine("");
 }
@@ -88,38 +154,46 @@ void WriteIntroduction(Terminal& terminal) {
 
 void AskObservations(Terminal& terminal, ParallaxInput& input) {
   WriteIntroduction(terminal);
-  terminal.ReadChar(std::string("Which method should be used (1,2,3,4) ? (") + input.MethodChar +
-                        ") ",
-                    input.MethodChar);
-  if (input.MethodChar >= '1' && input.MethodChar <= '4') input.Method = input.MethodChar - '0';
+  ReadChoice(terminal,
+             std::string("Which method should be used (1,2,3,4) ? (") + input.MethodChar + ") ",
+             input.MethodChar, "1234", Said(MethodRefusal));
+  input.Method = input.MethodChar - '0';
   terminal.WriteLine("");
 
   if (input.Method == 1) {
     terminal.WriteLine("equatorial position of one of the reference objects:");
     terminal.WriteLine(Rule52);
-    AskAngle(terminal, "     right ascension = ", input.Ref1AlphaText, input.Ref1Alpha);
-    AskAngle(terminal, "         declination = ", input.Ref1DeltaText, input.Ref1Delta);
+    ReadAngle(terminal, "     right ascension = ", input.Ref1AlphaText, input.Ref1Alpha,
+              RightAscensionRule());
+    ReadAngle(terminal, "         declination = ", input.Ref1DeltaText, input.Ref1Delta,
+              DeclinationRule());
+    static const RealRule distance{Said(DistanceUnreadable), {}};
     double degrees = 0.0;
     ReadReal(terminal, "Angular distance between the reference objects in degrees",
-             input.RefDistanceText, degrees);
+             input.RefDistanceText, degrees, distance);
     input.RefDistance = degrees * RadiansPerDegree;
   } else {
     terminal.WriteLine("equatorial position of reference object 1:");
     terminal.WriteLine(Rule52);
-    AskAngle(terminal, "     right ascension = ", input.Ref1AlphaText, input.Ref1Alpha);
-    AskAngle(terminal, "         declination = ", input.Ref1DeltaText, input.Ref1Delta);
+    ReadAngle(terminal, "     right ascension = ", input.Ref1AlphaText, input.Ref1Alpha,
+              RightAscensionRule());
+    ReadAngle(terminal, "         declination = ", input.Ref1DeltaText, input.Ref1Delta,
+              DeclinationRule());
     terminal.WriteLine("equatorial position of reference object 2:");
     terminal.WriteLine(Rule52);
-    AskAngle(terminal, "     right ascension = ", input.Ref2AlphaText, input.Ref2Alpha);
-    AskAngle(terminal, "         declination = ", input.Ref2DeltaText, input.Ref2Delta);
+    ReadAngle(terminal, "     right ascension = ", input.Ref2AlphaText, input.Ref2Alpha,
+              RightAscensionRule());
+    ReadAngle(terminal, "         declination = ", input.Ref2DeltaText, input.Ref2Delta,
+              DeclinationRule());
   }
 
   terminal.WriteLine(" Date:");
-  ReadInteger(terminal, "   Day: ", input.DayText, input.Date.Day);
-  ReadInteger(terminal, " Month: ", input.MonthText, input.Date.Month);
-  ReadInteger(terminal, "  Year: ", input.YearText, input.Date.Year);
+  AskDate(terminal, input);
+  static const RealRule time{Said(TimeRange), [](double t) {
+                               return IsClockValue(t) ? std::string() : Said(TimeRange);
+                             }};
   double clock = 0.0;
-  ReadReal(terminal, " observation time (h.min UT) = ", input.TimeText, clock);
+  ReadReal(terminal, " observation time (h.min UT) = ", input.TimeText, clock, time);
   input.UTHours = HhMmToHours(clock);
   terminal.WriteLine("");
 

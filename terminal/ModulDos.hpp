@@ -4,10 +4,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "terminal/KernDos.hpp"
 
+// ---- Plain readers ------------------------------------------------------------------
 // Asks until the text is a real number (a comma counts as the decimal point); a wrong
 // text is answered with BEL and becomes the default of the next attempt.
 void ReadReal(Terminal& terminal, const std::string& prompt, std::string& text, double& value);
@@ -17,3 +19,46 @@ void ReadInteger(Terminal& terminal, const std::string& prompt, std::string& tex
 // One attempt: ok tells whether the text was an angle (value in radians). No BEL.
 void ReadAngle(Terminal& terminal, const std::string& prompt, std::string& text, double& value,
                bool& ok);
+
+// ---- Checked readers ----------------------------------------------------------------
+// A checked reader asks until an answer is taken. A refused answer is told in one line
+// written with WriteLine, after BEL for reals and integers (angles and choices never
+// beep); the caller gives every text in the session's language and in the terminal's
+// code page, and an empty text refuses without a line. A refused text is never offered
+// back: the next attempt shows the text that the field held on entry.
+
+// Judges a converted value: an empty text takes it, any other is the line that refuses it.
+using RealCheck = std::function<std::string(double value)>;
+using IntegerCheck = std::function<std::string(std::int32_t value)>;
+
+struct RealRule {
+  std::string Unreadable;  // said when the text is no number
+  RealCheck Check;         // none: every number is taken
+};
+struct IntegerRule {
+  std::string Unreadable;  // said when the text is no 32-bit integer
+  IntegerCheck Check;      // none: every integer is taken
+};
+struct AngleRule {
+  std::string Unreadable;  // said when the text is no angle: name the forms with examples
+  RealCheck Check;         // judges the angle in radians; none: every angle is taken
+};
+
+// Checks that take low <= value <= high and refuse everything else (NaN too) with message.
+RealCheck RealWithin(double low, double high, const std::string& message);
+IntegerCheck IntegerWithin(std::int32_t low, std::int32_t high, const std::string& message);
+// For angles: the bounds in degrees, the angle judged in radians.
+RealCheck DegreesWithin(double lowDegrees, double highDegrees, const std::string& message);
+
+void ReadReal(Terminal& terminal, const std::string& prompt, std::string& text, double& value,
+              const RealRule& rule);
+void ReadInteger(Terminal& terminal, const std::string& prompt, std::string& text,
+                 std::int32_t& value, const IntegerRule& rule);
+// Asks until the text is an angle that the rule takes (value in radians). No BEL.
+void ReadAngle(Terminal& terminal, const std::string& prompt, std::string& text, double& value,
+               const AngleRule& rule);
+// Asks for one character (ch is the default on entry and the answer on return) until the
+// answer is one of allowed, typed alone or kept by an empty answer; anything else (several
+// characters, another one) is refused with the line refusal. No BEL.
+void ReadChoice(Terminal& terminal, const std::string& prompt, char& ch,
+                const std::string& allowed, const std::string& refusal);

@@ -273,15 +273,16 @@ TEST(LongAnswers, AMegabyteNameGoesIntoTheReportAndAMegabyteNumberIsAskedAgain) 
   }
   {
     SCOPED_TRACE("day");
-    // The day question gets a megabyte of digits (too large), then 3.
+    // The day question gets a megabyte of digits (too large), then 3; the refused text
+    // is not offered back.
     std::string answers = Method3Answers();
     const std::size_t day = std::string("3\n\n\n\n\n").size();
     answers.replace(day, 1, std::string(1 << 20, '7') + "\n3\n");
     KeptReportFiles files;
     const SessionRun run = RunInMemory(answers, files);
     EXPECT_EQ(run.status, 0);
-    EXPECT_NE(run.out.find("   Day:  (3) \a   Day:  (" + std::string(1 << 20, '7') + ") " +
-                           " Month:  (5) "),
+    EXPECT_NE(run.out.find("   Day:  (3) \aThe day must be a whole number from 1 to 31.\n"
+                           "   Day:  (3)  Month:  (5) "),
               std::string::npos);
     EXPECT_EQ(files.files.count(ReportName()), 1u);
   }
@@ -293,9 +294,10 @@ TEST(NotUtf8, NamesKeepTheirBytesOnTheConsoleAndBecomeQuestionMarksInTheFile) {
   const std::string location = "K\xF6ln \xC3";  // a Latin-1 byte, and a cut sequence
   const std::string observer = "\xFF\xFE" "Anna";
   std::string answers = Method3Answers(location, observer);
-  // An angle with a stray byte is asked again (without a beep).
+  // An angle with a stray byte is asked again (without a beep). (Byte 176 alone is the
+  // degree sign of the Windows code page and makes an angle; 177 does not.)
   const std::size_t latitude = answers.find("54d19m30");
-  answers.insert(latitude, "54\xB0\n");
+  answers.insert(latitude, "54\xB1\n");
   Scratch scratch;
   const fs::path folder = scratch.Path() / "run";
   fs::create_directory(folder);
@@ -306,7 +308,9 @@ TEST(NotUtf8, NamesKeepTheirBytesOnTheConsoleAndBecomeQuestionMarksInTheFile) {
   EXPECT_NE(report.find("\r\nObserver: ??Anna\r\nLocation: K?ln ?\r\n"), std::string::npos);
   EXPECT_NE(run.out.find("\nObserver: " + observer + "\nLocation: " + location + "\n"),
             std::string::npos);
-  EXPECT_NE(run.out.find(" latitude =  latitude =  (54\xB0) "), std::string::npos);
+  EXPECT_NE(run.out.find(" latitude = Not an angle: type degrees as 12.5, 12d30m15s or "
+                         "12\xC2\xB0" "30'15\", or hours as 5h30m.\n latitude =  longitude"),
+            std::string::npos);
   KeptReportFiles kept;
   EXPECT_TRUE(SameText(run.out, RunInMemory(answers, kept).out));
 }
