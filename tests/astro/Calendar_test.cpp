@@ -22,7 +22,8 @@ TEST(DaysInMonth, EveryMonthAgreesWithTheJulianDateFrom4711To9999) {
       if (year == 1582 && month == 10) continue;  // the month of the reform, below
       const CalendarDate next = month == 12 ? Date(year + 1, 1, 1) : Date(year, month + 1, 1);
       const double step = JulianDate(next, 1.0) - JulianDate(Date(year, month, 1), 1.0);
-      const int difference = std::abs(static_cast<int>(std::lround(step)) - DaysInMonth(month, year));
+      const int difference =
+          std::abs(static_cast<int>(std::lround(step)) - DaysInMonth(month, year));
       worst = std::max(worst, difference);
       if (difference != 0) ADD_FAILURE() << year << "-" << month << ": " << step << " days";
       ++months;

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "dualsight/Dialogue.hpp"
 #include "terminal/ScriptedTerminal.hpp"
@@ -142,6 +143,291 @@ TEST_P(Session, TheBuiltProgramWritesTheSameConsoleOutputAndFiles) {
 INSTANTIATE_TEST_SUITE_P(AnswerFiles, Session,
                          ::testing::Values("method3_then_2", "method4_then_1", "wrong_answers",
                                            "faults"));
+
+// ---- Refused answers -------------------------------------------------------------------
+
+// A scripted terminal (without echo) that notes where each question stands in the transcript.
+class NotingTerminal : public ScriptedTerminal {
+ public:
+  struct Question {
+    std::string Prompt;
+    std::size_t Start = 0;  // where the question begins in the transcript
+    std::size_t End = 0;    // where it ends (prompt and default shown)
+  };
+  using ScriptedTerminal::ScriptedTerminal;
+  void ReadText(const std::string& prompt, std::string& value) override {
+    Question q{prompt, Transcript().size(), 0};
+    ScriptedTerminal::ReadText(prompt, value);
+    q.End = Transcript().size();
+    questions.push_back(q);
+  }
+  std::vector<Question> questions;
+};
+
+std::vector<std::string> Lines(const std::string& bytes) {
+  std::vector<std::string> lines;
+  std::istringstream in(bytes);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+struct NotedRun {
+  int status = -1;
+  std::string transcript;
+  std::vector<NotingTerminal::Question> questions;
+  MemoryReportFiles files;
+};
+
+NotedRun RunNoted(const std::vector<std::string>& answers) {
+  NotedRun run;
+  NotingTerminal terminal(answers, false);
+  std::ostringstream errors;
+  run.status = RunSession(terminal, run.files, errors);
+  run.transcript = terminal.Transcript();
+  run.questions = terminal.questions;
+  return run;
+}
+
+// Index of the first question whose prompt starts with the given text.
+std::size_t QuestionIndex(const NotedRun& run, const std::string& prompt) {
+  for (std::size_t k = 0; k < run.questions.size(); ++k) {
+    if (run.questions[k].Prompt.rfind(prompt, 0) == 0) return k;
+  }
+  ADD_FAILURE() << "no question \"" << prompt << "\"";
+  return 0;
+}
+
+// The refusal lines as the console shows them (the degree sign in UTF-8).
+const std::string AngleForms =
+    "Not an angle: type degrees as 12.5, 12d30m15s or 12\xC2\xB0" "30'15\", or hours as 5h30m.";
+const std::string RaRange =
+    "The right ascension must lie between 0h and 24h (0\xC2\xB0 and 360\xC2\xB0).";
+const std::string DecRange = "The declination must lie between -90\xC2\xB0 and +90\xC2\xB0.";
+const std::string LatRange = "The latitude must lie between -90\xC2\xB0 and +90\xC2\xB0.";
+const std::string LonRange = "The longitude must lie between -180\xC2\xB0 and +360\xC2\xB0.";
+const std::string MoonRaRange =
+    "The moon's longitude (right ascension) must lie between 0h and 24h "
+    "(0\xC2\xB0 and 360\xC2\xB0).";
+const std::string MoonDecRange =
+    "The moon's latitude (declination) must lie between -90\xC2\xB0 and +90\xC2\xB0.";
+const std::string DayRange = "The day must be a whole number from 1 to 31.";
+const std::string MonthRange = "The month must be a whole number from 1 to 12.";
+const std::string YearRange = "The year must be a whole number from -4712 to 9999.";
+const std::string TimeRange =
+    "The time must be h.mm with hours 0 to 23 and minutes 0 to 59, such as 20.30.";
+const std::string Method = "Please answer 1, 2, 3 or 4.";
+const std::string Pixel = "A pixel position must be a whole number.";
+const std::string Distance = "Please type the angle in degrees as a number, such as 15.18.";
+
+const char* const Method3 = "method3_then_2";  // methods 3 and 2: the moon's coordinates
+const char* const Method4 = "method4_then_1";  // methods 4 and 1: pixels, angular distance
+
+struct RefusedCase {
+  const char* session;
+  const char* prompt;  // the start of the question's prompt (first occurrence)
+  std::string answer;  // put in before the session's own answer to that question
+  std::string message;
+  bool bell;
+};
+
+// Each refused answer adds exactly its question, BEL where reals and integers ring, and
+// its line; the same question comes again with the same default, the session's own
+// answer is taken, and every report is the same as without the refusal.
+TEST(RefusedAnswers, EachSaysWhyAndTheNextGoodAnswerIsTaken) {
+  const RefusedCase cases[] = {
+      {Method4, "Which method", "7", Method, false},
+      {Method4, "Which method", "x", Method, false},
+      {Method4, "Which method", std::string(1, '\0'), Method, false},
+      {Method4, "Which method", "14", Method, false},
+      {Method4, "Which method", "0", Method, false},
+      {Method4, "Which method", " 4", Method, false},
+      {Method3, "Which method", "44", Method, false},
+      {Method3, "     right ascension", "11h07", AngleForms, false},
+      {Method3, "     right ascension", "-0.5", RaRange, false},
+      {Method3, "     right ascension", "360.5", RaRange, false},
+      {Method3, "     right ascension", "24h00m01s", RaRange, false},
+      {Method3, "     right ascension", "1e308", RaRange, false},
+      {Method3, "     right ascension", "1e308h", RaRange, false},
+      {Method3, "         declination", "95", DecRange, false},
+      {Method3, "         declination", "-90.5", DecRange, false},
+      {Method3, "         declination", "90d0m1s", DecRange, false},
+      {Method3, "         declination", "1e308", DecRange, false},
+      {Method3, "         declination", "north", AngleForms, false},
+      {Method3, "   Day: ", "0", DayRange, true},
+      {Method3, "   Day: ", "32", DayRange, true},
+      {Method3, "   Day: ", "-1", DayRange, true},
+      {Method3, "   Day: ", "$20", DayRange, true},
+      {Method3, "   Day: ", "4.0", DayRange, true},
+      {Method3, "   Day: ", "nan", DayRange, true},
+      {Method3, "   Day: ", "99999999999", DayRange, true},
+      {Method3, " Month: ", "0", MonthRange, true},
+      {Method3, " Month: ", "13", MonthRange, true},
+      {Method3, "  Year: ", "-4713", YearRange, true},
+      {Method3, "  Year: ", "10000", YearRange, true},
+      {Method3, "  Year: ", "2009.5", YearRange, true},
+      {Method3, " observation time", "24.00", TimeRange, true},
+      {Method3, " observation time", "20.75", TimeRange, true},
+      {Method3, " observation time", "20,60", TimeRange, true},
+      {Method3, " observation time", "99.99", TimeRange, true},
+      {Method3, " observation time", "-5", TimeRange, true},
+      {Method3, " observation time", "1e308", TimeRange, true},
+      {Method3, " observation time", "21:30", TimeRange, true},
+      {Method3, " observation time", "nan", TimeRange, true},
+      {Method3, " latitude = ", "-90.5", LatRange, false},
+      {Method3, " latitude = ", "90.0001", LatRange, false},
+      {Method3, " latitude = ", "414.325", LatRange, false},
+      {Method3, " latitude = ", "1e308", LatRange, false},
+      {Method3, " latitude = ", "", AngleForms, false},
+      {Method3, " latitude = ", "54\xC2", AngleForms, false},
+      {Method3, " longitude (east", "-180.5", LonRange, false},
+      {Method3, " longitude (east", "360.1", LonRange, false},
+      {Method3, " longitude (east", "-1e308", LonRange, false},
+      {Method3, " longitude = ", "-0.1", MoonRaRange, false},
+      {Method3, " longitude = ", "24h0m1s", MoonRaRange, false},
+      {Method3, " longitude = ", "10h49", AngleForms, false},
+      {Method3, "  latitude = ", "95", MoonDecRange, false},
+      {Method3, "  latitude = ", "-90.5", MoonDecRange, false},
+      {Method4, "                     x = ", "5OO", Pixel, true},
+      {Method4, "                     x = ", "1.5", Pixel, true},
+      {Method4, "                     y = ", "", Pixel, true},
+      {Method4, "                     y = ", "99999999999", Pixel, true},
+      {Method4, "Angular distance", "15.18.0", Distance, true},
+      {Method4, "Angular distance", "nan", Distance, true},
+  };
+  std::map<std::string, NotedRun> bases;
+  for (const char* session : {Method3, Method4}) {
+    bases[session] = RunNoted(Lines(ReadFile(Sessions + session + ".answers")));
+    ASSERT_EQ(bases[session].status, 0);
+  }
+  for (const RefusedCase& c : cases) {
+    SCOPED_TRACE(std::string(c.session) + ": \"" + c.prompt + "\" answered \"" + c.answer + "\"");
+    const NotedRun& base = bases[c.session];
+    const std::size_t k = QuestionIndex(base, c.prompt);
+    std::vector<std::string> answers = Lines(ReadFile(Sessions + c.session + ".answers"));
+    answers.insert(answers.begin() + static_cast<std::ptrdiff_t>(k), c.answer);
+    const NotedRun run = RunNoted(answers);
+    const NotingTerminal::Question& q = base.questions[k];
+    const std::string expected = base.transcript.substr(0, q.End) + (c.bell ? "\a" : "") +
+                                 c.message + "\n" + base.transcript.substr(q.Start);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(SameText(run.transcript, expected));
+    ExpectSameReports(run.files.files, base.files.files);
+  }
+}
+
+struct TakenCase {
+  const char* session;
+  const char* prompt;
+  std::string answer;  // in place of the session's own answer
+};
+
+// Answers at the edges of their ranges, and forms kept from before, are taken at once:
+// the session asks no question more than with its own answers.
+TEST(RefusedAnswers, AnswersAtTheEdgesAreTaken) {
+  const TakenCase cases[] = {
+      {Method3, "     right ascension", "0"},
+      {Method3, "     right ascension", "360"},
+      {Method3, "     right ascension", "24h"},
+      {Method3, "     right ascension", "23h59m59.9s"},
+      {Method3, "         declination", "-90"},
+      {Method3, "         declination", "90d"},
+      {Method3, "         declination", "7\xC2\xB0" "58'27\""},
+      {Method3, "   Day: ", "1"},
+      {Method3, "   Day: ", "31"},
+      {Method3, "   Day: ", "$1F"},
+      {Method3, "   Day: ", " 3"},
+      {Method3, " Month: ", "12"},
+      {Method3, " Month: ", "x1"},
+      {Method3, "  Year: ", "-4712"},
+      {Method3, "  Year: ", "9999"},
+      {Method3, "  Year: ", "$7D9"},
+      {Method3, " observation time", "23.59"},
+      {Method3, " observation time", "0"},
+      {Method3, " observation time", "23,595"},
+      {Method3, " latitude = ", "-90"},
+      {Method3, " latitude = ", "90"},
+      {Method3, " latitude = ", "-89d60m"},
+      {Method3, " latitude = ", "54d19m30s"},
+      {Method3, " longitude (east", "-180"},
+      {Method3, " longitude (east", "360"},
+      {Method3, " longitude = ", "24h"},
+      {Method3, "  latitude = ", "-90"},
+      {Method4, "Which method", "4"},
+      {Method4, "                     x = ", "-2147483648"},
+      {Method4, "Angular distance", "1e308"},
+  };
+  for (const TakenCase& c : cases) {
+    SCOPED_TRACE(std::string(c.session) + ": \"" + c.prompt + "\" answered \"" + c.answer + "\"");
+    std::vector<std::string> answers = Lines(ReadFile(Sessions + c.session + ".answers"));
+    const NotedRun base = RunNoted(answers);
+    const std::size_t k = QuestionIndex(base, c.prompt);
+    answers[k] = c.answer;
+    const NotedRun run = RunNoted(answers);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.questions.size(), base.questions.size());
+    for (const std::string& message : {AngleForms, RaRange, DecRange, LatRange, LonRange,
+                                       MoonRaRange, MoonDecRange, DayRange, MonthRange,
+                                       YearRange, TimeRange, Method, Pixel, Distance}) {
+      EXPECT_EQ(run.transcript.find(message), std::string::npos) << message;
+    }
+  }
+}
+
+// A date of valid fields that the calendar lacks is refused after the year: BEL, the
+// reason, and the three questions again, the day offering the text it had before.
+TEST(RefusedAnswers, ADateTheCalendarLacksIsAskedAgain) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> date;  // day, month, year
+    std::string message;
+  };
+  const Case cases[] = {
+      {"29 February 2023", {"29", "2", "2023"},
+       "Month 2 of the year 2023 has 28 days; please give the date again."},
+      {"31 April", {"31", "4", ""},
+       "Month 4 of the year 2009 has 30 days; please give the date again."},
+      {"29 February 1900", {"29", "2", "1900"},
+       "Month 2 of the year 1900 has 28 days; please give the date again."},
+      {"10 October 1582", {"10", "10", "1582"},
+       "October 5 to 14, 1582 were left out at the calendar reform; please give the date again."},
+  };
+  const std::vector<std::string> own = Lines(ReadFile(Sessions + Method3 + ".answers"));
+  const NotedRun base = RunNoted(own);
+  const std::size_t day = QuestionIndex(base, "   Day: ");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The date refused, then given again: the day by Enter (3), month 5 and year 2009 typed.
+    std::vector<std::string> answers(own.begin(), own.begin() + static_cast<std::ptrdiff_t>(day));
+    answers.insert(answers.end(), c.date.begin(), c.date.end());
+    answers.insert(answers.end(), {"", "5", "2009"});
+    answers.insert(answers.end(), own.begin() + static_cast<std::ptrdiff_t>(day + 3), own.end());
+    const NotedRun run = RunNoted(answers);
+    const std::string year = c.date[2].empty() ? "2009" : c.date[2];
+    const std::string expected =
+        base.transcript.substr(0, base.questions[day].Start) +
+        "   Day:  (3)  Month:  (5)   Year:  (2009) \a" + c.message + "\n" +
+        "   Day:  (3)  Month:  (" + c.date[1] + ")   Year:  (" + year + ") " +
+        base.transcript.substr(base.questions[day + 3].Start);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(SameText(run.transcript, expected));
+    ExpectSameReports(run.files.files, base.files.files);
+  }
+}
+
+TEST(RefusedAnswers, TheTwentyNinthOfFebruaryIsTakenInALeapYear) {
+  std::vector<std::string> answers = Lines(ReadFile(Sessions + Method3 + ".answers"));
+  const NotedRun base = RunNoted(answers);
+  const std::size_t day = QuestionIndex(base, "   Day: ");
+  answers[day] = "29";
+  answers[day + 1] = "2";
+  answers[day + 2] = "2024";
+  const NotedRun run = RunNoted(answers);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.questions.size(), base.questions.size());
+  EXPECT_NE(run.transcript.find("Two topocentric observations of moon, 2/29/2024, 20.00 UT\n"),
+            std::string::npos);
+  EXPECT_EQ(run.files.files.count("Kiel+L\xC3\xBC" "deritz(3)292202420.00UT.txt"), 1u);
+}
 
 std::string FirstLines(const std::string& text, int count) {
   std::size_t end = 0;

@@ -204,6 +204,166 @@ TEST(ReadAngle, OneAttemptWithoutBeep) {
   EXPECT_EQ(text, "11h07m56s");
 }
 
+// ---- Checked readers --------------------------------------------------------------
+
+const std::string NoNumber = "Not a number.";
+const std::string OutOfRange = "Out of range.";
+
+struct CheckedCase {
+  const char* name;
+  std::string start;     // the field's text on entry
+  std::string answers;   // the console's input
+  std::string shown;     // everything the console wrote
+  std::string text;      // the field's text on return
+  double value;
+};
+
+// One refusal, then the next good answer: BEL and the caller's line, and the same
+// default again (the refused text is never offered back).
+TEST(CheckedReadReal, RefusesWithTheCallersLineAndKeepsTheDefault) {
+  const RealRule rule{NoNumber, RealWithin(0.0, 23.99, OutOfRange)};
+  const CheckedCase cases[] = {
+      {"taken at once", "20.00", "21,30\n", "t =  (20.00) ", "21,30", 21.3},
+      {"Enter keeps the default", "20.00", "\n", "t =  (20.00) ", "20.00", 20.0},
+      {"no number", "20.00", "21:30\n\n",
+       "t =  (20.00) \aNot a number.\nt =  (20.00) ", "20.00", 20.0},
+      {"nan is no number", "20.00", "nan\n\n",
+       "t =  (20.00) \aNot a number.\nt =  (20.00) ", "20.00", 20.0},
+      {"too large for a double", "", "1e400\n1\n", "t = \aNot a number.\nt = ", "1", 1.0},
+      {"out of range", "20.00", "24\n23.99\n",
+       "t =  (20.00) \aOut of range.\nt =  (20.00) ", "23.99", 23.99},
+      {"1e308 is out of range", "20.00", "1e308\n0\n",
+       "t =  (20.00) \aOut of range.\nt =  (20.00) ", "0", 0.0},
+      {"negative", "20.00", "-5\n\n", "t =  (20.00) \aOut of range.\nt =  (20.00) ", "20.00", 20.0},
+      {"empty without default", "", "\n\n2\n",
+       "t = \aNot a number.\nt = \aNot a number.\nt = ", "2", 2.0},
+  };
+  for (const auto& c : cases) {
+    std::string text = c.start;
+    double value = -1.0;
+    const std::string out =
+        OnConsole(c.answers, [&](Terminal& t) { ReadReal(t, "t = ", text, value, rule); });
+    EXPECT_EQ(out, c.shown) << c.name;
+    EXPECT_EQ(text, c.text) << c.name;
+    EXPECT_DOUBLE_EQ(value, c.value) << c.name;
+  }
+}
+
+TEST(CheckedReadInteger, HexadecimalStaysAndRangeIsCheckedHoweverWritten) {
+  const IntegerRule rule{NoNumber, IntegerWithin(1, 31, OutOfRange)};
+  const CheckedCase cases[] = {
+      {"decimal", "3", "29\n", "d =  (3) ", "29", 29},
+      {"hexadecimal", "3", "$1F\n", "d =  (3) ", "$1F", 31},
+      {"0x form", "3", "0x1\n", "d =  (3) ", "0x1", 1},
+      {"hexadecimal out of range", "3", "$20\n\n", "d =  (3) \aOut of range.\nd =  (3) ", "3", 3},
+      {"pattern -1 out of range", "3", "$FFFFFFFF\n\n",
+       "d =  (3) \aOut of range.\nd =  (3) ", "3", 3},
+      {"zero", "3", "0\n\n", "d =  (3) \aOut of range.\nd =  (3) ", "3", 3},
+      {"32", "3", "32\n31\n", "d =  (3) \aOut of range.\nd =  (3) ", "31", 31},
+      {"a point", "3", "4.0\n4\n", "d =  (3) \aNot a number.\nd =  (3) ", "4", 4},
+      {"an exponent", "3", "1e308\n\n", "d =  (3) \aNot a number.\nd =  (3) ", "3", 3},
+      {"beyond 32 bits", "3", "2147483648\n\n", "d =  (3) \aNot a number.\nd =  (3) ", "3", 3},
+  };
+  for (const auto& c : cases) {
+    std::string text = c.start;
+    std::int32_t value = -1;
+    const std::string out =
+        OnConsole(c.answers, [&](Terminal& t) { ReadInteger(t, "d = ", text, value, rule); });
+    EXPECT_EQ(out, c.shown) << c.name;
+    EXPECT_EQ(text, c.text) << c.name;
+    EXPECT_EQ(value, static_cast<std::int32_t>(c.value)) << c.name;
+  }
+}
+
+// Angles never beep; the line of forms comes for a text that is no angle.
+TEST(CheckedReadAngle, RefusesWithoutBeepAndKeepsTheDefault) {
+  const std::string forms = "Forms: 12.5, 12d30m15s.";
+  const AngleRule rule{forms, DegreesWithin(-90.0, 90.0, OutOfRange)};
+  const CheckedCase cases[] = {
+      {"minus 90 taken", "", "-90\n", "lat = ", "-90", -90.0},
+      {"90 in d m s", "", "89d59m60s\n", "lat = ", "89d59m60s", 90.0},
+      {"UTF-8 degree sign", "", "54\xC2\xB0" "19'30\"\n", "lat = ", "54\xC2\xB0" "19'30\"",
+       54.325},
+      {"minus 90.5 refused", "10", "-90.5\n\n", "lat =  (10) Out of range.\nlat =  (10) ", "10",
+       10.0},
+      {"1e308 refused", "10", "1e308\n\n", "lat =  (10) Out of range.\nlat =  (10) ", "10", 10.0},
+      {"6h is 90", "10", "6h\n", "lat =  (10) ", "6h", 90.0},
+      {"no angle", "10", "12d30\n\n", "lat =  (10) Forms: 12.5, 12d30m15s.\nlat =  (10) ", "10",
+       10.0},
+      {"empty without default", "", "\n1\n", "lat = Forms: 12.5, 12d30m15s.\nlat = ", "1", 1.0},
+  };
+  for (const auto& c : cases) {
+    std::string text = c.start;
+    double value = -1.0;
+    const std::string out =
+        OnConsole(c.answers, [&](Terminal& t) { ReadAngle(t, "lat = ", text, value, rule); });
+    EXPECT_EQ(out, c.shown) << c.name;
+    EXPECT_EQ(text, c.text) << c.name;
+    EXPECT_NEAR(value, c.value * Degree, 1e-15) << c.name;
+  }
+}
+
+TEST(CheckedReaders, AnEmptyLineRefusesSilentlyAndNoCheckTakesEveryNumber) {
+  std::string text = "5";
+  double value = 0.0;
+  const std::string out = OnConsole("x\n1e308\n", [&](Terminal& t) {
+    ReadReal(t, "r = ", text, value, RealRule{});
+  });
+  EXPECT_EQ(out, "r =  (5) \ar =  (5) ");
+  EXPECT_EQ(value, 1e308);
+  std::string angle;
+  const std::string silent = OnConsole("north\n400\n", [&](Terminal& t) {
+    ReadAngle(t, "a = ", angle, value, AngleRule{});
+  });
+  EXPECT_EQ(silent, "a = a = ");
+  EXPECT_NEAR(value, 400 * Degree, 1e-14);
+}
+
+// NaN lies in no range; the bounds are inclusive.
+TEST(CheckedReaders, RangeChecks) {
+  const RealCheck real = RealWithin(-1.0, 1.0, OutOfRange);
+  EXPECT_EQ(real(-1.0), "");
+  EXPECT_EQ(real(1.0), "");
+  EXPECT_EQ(real(1.0000001), OutOfRange);
+  EXPECT_EQ(real(std::nan("")), OutOfRange);
+  EXPECT_EQ(real(-HUGE_VAL), OutOfRange);
+  const IntegerCheck integer = IntegerWithin(-4712, 9999, OutOfRange);
+  EXPECT_EQ(integer(-4712), "");
+  EXPECT_EQ(integer(-4713), OutOfRange);
+  EXPECT_EQ(integer(10000), OutOfRange);
+  const RealCheck degrees = DegreesWithin(-180.0, 360.0, OutOfRange);
+  EXPECT_EQ(degrees(ParseAngle("-180").Value), "");
+  EXPECT_EQ(degrees(ParseAngle("24h").Value), "");
+  EXPECT_EQ(degrees(ParseAngle("360d0m0.001s").Value), OutOfRange);
+  EXPECT_EQ(degrees(ParseAngle("-180d0m1").Value), OutOfRange);
+}
+
+TEST(ReadChoice, OnlyOneAllowedCharacterTypedAloneIsTaken) {
+  struct Case {
+    const char* name;
+    std::string answers;
+    std::string shown;
+    char taken;
+  };
+  const Case cases[] = {
+      {"Enter keeps the default", "\n", "m?  (4) ", '4'},
+      {"one allowed character", "2\n", "m?  (4) ", '2'},
+      {"x", "x\n\n", "m?  (4) Please answer 1, 2, 3 or 4.\nm?  (4) ", '4'},
+      {"7", "7\n1\n", "m?  (4) Please answer 1, 2, 3 or 4.\nm?  (4) ", '1'},
+      {"NUL", std::string("\0\n3\n", 4), "m?  (4) Please answer 1, 2, 3 or 4.\nm?  (4) ", '3'},
+      {"14 is not 4", "14\n\n", "m?  (4) Please answer 1, 2, 3 or 4.\nm?  (4) ", '4'},
+      {"blank and 2", " 2\n2\n", "m?  (4) Please answer 1, 2, 3 or 4.\nm?  (4) ", '2'},
+  };
+  for (const Case& c : cases) {
+    char ch = '4';
+    const std::string out = OnConsole(c.answers, [&](Terminal& t) {
+      ReadChoice(t, "m? ", ch, "1234", "Please answer 1, 2, 3 or 4.");
+    });
+    EXPECT_EQ(out, c.shown) << c.name;
+    EXPECT_EQ(ch, c.taken) << c.name;
+  }
+}
+
 TEST(ScriptedTerminal, WritesTheSameTranscriptAsTheConsole) {
   const std::string answers = "x\n\n1,5\n7\n\n";
   auto dialogue = [](Terminal& t) {
