@@ -26,7 +26,8 @@ const char* const MoonAlphaRange =
     "The moon's longitude (right ascension) must lie between 0h and 24h (0\xB0 and 360\xB0).";
 const char* const MoonDeltaRange =
     "The moon's latitude (declination) must lie between -90\xB0 and +90\xB0.";
-const char* const DistanceUnreadable = "Please type the angle in degrees as a number, such as 15.18.";
+const char* const DistanceUnreadable =
+    "Please type the angle in degrees as a number, such as 15.18.";
 const char* const DayRange = "The day must be a whole number from 1 to 31.";
 const char* const MonthRange = "The month must be a whole number from 1 to 12.";
 const char* const YearRange = "The year must be a whole number from -4712 to 9999.";
@@ -40,20 +41,31 @@ AngleRule AngleWithin(double lowDegrees, double highDegrees, const char* range) 
   return AngleRule{Said(AngleForms), DegreesWithin(lowDegrees, highDegrees, Said(range))};
 }
 
-const AngleRule& RightAscensionRule() {
-  static const AngleRule rule = AngleWithin(0.0, 360.0, RightAscensionRange);
-  return rule;
+IntegerRule IntegerFrom(std::int32_t low, std::int32_t high, const char* range) {
+  return IntegerRule{Said(range), IntegerWithin(low, high, Said(range))};
 }
-const AngleRule& DeclinationRule() {
-  static const AngleRule rule = AngleWithin(-90.0, 90.0, DeclinationRange);
-  return rule;
-}
+
+// The rule of each kind of question.
+const AngleRule RightAscensionRule = AngleWithin(0.0, 360.0, RightAscensionRange);
+const AngleRule DeclinationRule = AngleWithin(-90.0, 90.0, DeclinationRange);
+const AngleRule LatitudeRule = AngleWithin(-90.0, 90.0, LatitudeRange);
+const AngleRule LongitudeRule = AngleWithin(-180.0, 360.0, LongitudeRange);
+const AngleRule MoonAlphaRule = AngleWithin(0.0, 360.0, MoonAlphaRange);
+const AngleRule MoonDeltaRule = AngleWithin(-90.0, 90.0, MoonDeltaRange);
+const RealRule DistanceRule{Said(DistanceUnreadable), {}};
+const IntegerRule DayRule = IntegerFrom(1, 31, DayRange);
+const IntegerRule MonthRule = IntegerFrom(1, 12, MonthRange);
+const IntegerRule YearRule = IntegerFrom(FirstCalendarYear, LastCalendarYear, YearRange);
+const RealRule TimeRule{Said(TimeRange),
+                        [](double t) { return IsClockValue(t) ? std::string() : Said(TimeRange); }};
+const IntegerRule PixelRule{Said(PixelUnreadable), {}};
 
 // Why a date of valid day, month and year does not exist; empty when it does.
 std::string DateRefusal(const CalendarDate& date) {
   if (DateExists(date)) return {};
   if (date.Year == 1582 && date.Month == 10) {
-    return "October 5 to 14, 1582 were left out at the calendar reform; please give the date again.";
+    return "October 5 to 14, 1582 were left out at the calendar reform; "
+           "please give the date again.";
   }
   return "Month " + std::to_string(date.Month) + " of the year " + std::to_string(date.Year) +
          " has " + std::to_string(DaysInMonth(date.Month, date.Year)) +
@@ -62,25 +74,20 @@ std::string DateRefusal(const CalendarDate& date) {
 
 void AskPixel(Terminal& terminal, const std::string& heading, PixelTexts& text,
               PixelPosition& pixel) {
-  static const IntegerRule rule{Said(PixelUnreadable), {}};
   terminal.WriteLine(heading);
-  ReadInteger(terminal, PixelPrompt + "x = ", text.X, pixel.X, rule);
-  ReadInteger(terminal, PixelPrompt + "y = ", text.Y, pixel.Y, rule);
+  ReadInteger(terminal, PixelPrompt + "x = ", text.X, pixel.X, PixelRule);
+  ReadInteger(terminal, PixelPrompt + "y = ", text.Y, pixel.Y, PixelRule);
 }
 
 // Day, month and year, each in its range, until they name a day of the calendar. A date
 // that does not exist rings, says why and asks all three again, the day offering the
 // text it had before.
 void AskDate(Terminal& terminal, ParallaxInput& input) {
-  static const IntegerRule day{Said(DayRange), IntegerWithin(1, 31, Said(DayRange))};
-  static const IntegerRule month{Said(MonthRange), IntegerWithin(1, 12, Said(MonthRange))};
-  static const IntegerRule year{
-      Said(YearRange), IntegerWithin(FirstCalendarYear, LastCalendarYear, Said(YearRange))};
   const std::string dayOnEntry = input.DayText;
   for (;;) {
-    ReadInteger(terminal, "   Day: ", input.DayText, input.Date.Day, day);
-    ReadInteger(terminal, " Month: ", input.MonthText, input.Date.Month, month);
-    ReadInteger(terminal, "  Year: ", input.YearText, input.Date.Year, year);
+    ReadInteger(terminal, "   Day: ", input.DayText, input.Date.Day, DayRule);
+    ReadInteger(terminal, " Month: ", input.MonthText, input.Date.Month, MonthRule);
+    ReadInteger(terminal, "  Year: ", input.YearText, input.Date.Year, YearRule);
     const std::string refusal = DateRefusal(input.Date);
     if (refusal.empty()) return;
     terminal.WriteText(std::string(1, Bell));
@@ -96,12 +103,11 @@ void AskObserver(Terminal& terminal, ParallaxInput& input, int k) {
   terminal.ReadText(" Observer's name: ", o.ObserverName);
   terminal.ReadText("Name of location = ", o.LocationName);
   terminal.WriteLine("geographical position:");
-  static const AngleRule latitude = AngleWithin(-90.0, 90.0, LatitudeRange);
-  static const AngleRule longitude = AngleWithin(-180.0, 360.0, LongitudeRange);
-  ReadAngle(terminal, " latitude = ", o.LatitudeText, o.Latitude, latitude);
+  ReadAngle(terminal, " latitude = ", o.LatitudeText, o.Latitude, LatitudeRule);
   ReadAngle(terminal,
-            k == 0 ? " longitude (east of Greenwich: >0) =  " : " longitude (east of Greenwich: >0) = ",
-            o.LongitudeText, o.Longitude, longitude);
+            k == 0 ? " longitude (east of Greenwich: >0) =  "
+                   : " longitude (east of Greenwich: >0) = ",
+            o.LongitudeText, o.Longitude, LongitudeRule);
   terminal.WriteLine("");
   if (input.Method == 1 || input.Method == 4) {
     terminal.WriteLine("measured pixel positions");
@@ -112,10 +118,8 @@ void AskObserver(Terminal& terminal, ParallaxInput& input, int k) {
   } else {
     terminal.WriteLine(" measured topocentric coordinates of the moon:");
     terminal.WriteLine(" =============================================");
-    static const AngleRule alpha = AngleWithin(0.0, 360.0, MoonAlphaRange);
-    static const AngleRule delta = AngleWithin(-90.0, 90.0, MoonDeltaRange);
-    ReadAngle(terminal, " longitude = ", o.MoonAlphaText, o.MoonAlpha, alpha);
-    ReadAngle(terminal, "  latitude = ", o.MoonDeltaText, o.MoonDelta, delta);
+    ReadAngle(terminal, " longitude = ", o.MoonAlphaText, o.MoonAlpha, MoonAlphaRule);
+    ReadAngle(terminal, "  latitude = ", o.MoonDeltaText, o.MoonDelta, MoonDeltaRule);
   }
   if (k == 0) terminal.WriteLine("");
 }
@@ -164,36 +168,32 @@ void AskObservations(Terminal& terminal, ParallaxInput& input) {
     terminal.WriteLine("equatorial position of one of the reference objects:");
     terminal.WriteLine(Rule52);
     ReadAngle(terminal, "     right ascension = ", input.Ref1AlphaText, input.Ref1Alpha,
-              RightAscensionRule());
+              RightAscensionRule);
     ReadAngle(terminal, "         declination = ", input.Ref1DeltaText, input.Ref1Delta,
-              DeclinationRule());
-    static const RealRule distance{Said(DistanceUnreadable), {}};
+              DeclinationRule);
     double degrees = 0.0;
     ReadReal(terminal, "Angular distance between the reference objects in degrees",
-             input.RefDistanceText, degrees, distance);
+             input.RefDistanceText, degrees, DistanceRule);
     input.RefDistance = degrees * RadiansPerDegree;
   } else {
     terminal.WriteLine("equatorial position of reference object 1:");
     terminal.WriteLine(Rule52);
     ReadAngle(terminal, "     right ascension = ", input.Ref1AlphaText, input.Ref1Alpha,
-              RightAscensionRule());
+              RightAscensionRule);
     ReadAngle(terminal, "         declination = ", input.Ref1DeltaText, input.Ref1Delta,
-              DeclinationRule());
+              DeclinationRule);
     terminal.WriteLine("equatorial position of reference object 2:");
     terminal.WriteLine(Rule52);
     ReadAngle(terminal, "     right ascension = ", input.Ref2AlphaText, input.Ref2Alpha,
-              RightAscensionRule());
+              RightAscensionRule);
     ReadAngle(terminal, "         declination = ", input.Ref2DeltaText, input.Ref2Delta,
-              DeclinationRule());
+              DeclinationRule);
   }
 
   terminal.WriteLine(" Date:");
   AskDate(terminal, input);
-  static const RealRule time{Said(TimeRange), [](double t) {
-                               return IsClockValue(t) ? std::string() : Said(TimeRange);
-                             }};
   double clock = 0.0;
-  ReadReal(terminal, " observation time (h.min UT) = ", input.TimeText, clock, time);
+  ReadReal(terminal, " observation time (h.min UT) = ", input.TimeText, clock, TimeRule);
   input.UTHours = HhMmToHours(clock);
   terminal.WriteLine("");
 
