@@ -1,10 +1,8 @@
 #include "astro/Mathe.hpp"
 
-#include <charconv>
 #include <cmath>
-#include <system_error>
 
-#include "terminal/KernDos.hpp"
+#include "astro/NumberText.hpp"
 
 // ---- Inverse functions ------------------------------------------------------------
 
@@ -130,18 +128,6 @@ char DegreeSign = static_cast<char>(176);
 
 namespace {
 
-// A number in fixed notation with the given decimals, right-aligned in at least width
-// characters. std::to_chars writes the decimal point whatever the locale is (the
-// windowed program runs in the user's, which may want a comma).
-std::string Fixed(double value, int width, int decimals) {
-  char buffer[400];  // the largest double has 309 digits before the point
-  const auto [end, ec] =
-      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
-  std::string field = ec == std::errc() ? std::string(buffer, end) : std::string();
-  if (static_cast<int>(field.size()) < width) field.insert(0, width - field.size(), ' ');
-  return field;
-}
-
 // Leading blanks of a number field become zeros at the given (0-based) positions.
 std::string ZeroFill(std::string field, int positions) {
   for (int i = 0; i < positions && i < static_cast<int>(field.size()); ++i) {
@@ -155,25 +141,25 @@ std::string ZeroFill(std::string field, int positions) {
 std::string HoursText(double angle) {
   std::string text = angle < 0.0 ? "-" : "";
   const double h = std::fabs(angle) / RadiansPerDegree / 15.0;
-  text += Fixed(std::trunc(h), 3, 0) + "h";
+  text += FixedField(std::trunc(h), 3, 0) + "h";
   const double m = (h - std::trunc(h)) * 60.0;
-  text += ZeroFill(Fixed(std::trunc(m), 2, 0), 1) + "min";
+  text += ZeroFill(FixedField(std::trunc(m), 2, 0), 1) + "min";
   const double s = (m - std::trunc(m)) * 60.0;
-  text += ZeroFill(Fixed(s, 6, 3), 2) + "s";
+  text += ZeroFill(FixedField(s, 6, 3), 2) + "s";
   return text;
 }
 
 std::string DegreesText(double angle) {
   std::string text = angle < 0.0 ? "-" : "";
   const double d = std::fabs(angle) / RadiansPerDegree;
-  text += Fixed(std::trunc(d), 3, 0) + DegreeSign;
+  text += FixedField(std::trunc(d), 3, 0) + DegreeSign;
   const double m = (d - std::trunc(d)) * 60.0;
-  text += ZeroFill(Fixed(std::trunc(m), 2, 0), 1) + "'";
+  text += ZeroFill(FixedField(std::trunc(m), 2, 0), 1) + "'";
   const double s = (m - std::trunc(m)) * 60.0;
-  text += ZeroFill(Fixed(std::trunc(s), 2, 0), 1) + "\".";
+  text += ZeroFill(FixedField(std::trunc(s), 2, 0), 1) + "\".";
   // Thousandths of an arc second, rounded half to even, without carry into the seconds.
   const double t = std::nearbyint((s - std::trunc(s)) * 1000.0);
-  text += ZeroFill(Fixed(t, 3, 0), 2);
+  text += ZeroFill(FixedField(t, 3, 0), 2);
   return text;
 }
 

@@ -5,13 +5,9 @@
 #include <cstring>
 #include <utility>
 
-namespace {
+#include "astro/NumberText.hpp"
 
-std::string Fixed(double value, int width, int decimals) {
-  char buffer[512];
-  std::snprintf(buffer, sizeof buffer, "%*.*f", width, decimals, value);
-  return buffer;
-}
+namespace {
 
 std::string Name(const std::string& typed, ReportCopy copy) {
   return copy == ReportCopy::File ? DosToWin(typed) : typed;
@@ -35,7 +31,7 @@ std::string TitleLine(const ParallaxInput& input) {
          input.TimeText + " UT";
 }
 
-std::string ArcMinutes(double radians) { return Fixed(radians * 180.0 / Pi * 60.0, 6, 2); }
+std::string ArcMinutes(double radians) { return FixedField(radians * 180.0 / Pi * 60.0, 6, 2); }
 
 void AddObserverHead(std::vector<std::string>& lines, const ParallaxInput& input, int k,
                      ReportCopy copy) {
@@ -117,7 +113,7 @@ std::vector<std::string> PixelReportLines(const ParallaxInput& input, const Para
   lines.push_back("parallactic displacement of the moon: " + ArcMinutes(result.Parallax) + "'");
   lines.push_back(std::string(46, '='));
   lines.push_back("measured geocentric distance of the moon: rMoon =" +
-                  Fixed(result.MoonDistance, 6, 2) + "rE");
+                  FixedField(result.MoonDistance, 6, 2) + "rE");
   lines.push_back(std::string(57, '='));
   lines.push_back("");
   lines.push_back("");
@@ -144,13 +140,13 @@ std::vector<std::string> PositionReportLines(const ParallaxInput& input,
   } else {
     lines.push_back("Results of method " + std::to_string(input.Method == 3 ? 3 : 4) +
                     ": Approximation of the intersection of the lines of view:");
-    lines.push_back("minimal distance of the lines of view:" + Fixed(result.LineGap, 6, 3) + " rE");
+    lines.push_back("minimal distance of the lines of view:" + FixedField(result.LineGap, 6, 3) + " rE");
   }
   lines.push_back("");
   lines.push_back("parallactic displacement of the moon: " + ArcMinutes(result.Parallax) + "'");
   lines.push_back(std::string(46, '='));
   lines.push_back("measured geocentric distance of the moon: rMoon =" +
-                  Fixed(result.MoonDistance, 6, 2) + " rE");
+                  FixedField(result.MoonDistance, 6, 2) + " rE");
   lines.push_back(std::string(57, '='));
   lines.push_back("");
   lines.push_back("");

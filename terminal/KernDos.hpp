@@ -1,8 +1,8 @@
 // KernDos: the line-oriented terminal both programs talk through, and its console form.
 // The terminal is one small interface (write a text, write a line, read a line with a
-// default, read a character with a default, and the two number conversions); the
-// console implements it here, the window of platefit implements it too, and the
-// prompted readers (ModulDos) are written once against it.
+// default, read a character with a default, and the two number conversions of
+// astro/NumberText); the console implements it here, the window of platefit implements
+// it too, and the prompted readers (ModulDos) are written once against it.
 // Texts are 8-bit strings; the programs' own texts are in the Windows Western code page.
 #pragma once
 
@@ -11,22 +11,7 @@
 #include <stdexcept>
 #include <string>
 
-// ---- Number text ------------------------------------------------------------------
-// ErrorPos is 0 on success, else the 1-based position of the first character that
-// does not fit, or one past the end when the text stops too early (1 for "").
-struct IntegerText {
-  std::int32_t Value = 0;  // unspecified on error
-  std::int32_t ErrorPos = 0;
-};
-struct RealText {
-  double Value = 0.0;      // unspecified on error
-  std::int32_t ErrorPos = 0;
-};
-// Optional blanks, then [+-]digits, or hex after '$', 'x', 'X', "0x", "0X" (up to
-// eight digits, taken as a 32-bit pattern); nothing may follow.
-IntegerText TextToInteger(const std::string& text);
-// Optional blanks, [+-], digits, optional '.' and digits, optional exponent; nothing may follow.
-RealText TextToReal(const std::string& text);
+#include "astro/NumberText.hpp"
 
 // The error signal of the readers: BEL, written without a line end.
 constexpr char Bell = '\a';
