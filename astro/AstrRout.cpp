@@ -71,7 +71,6 @@ ObliquityValues Obliquity(double t) {
 }
 
 Matrix3 PrecessionMatrix(double t1, double t2) {
-  constexpr double RadiansPerArcsec = 4.84813681109536e-6;
   const double dt = t2 - t1;
   const double node =
       (174.876383889 +
@@ -79,10 +78,10 @@ Matrix3 PrecessionMatrix(double t1, double t2) {
       RadiansPerDegree;
   const double incl =
       ((47.0029 - (0.06603 - 0.000598 * t1) * t1) + ((-0.03302 + 0.000598 * t1) + 0.00006 * dt) * dt) * dt *
-      RadiansPerArcsec;
+      RadiansPerArcsecond;
   const double prec =
       ((5029.0966 + (2.22226 - 0.000042 * t1) * t1) + ((1.11113 - 0.000042 * t1) - 0.000006 * dt) * dt) * dt *
-      RadiansPerArcsec;
+      RadiansPerArcsecond;
   const double c1 = std::cos(node + prec), s1 = std::sin(node + prec);
   const double c2 = std::cos(incl), s2 = std::sin(incl);
   const double c3 = std::cos(node), s3 = std::sin(node);
@@ -159,9 +158,8 @@ int BodyNumber(const std::string& name) {
 
 void TopocentricShift(double alpha, double delta, double theta, double rhoCosPhi,
                       double rhoSinPhi, double r, double& alphaTopo, double& deltaTopo) {
-  constexpr double ParallaxAt1AU = 4.263451511677259e-5;  // 8.794 arcsec
   const double h = theta - alpha;
-  const double sinPi = std::sin(ParallaxAt1AU) / r;
+  const double sinPi = std::sin(SolarParallax) / r;
   const double q = std::cos(delta) - rhoCosPhi * sinPi * std::cos(h);
   const double dAlpha = std::atan(-rhoCosPhi * sinPi * std::sin(h) / q);
   deltaTopo = std::atan((std::sin(delta) - rhoSinPhi * sinPi) * std::cos(dAlpha) / q);
@@ -203,7 +201,7 @@ BodyPositionResult BodyPosition(const CalendarDate& date, const PolarCoords& obs
 
   const double clock1 = time + 1.0;  // the clock of the zone UT + 1 h
   const double jd = JulianDate(date, clock1);
-  const double t = (jd - 2451545.0) / 36525.0;
+  const double t = (jd - J2000JulianDate) / DaysPerJulianCentury;
   const Matrix3 toJ2000 = PrecessionMatrix(t, 0.0);
   const double theta = LocalSiderealTime(date, clock1, observer.Longitude);
   const ObliquityValues eps = Obliquity(0.0);

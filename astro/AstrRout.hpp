@@ -18,10 +18,8 @@ double AngularDistance(double lon1, double lat1, double lon2, double lat2);  // 
 double HhMmToHours(double t);
 
 // ---- Earth ----------------------------------------------------------------------------
-constexpr double EarthFlattening = 1.0 / 298.257;
-extern const double EarthEccentricity;        // sqrt(2f - f^2), set when the unit starts
-constexpr double EarthEquatorialRadiusKm = 6378.14;
-constexpr double EarthRadiiPerAU = 23454.78;
+// Flattening, radius and AU in Earth radii are in astro/Constants.
+extern const double EarthEccentricity;  // sqrt(2f - f^2), set when the unit starts
 
 // ---- Calendar, time and frames ----------------------------------------------------
 // Both take the clock of the zone UT + 1 h: a caller holding a UT clock passes clock + 1.

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "astro/Constants.hpp"
+
 // A vector that carries its length. Length is set by the operations that build a
 // vector and is never re-derived on read, so it may disagree with the components.
 struct Vector {
@@ -36,10 +38,6 @@ struct CalendarDate {
   std::int32_t Month = 1;
   std::int32_t Year = 2000;
 };
-
-constexpr double Pi = 3.14159265358979323846;
-constexpr double TwoPi = 6.283185307179586;
-constexpr double RadiansPerDegree = 0.017453292519943295;  // pi/180 as the programs write it
 
 // ---- Inverse functions ------------------------------------------------------------
 double ArcSin(double x);            // [-pi/2, pi/2]; expects |x| <= 1

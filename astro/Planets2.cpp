@@ -386,13 +386,6 @@ constexpr MoonSolarTerm MoonSolarTermTable[] = {
 
 // ---- End of term tables ----
 
-constexpr double ArcsecPerRevolution = 1296000.0;
-
-double ClosingLongitude(double meanAnomaly, double l0, double secularAndDl) {
-  return TwoPi * Frac(meanAnomaly / SeriesTwoPi + l0 + secularAndDl / ArcsecPerRevolution);
-}
-
-double ArcsecToRadians(double arcsec) { return arcsec / 3600.0 * RadiansPerDegree; }
 
 }  // namespace
 
@@ -540,7 +533,7 @@ SeriesPosition PlutoSeries1950(double t) {
   sums.DB += -0.67 * x - 0.51 * y;
 
   SeriesPosition out;
-  out.L = TwoPi * Frac(m9 / SeriesTwoPi + 0.6232469 + sums.DL / ArcsecPerRevolution);
+  out.L = TwoPi * Frac(m9 / SeriesTwoPi + 0.6232469 + sums.DL / ArcsecondsPerRevolution);
   out.R = 40.7247248 + sums.DR * 1e-5;
   out.B = (sums.DB / 3600.0 - 3.909434) * RadiansPerDegree;
   return out;
@@ -571,7 +564,7 @@ SeriesPosition PlutoSeries(double t) {
 namespace {
 
 constexpr double MoonTwoPi = 6.283185308;  // 2pi as the lunar series writes it
-constexpr double ArcsecPerRadian = 206264.81;
+constexpr double ArcsecPerRadian = 206264.81;  // the lunar series' own rounding
 
 double MoonSine(double revolutions) { return std::sin(MoonTwoPi * MoonFrac(revolutions)); }
 
@@ -717,7 +710,7 @@ SeriesPosition MoonSeries(double t) {
   const double s = f + ds / ArcsecPerRadian;
   out.B = (facF * (18519.7 + gam1c) * std::sin(s) - 6.24 * std::sin(3.0 * s) + n) / 3600.0 * RadiansPerDegree;
   sinpi *= 0.999953253;
-  out.R = (ArcsecPerRadian / sinpi) / 23454.78;
+  out.R = (ArcsecPerRadian / sinpi) / EarthRadiiPerAU;
   return out;
 }
 

@@ -1,5 +1,5 @@
 // Planets2: the series of Saturn, Uranus, Neptune and Pluto (heliocentric) and of the
-// Moon (geocentric), on the machinery of Planets1. Coefficients: the published series
+// Moon (geocentric), on the machinery of SeriesTerms. Coefficients: the published series
 // of Montenbruck and Pfleger.
 //
 // Input T in Julian centuries since J2000.0; L, B in radians and R in AU, referred to
@@ -10,7 +10,7 @@
 
 #include <span>
 
-#include "astro/Planets1.hpp"
+#include "astro/SeriesTerms.hpp"
 
 SeriesPosition SaturnSeries(double t);
 SeriesPosition UranusSeries(double t);
@@ -25,5 +25,8 @@ SeriesPosition PlutoSeries1950(double t);
 // The Moon's own fractional part, in [0, 1) also for negative x.
 double MoonFrac(double x);
 
+// ---- The term tables, for inspection -------------------------------------------------
 // Term blocks of Saturn (6), Uranus (7) and Neptune (8); others give none.
 std::span<const PlanetTermBlock> OuterPlanetTermBlocks(int body);
+std::span<const PlutoTermBlock> PlutoTermBlocks();
+std::span<const MoonSolarTerm> MoonSolarTerms();

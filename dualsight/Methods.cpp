@@ -6,8 +6,8 @@
 
 namespace {
 
-constexpr double Eccentricity = 0.08181922;
-constexpr double OneMinusEccentricitySquared = 0.9933056152385916;
+constexpr double Eccentricity = EarthEccentricityEightPlaces;
+constexpr double OneMinusEccentricitySquared = 1.0 - Eccentricity * Eccentricity;
 // A parallactic displacement below this (2e-7 arc seconds) is the rounding of two equal
 // directions, such as one position typed in hours and in degrees; dividing by it would
 // give a distance of 1e15 Earth radii and more.
