@@ -140,20 +140,44 @@ void ObserverGeocentric(double phi, double heightMetres, double& rhoSinPhi, doub
 
 // ---- Apparent place -----------------------------------------------------------------------
 
-int BodyNumber(const std::string& name) {
-  std::string upper = name;
-  for (char& c : upper)
+namespace {
+
+std::string UpperCase(std::string text) {
+  for (char& c : text)
     if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  struct Name {
-    const char* Text;
-    int Body;
-  };
-  static constexpr Name Names[] = {{"MERKUR", 1}, {"VENUS", 2},   {"SONNE", 3},  {"SUN", 3},
-                                   {"MARS", 4},   {"JUPITER", 5}, {"SATURN", 6}, {"URANUS", 7},
-                                   {"NEPTUN", 8}, {"PLUTO", 9}};
-  for (const Name& n : Names)
-    if (upper == n.Text) return n.Body;
-  return 0;  // every other name is the Moon
+  return text;
+}
+
+// Names in upper case; BodyNumber knows only those marked, the German ones and "SUN".
+struct BodyName {
+  const char* Text;
+  Body Value;
+  bool KnownToBodyNumber;
+};
+constexpr BodyName BodyNames[] = {
+    {"MERKUR", Body::Mercury, true},  {"VENUS", Body::Venus, true},
+    {"SONNE", Body::Sun, true},       {"SUN", Body::Sun, true},
+    {"MARS", Body::Mars, true},       {"JUPITER", Body::Jupiter, true},
+    {"SATURN", Body::Saturn, true},   {"URANUS", Body::Uranus, true},
+    {"NEPTUN", Body::Neptune, true},  {"PLUTO", Body::Pluto, true},
+    {"MERCURY", Body::Mercury, false}, {"NEPTUNE", Body::Neptune, false},
+    {"MOON", Body::Moon, false},
+};
+
+}  // namespace
+
+int BodyNumber(const std::string& name) {
+  const std::string upper = UpperCase(name);
+  for (const BodyName& n : BodyNames)
+    if (n.KnownToBodyNumber && upper == n.Text) return static_cast<int>(n.Value);
+  return static_cast<int>(Body::Moon);  // every other name is the Moon
+}
+
+std::optional<Body> BodyByName(const std::string& name) {
+  const std::string upper = UpperCase(name);
+  for (const BodyName& n : BodyNames)
+    if (upper == n.Text) return n.Value;
+  return std::nullopt;
 }
 
 void TopocentricShift(double alpha, double delta, double theta, double rhoCosPhi,
@@ -177,16 +201,16 @@ void EquatorialToHorizontal(double alpha, double delta, double theta, double cos
 
 namespace {
 
-SeriesPosition BodySeries(int body, double t) {
+SeriesPosition BodySeries(Body body, double t) {
   switch (body) {
-    case 0: return MoonSeries(t);
-    case 1: return MercurySeries(t);
-    case 2: return VenusSeries(t);
-    case 4: return MarsSeries(t);
-    case 5: return JupiterSeries(t);
-    case 6: return SaturnSeries(t);
-    case 7: return UranusSeries(t);
-    case 8: return NeptuneSeries(t);
+    case Body::Moon: return MoonSeries(t);
+    case Body::Mercury: return MercurySeries(t);
+    case Body::Venus: return VenusSeries(t);
+    case Body::Mars: return MarsSeries(t);
+    case Body::Jupiter: return JupiterSeries(t);
+    case Body::Saturn: return SaturnSeries(t);
+    case Body::Uranus: return UranusSeries(t);
+    case Body::Neptune: return NeptuneSeries(t);
     default: return PlutoSeries(t);
   }
 }
@@ -194,6 +218,11 @@ SeriesPosition BodySeries(int body, double t) {
 }  // namespace
 
 BodyPositionResult BodyPosition(const CalendarDate& date, const PolarCoords& observer, int body,
+                                double time, double height) {
+  return BodyPosition(date, observer, static_cast<Body>(body), time, height);
+}
+
+BodyPositionResult BodyPosition(const CalendarDate& date, const PolarCoords& observer, Body body,
                                 double time, double height) {
   const double phi = observer.Latitude;
   double rhoSinPhi, rhoCosPhi;
@@ -214,20 +243,20 @@ BodyPositionResult BodyPosition(const CalendarDate& date, const PolarCoords& obs
   SphericalToCartesian(sun.R, sun.L, sun.B, xs, ys, zs);
 
   SeriesPosition p = sun;
-  if (body != 3) p = BodySeries(body, t);
+  if (body != Body::Sun) p = BodySeries(body, t);
   while (p.L > TwoPi) p.L -= TwoPi;
   while (p.L < 0.0) p.L += TwoPi;
   while (p.B > Pi / 2.0) p.B -= Pi;
   while (p.B < -Pi / 2.0) p.B += Pi;
 
   double x, y, z;
-  if (body == 3) {
+  if (body == Body::Sun) {
     x = xs;
     y = ys;
     z = zs;
   } else {
     SphericalToCartesian(p.R, p.L, p.B, x, y, z);
-    if (body != 0) {  // heliocentric planet to geocentric
+    if (body != Body::Moon) {  // heliocentric planet to geocentric
       x += xs;
       y += ys;
       z += zs;
@@ -236,7 +265,7 @@ BodyPositionResult BodyPosition(const CalendarDate& date, const PolarCoords& obs
   ApplyMatrix(toJ2000, x, y, z);
 
   double r = p.R;  // the Moon keeps its series distance
-  if (body != 0) r = std::sqrt(x * x + y * y + z * z);
+  if (body != Body::Moon) r = std::sqrt(x * x + y * y + z * z);
 
   BodyPositionResult out;
   double unused, lon, lat;

@@ -5,6 +5,7 @@
 // equinox of J2000.0. All angles in radians; distances in AU unless stated.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "astro/Mathe.hpp"
@@ -45,9 +46,19 @@ void CartesianToSpherical(double x, double y, double z, double& r, double& lon, 
 void ObserverGeocentric(double phi, double heightMetres, double& rhoSinPhi, double& rhoCosPhi);
 
 // ---- Apparent place ------------------------------------------------------------------
-// Body numbers: 0 Moon, 1 Mercury, 2 Venus, 3 Sun, 4 Mars, 5 Jupiter, 6 Saturn,
-// 7 Uranus, 8 Neptune, 9 Pluto. Unknown names give 0 (the Moon).
+// The bodies of the series; the value is the body number used throughout.
+enum class Body : int {
+  Moon = 0, Mercury = 1, Venus = 2, Sun = 3, Mars = 4,
+  Jupiter = 5, Saturn = 6, Uranus = 7, Neptune = 8, Pluto = 9,
+};
+
+// Body numbers of the German names (and "Sun"), any case: 0 Moon, 1 Mercury, 2 Venus,
+// 3 Sun, 4 Mars, 5 Jupiter, 6 Saturn, 7 Uranus, 8 Neptune, 9 Pluto. Every other name
+// gives 0 (the Moon); static_cast<Body> turns the number into a Body.
 int BodyNumber(const std::string& name);
+// The body of a German name BodyNumber knows or of an English name (Mercury, Venus, Sun,
+// Mars, Jupiter, Saturn, Uranus, Neptune, Pluto, Moon), any case; nullopt for any other.
+std::optional<Body> BodyByName(const std::string& name);
 
 struct BodyPositionResult {
   PolarCoords EclipticPolar;     // geocentric R (AU), ecliptic longitude, latitude (J2000.0)
@@ -63,7 +74,10 @@ struct BodyPositionResult {
 };
 
 // observer: Longitude = east longitude, Latitude = geographic latitude (Radius unused);
-// body: 0..9; time: UT clock value hh.mm; height: metres above sea level.
+// time: UT clock value hh.mm; height: metres above sea level.
+BodyPositionResult BodyPosition(const CalendarDate& date, const PolarCoords& observer, Body body,
+                                double time, double height);
+// The same for a body number 0..9 (numbers outside give Pluto's series).
 BodyPositionResult BodyPosition(const CalendarDate& date, const PolarCoords& observer, int body,
                                 double time, double height);
 

@@ -63,6 +63,10 @@ double DotProduct(const Vector& a, const Vector& b) {
   return a.X * b.X + a.Y * b.Y + a.Z * b.Z;
 }
 
+Vector CrossProduct(const Vector& a, const Vector& b) {
+  return MakeVector(a.Y * b.Z - a.Z * b.Y, a.Z * b.X - a.X * b.Z, a.X * b.Y - a.Y * b.X);
+}
+
 Vector PolarToVector(const PolarCoords& p) {
   const double cosLat = std::cos(p.Latitude);
   return Vector{p.Radius, p.Radius * cosLat * std::cos(p.Longitude),

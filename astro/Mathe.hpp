@@ -51,6 +51,7 @@ Vector VectorSum(const Vector& a, const Vector& b);        // a + b, Length reco
 Vector VectorDifference(const Vector& a, const Vector& b); // a - b, Length recomputed
 void ScaleVector(Vector& v, double s);                     // all four fields times s, Length := |Length|
 double DotProduct(const Vector& a, const Vector& b);       // Length fields take no part
+Vector CrossProduct(const Vector& a, const Vector& b);     // a x b, Length recomputed
 Vector PolarToVector(const PolarCoords& p);                // Length := Radius (copied, sign kept)
 PolarCoords VectorToPolar(const Vector& v);                // Radius := Length; Longitude in [0, 2pi)
 void MatrixTimesVector(const Matrix3& m, Vector& v);       // v := m v

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "astro/AstrRout.hpp"
+#include "astro/SmallCircles.hpp"
 
 namespace {
 
@@ -39,10 +40,6 @@ bool AllFinite(const ParallaxResult& r) {
 const MethodOutcome NotFinite =
     Fault("the calculation gave no finite number; please check the inputs.");
 
-Vector Cross(const Vector& a, const Vector& b) {
-  return MakeVector(a.Y * b.Z - a.Z * b.Y, a.Z * b.X - a.X * b.Z, a.X * b.Y - a.Y * b.X);
-}
-
 Vector ObserverVector(const ParallaxInput& input, int k) {
   const ObserverInput& o = input.Observers[k];
   return PolarToVector(ObserverPosition(input.Date, input.UTHours, o.Latitude, o.Longitude));
@@ -60,19 +57,6 @@ double DistanceFromBaseline(const Vector& baseline, const Vector& sightLine, dou
   const double projected = baseline.Length * std::sin(t);
   const double d = 0.5 * projected / std::sin(0.5 * parallax);
   return d + std::sqrt(1.0 - (0.5 * baseline.Length) * (0.5 * baseline.Length));
-}
-
-// Components of v, cyclically turned so that axis first comes first; a cyclic turn keeps
-// the cross product's form, so the elimination below works the same on every axis.
-std::array<double, 3> Turned(const Vector& v, int first) {
-  const double c[3] = {v.X, v.Y, v.Z};
-  return {c[first], c[(first + 1) % 3], c[(first + 2) % 3]};
-}
-
-Vector Unturned(const std::array<double, 3>& c, int first) {
-  double out[3];
-  for (int i = 0; i < 3; ++i) out[(first + i) % 3] = c[i];
-  return MakeVector(out[0], out[1], out[2]);
 }
 
 }  // namespace
@@ -202,7 +186,7 @@ MethodOutcome IntersectLinesOfView(const ParallaxInput& input, ParallaxResult& r
   const double onePlusC = 0.5 * DotProduct(sum, sum);
   // Lines closer to parallel than 1e-12 rad (2e-7 arc seconds) meet, if at all, farther
   // away than any distance worth reporting.
-  if (Cross(e1, e2).Length < 1e-12) {
+  if (CrossProduct(e1, e2).Length < 1e-12) {
     return Fault("the two lines of view are parallel (the same or the opposite position of the "
                  "moon for both observers), so they do not intersect.");
   }
@@ -241,7 +225,7 @@ DerivedMoonPosition DeriveMoonPosition(double ref1Alpha, double ref1Delta, doubl
   }
   const Vector a = PolarToVector(PolarCoords{1.0, ref1Alpha, ref1Delta});
   const Vector b = PolarToVector(PolarCoords{1.0, ref2Alpha, ref2Delta});
-  const Vector normal = Cross(a, b);
+  const Vector normal = CrossProduct(a, b);
   if (normal.Length < 1e-12) {
     derived.Outcome = Fault("the two reference objects stand at the same or at opposite places "
                             "on the sky, so they cannot fix the moon's position.");
@@ -252,45 +236,16 @@ DerivedMoonPosition DeriveMoonPosition(double ref1Alpha, double ref1Delta, doubl
   const double rho1 = scale * PixelDistance(moon, r1);
   const double rho2 = scale * PixelDistance(moon, r2);
   // The pixel-derived angles serve as chord lengths: X.A = 1 - rho1^2/2, X.B = 1 - rho2^2/2.
-  const double c1 = -0.5 * (rho1 * rho1 - 1.0 - a.Length * a.Length);
-  const double c2 = -0.5 * (rho2 * rho2 - 1.0 - b.Length * b.Length);
-
-  // Solve X.A = c1, X.B = c2 for the other two components in terms of the first; the first
-  // is the axis along which A x B is longest, so the divisors Q and T (= -Q) are never small.
-  int first = 0;
-  if (std::fabs(normal.Y) > std::fabs(normal.X)) first = 1;
-  if (std::fabs(normal.Z) > std::fabs(first == 0 ? normal.X : normal.Y)) first = 2;
-  const auto [a1, a2, a3] = Turned(a, first);
-  const auto [b1, b2, b3] = Turned(b, first);
-  const double p = a1 * b3 - b1 * a3;
-  const double q = a2 * b3 - b2 * a3;
-  const double r = c1 * b3 - c2 * a3;
-  const double s = a1 * b2 - b1 * a2;
-  const double t = a3 * b2 - b3 * a2;
-  const double u = c1 * b2 - c2 * a2;
-  const QuadraticRoots roots =
-      SolveQuadratic((q * t) * (q * t) + (t * p) * (t * p) + (q * s) * (q * s),
-                     -2.0 * (t * t * p * r + q * q * s * u),
-                     (t * r) * (t * r) + (q * u) * (q * u) - (q * t) * (q * t));
-  if (roots.NoRealRoot || roots.Count == 0) {
+  const SmallCircleMeeting meeting =
+      IntersectSmallCircles(a, rho1, b, rho2, SmallCircleForm::ChordsPivoted);
+  if (meeting.Count == 0) {
     derived.Outcome = Fault(picture + "the two circles around the reference objects do not meet "
                             "(check the pixel positions).");
     return derived;
   }
-  auto candidate = [&](double x) {
-    return Unturned({x, (r - p * x) / q, (u - s * x) / t}, first);
-  };
-  const Vector candidateA = candidate(roots.X1);
-  const Vector candidateB = roots.Count == 2 ? candidate(roots.X2) : candidateA;
-
-  // The Moon's side of the line from reference 1 to reference 2: in the picture (y down,
-  // east left, so both axes are flipped against the sky's east and north and the signs
-  // agree) and on the sky, where the side of the great circle is the sign of (A x B).X.
-  const double pictureSide =
-      (static_cast<double>(r2.X) - r1.X) * (static_cast<double>(moon.Y) - r1.Y) -
-      (static_cast<double>(r2.Y) - r1.Y) * (static_cast<double>(moon.X) - r1.X);
-  const bool takeA = (pictureSide > 0.0) == (DotProduct(normal, candidateA) > 0.0);
-  const PolarCoords chosen = VectorToPolar(takeA ? candidateA : candidateB);
+  const PolarCoords chosen = ChooseSmallCircleSide(
+      meeting, a, b, PictureTurn(r1.X, r1.Y, r2.X, r2.Y, moon.X, moon.Y),
+      SmallCircleForm::ChordsPivoted);
   if (!std::isfinite(chosen.Longitude) || !std::isfinite(chosen.Latitude)) {
     derived.Outcome = Fault(picture + "the pixel positions give no finite position of the moon.");
     return derived;
