@@ -37,15 +37,26 @@ void AppendUtf8(std::string& out, char32_t cp) {
   }
 }
 
-char WinCharFromCodePoint(char32_t cp) {
-  if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<char>(cp);
-  for (int k = 0; k < 32; ++k) {
-    if (HighControlRange[k] != 0 && HighControlRange[k] == cp) return static_cast<char>(0x80 + k);
-  }
-  return '?';
+// A byte of 0x80..0x9F that the code page leaves undefined.
+bool Undefined(unsigned char byte) {
+  return byte >= 0x80 && byte < 0xA0 && HighControlRange[byte - 0x80] == 0;
 }
 
 }  // namespace
+
+char32_t CodePageToUnicode(unsigned char byte) {
+  if (byte >= 0x80 && byte < 0xA0 && !Undefined(byte)) return HighControlRange[byte - 0x80];
+  return byte;
+}
+
+int UnicodeToCodePage(char32_t codePoint) {
+  if (codePoint < 0x80 || (codePoint >= 0xA0 && codePoint <= 0xFF)) return static_cast<int>(codePoint);
+  for (int k = 0; k < 32; ++k) {
+    const auto byte = static_cast<unsigned char>(0x80 + k);
+    if (HighControlRange[k] == codePoint || (Undefined(byte) && codePoint == byte)) return byte;
+  }
+  return -1;
+}
 
 std::string WinToDos(const std::string& text) {
   std::string out;
@@ -54,11 +65,10 @@ std::string WinToDos(const std::string& text) {
     const auto byte = static_cast<unsigned char>(c);
     if (byte < 0x80) {
       out += c;
-    } else if (byte < 0xA0) {
-      const char32_t cp = HighControlRange[byte - 0x80];
-      AppendUtf8(out, cp != 0 ? cp : U'?');
+    } else if (Undefined(byte)) {
+      out += '?';
     } else {
-      AppendUtf8(out, byte);
+      AppendUtf8(out, CodePageToUnicode(byte));
     }
   }
   return out;
@@ -99,7 +109,9 @@ std::string DosToWin(const std::string& text) {
       ++i;
       continue;
     }
-    out += WinCharFromCodePoint(cp);
+    // The control code points 0x80..0x9F are typed characters of no code page text.
+    const int byte = cp >= 0x80 && cp < 0xA0 ? -1 : UnicodeToCodePage(cp);
+    out += byte < 0 ? '?' : static_cast<char>(byte);
     i += length;
   }
   return out;

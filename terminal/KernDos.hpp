@@ -43,6 +43,13 @@ class Terminal {
 // it cannot hold).
 std::string WinToDos(const std::string& text);
 std::string DosToWin(const std::string& text);
+// The code page's one table, for the window's texts too: the Unicode code point of a
+// byte, where the five bytes the code page leaves undefined (0x81, 0x8D, 0x8F, 0x90,
+// 0x9D) stand for the control code points of their own value; and back, the byte of a
+// code point (those five control code points included), or -1 when the code page has
+// none.
+char32_t CodePageToUnicode(unsigned char byte);
+int UnicodeToCodePage(char32_t codePoint);
 
 // ---- The console -------------------------------------------------------------------
 // Standard input and output as line streams. Lines written end in LF. ReadText writes
