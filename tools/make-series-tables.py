@@ -2,7 +2,7 @@
 """Writes the term tables of the analytical series into astro/Planets1.cpp and
 astro/Planets2.cpp from the coefficient CSV files (one file per series).
 
-Usage: tools/make-series-tables.py [SERIES_DIR]   (default: tests/astro/data/series)
+Usage: tools/make-series-tables.py [SERIES_DIR]   (default: tools/series)
 
 Each table is a constexpr array of rows, one row a line, columns aligned, the
 numbers written exactly as in the CSV, in the CSV's order. The part of each source
@@ -103,7 +103,7 @@ def replace_region(path, lines):
 
 
 def main():
-    series_dir = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else ROOT / "tests" / "astro" / "data" / "series")
+    series_dir = pathlib.Path(sys.argv[1] if len(sys.argv) > 1 else ROOT / "tools" / "series")
     for file, series in PLANET_FILES.items():
         lines = []
         for name, prefix, notes in series:

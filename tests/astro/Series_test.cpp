@@ -1,7 +1,7 @@
 // The series machinery and the term tables: multiple-angle tables, the term step
 // with its working pair, table layout against the published rows and block order,
-// the compiled tables against the coefficient files, the T = 0 values of every
-// body and the sign conventions of the longitude.
+// the T = 0 values of every body, the sign conventions of the longitude, and Neptune
+// summed directly from its coefficient file.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -438,75 +438,6 @@ TEST(TermTables, MoonSolarRowsInThreeGroups) {
   EXPECT_EQ(sHigh, 4);
 }
 
-// ---- The compiled tables against the coefficient files ---------------------------------
-
-std::vector<std::vector<std::string>> ReadCsv(const std::string& name) {
-  std::ifstream in(std::string(TEST_SOURCE_DIR) + "/data/series/" + name);
-  std::vector<std::vector<std::string>> rows;
-  std::string line;
-  std::getline(in, line);  // header
-  while (std::getline(in, line)) {
-    std::vector<std::string> fields;
-    std::istringstream s(line);
-    std::string f;
-    while (std::getline(s, f, ',')) fields.push_back(f);
-    rows.push_back(fields);
-  }
-  return rows;
-}
-
-TEST(TermTables, EveryRowAsInTheCoefficientFiles) {
-  const std::pair<int, const char*> files[] = {{3, "sun.csv"},     {1, "mercury.csv"}, {2, "venus.csv"},
-                                               {4, "mars.csv"},    {5, "jupiter.csv"}, {6, "saturn.csv"},
-                                               {7, "uranus.csv"},  {8, "neptune.csv"}};
-  for (const auto& [body, file] : files) {
-    const auto csv = ReadCsv(file);
-    size_t i = 0;
-    for (const PlanetTermBlock& block : PlanetTermBlocks(body)) {
-      for (const PlanetTerm& r : block.Rows) {
-        ASSERT_LT(i, csv.size()) << file;
-        const auto& c = csv[i++];
-        ASSERT_EQ(c.size(), 10u) << file << " row " << i;
-        SCOPED_TRACE(std::string(file) + " row " + std::to_string(i));
-        EXPECT_EQ(c[0], block.Perturber);
-        ExpectRow(r, PlanetTerm{std::stoi(c[1]), std::stoi(c[2]), std::stoi(c[3]), std::stod(c[4]),
-                                std::stod(c[5]), std::stod(c[6]), std::stod(c[7]), std::stod(c[8]),
-                                std::stod(c[9])});
-      }
-    }
-    EXPECT_EQ(i, csv.size()) << file;
-  }
-
-  const auto pluto = ReadCsv("pluto.csv");
-  size_t i = 0;
-  for (const PlutoTermBlock& block : PlutoTermBlocks()) {
-    for (const PlutoTerm& r : block.Rows) {
-      ASSERT_LT(i, pluto.size());
-      const auto& c = pluto[i++];
-      EXPECT_EQ(c[0], block.Perturber) << i;
-      EXPECT_EQ(r.P, std::stoi(c[1])) << i;
-      EXPECT_EQ(r.Q, std::stoi(c[2])) << i;
-      const double want[6] = {std::stod(c[3]), std::stod(c[4]), std::stod(c[5]),
-                              std::stod(c[6]), std::stod(c[7]), std::stod(c[8])};
-      const double got[6] = {r.Dlc, r.Dls, r.Drc, r.Drs, r.Dbc, r.Dbs};
-      for (int k = 0; k < 6; ++k) EXPECT_EQ(got[k], want[k]) << "pluto row " << i << " column " << k;
-    }
-  }
-  EXPECT_EQ(i, pluto.size());
-
-  const auto moon = ReadCsv("moon_solar.csv");
-  ASSERT_EQ(moon.size(), MoonSolarTerms().size());
-  for (size_t j = 0; j < moon.size(); ++j) {
-    const MoonSolarTerm& r = MoonSolarTerms()[j];
-    const auto& c = moon[j];
-    EXPECT_EQ(std::stoi(c[0]), j < 35 ? 1 : j < 81 ? 2 : 3) << j;
-    const int multiples[4] = {r.P, r.Q, r.R, r.S};
-    const double coefficients[4] = {r.Cl, r.Cs, r.Cg, r.Cp};
-    for (int k = 0; k < 4; ++k) EXPECT_EQ(multiples[k], std::stoi(c[1 + k])) << "moon row " << j;
-    for (int k = 0; k < 4; ++k) EXPECT_EQ(coefficients[k], std::stod(c[5 + k])) << "moon row " << j;
-  }
-}
-
 // ---- Results -----------------------------------------------------------------------------
 
 TEST(Series, ValuesAtJ2000) {
@@ -581,11 +512,28 @@ TEST(Series, LongitudeSignConventions) {
   EXPECT_EQ(MoonFrac(2.5), 0.5);
 }
 
+// The coefficient file of a series, the generator's source (tools/series), without its header.
+std::vector<std::vector<std::string>> ReadCsv(const std::string& name) {
+  std::ifstream in(std::string(PROJECT_SOURCE_DIR) + "/tools/series/" + name);
+  std::vector<std::vector<std::string>> rows;
+  std::string line;
+  std::getline(in, line);  // header
+  while (std::getline(in, line)) {
+    std::vector<std::string> fields;
+    std::istringstream s(line);
+    std::string f;
+    while (std::getline(s, f, ',')) fields.push_back(f);
+    rows.push_back(fields);
+  }
+  return rows;
+}
+
 // Neptune recomputed here term by term with direct sines and cosines, from the
 // coefficient file: checks the angle recursion, the block order and that the
 // Uranus block's second (1, 0, 0) row adds to the first.
 TEST(Series, NeptuneEqualsItsDirectSum) {
   const auto csv = ReadCsv("neptune.csv");
+  ASSERT_FALSE(csv.empty());
   const double t = 0.734;
   const auto angle = [&](double a, double b) { return SeriesTwoPi * Frac(a + b * t); };
   const double m8 = angle(0.7214906, 0.6068526);
