@@ -55,8 +55,8 @@ double JulianDate(const CalendarDate& date, double clock) {
 
 double LocalSiderealTime(const CalendarDate& date, double clock, double eastLongitude) {
   const double jd0 = JulianDate(date, 1.0);  // 0 h UT
-  double s = 6.656306 + 0.0657098242 * (jd0 - 2445700.5) + eastLongitude * 12.0 / Pi +
-             1.0027379093 * (HhMmToHours(clock) - 1.0);
+  double s = SiderealHoursAtEpoch + SiderealHoursPerDay * (jd0 - SiderealEpochJulianDate) +
+             eastLongitude * 12.0 / Pi + SiderealPerSolar * (HhMmToHours(clock) - 1.0);
   s = 24.0 * (s / 24.0 - std::trunc(s / 24.0));
   if (s < 0.0) s += 24.0;
   return s * Pi / 12.0;

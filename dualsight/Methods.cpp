@@ -80,8 +80,9 @@ double JulianDateUT(const CalendarDate& date, double hours) {
 
 double SiderealTimeUT(const CalendarDate& date, double hours, double eastLongitude) {
   const double j0 = JulianDateUT(date, 0.0);
-  double theta = (j0 - 2445700.5) * 0.0657098242 + 6.656306 + eastLongitude * 12.0 / Pi;
-  theta += 1.0027379093 * hours;
+  double theta = (j0 - SiderealEpochJulianDate) * SiderealHoursPerDay + SiderealHoursAtEpoch +
+                 eastLongitude * 12.0 / Pi;
+  theta += SiderealPerSolar * hours;
   // Folded into [0, 24] hours; fmod does in one step what repeated subtraction of 24 does,
   // also for absurd inputs that would keep a subtraction loop busy for ever.
   if (theta > 24.0) {
