@@ -1,13 +1,14 @@
 // Eingabe: the modal line input dialog behind every question of platefit: a prompt,
 // an edit field holding the offered value (whole text selected), OK (Return) and
-// Cancel (Esc), which ends the program at once. Caption "Eingabe" (DialogLanguage 1)
-// or "Input". The main window's timer keeps ticking while it is open.
+// Cancel (Esc), which ends the program at once. Caption "Eingabe" (DialogLanguage
+// German) or "Input". The main window's timer keeps ticking while it is open.
 // This header shows no window-toolkit type.
 #pragma once
 
 #include <string>
 
-// The dialog form (its class is known to the window layer and to tests only).
+// The dialog form (its class is known to the window layer and to tests only); made by
+// CreateWindows (FensterGraf).
 class TEingabeDialog;
 extern TEingabeDialog* EingabeDialog;
 
@@ -20,3 +21,6 @@ void ReadText(const std::string& prompt, std::string& value);
 // ReadText on the one-character text of ch; ch := its last character, unchanged when
 // the answer is empty.
 void ReadChar(const std::string& prompt, char& ch);
+// True while a question of ReadText is under way (until its dialog's modal loop has
+// ended, also after the dialog was hidden).
+bool QuestionUnderWay();

@@ -1,6 +1,7 @@
 // FensterGraf: the main window of platefit. A borderless window covering the screen
 // that shows the drawing surface, turns keys into one-byte codes in KeyBuffer, and
-// drives the program: a 1 ms timer calls TaskProc on every tick.
+// drives the program: a 1 ms timer calls TaskProc on every tick. The top of the window
+// layer: it makes the main window and the input dialog and hands each what it calls.
 // Key codes: F1..F12 1..12 (no modifier), Shift+F1..F12 28..39, Left 13, Right 14,
 // Up 15, Down 16, Home 17, End 18, PageUp 19, PageDown 20, Insert 21, Delete 22
 // (any modifiers); every other key that gives a character gives its code, Return 23.
@@ -13,6 +14,8 @@
 
 #include "window/KernGraf.hpp"
 
+// The window layer reads only KeyBuffer and TaskProc; MainProc and InputDone are the
+// program's own, kept here for it.
 struct FensterGrafState {
   std::string KeyBuffer;                  // waiting key codes, oldest first, at most 255
   std::function<void()> MainProc = [] {};  // the program's main input
@@ -22,6 +25,9 @@ struct FensterGrafState {
 extern FensterGrafState Fenster;
 
 constexpr std::size_t KeyBufferLimit = 255;
+
+std::uint8_t ReadKey();  // oldest code, removed; 0 when the buffer is empty
+bool KeyPressed();       // a code is waiting
 
 // The main window form (its class is known to the window layer and to tests only).
 class TGrundfenster;

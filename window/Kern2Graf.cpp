@@ -17,14 +17,13 @@
 #include <jpeglib.h>
 #include <jerror.h>
 
+#include "astro/Mathe.hpp"
 #include "terminal/KernDos.hpp"
 #include "window/FensterGraf.hpp"
 #include "window/Surface.hpp"
 
 namespace {
 
-constexpr double DegToRad = 0.017453292519943295;
-constexpr double TwoPi = 6.283185307179586;
 // Limits of a decoded picture, checked before its memory is taken.
 constexpr long long MaxPictureSide = 30000;
 constexpr long long MaxPictureBytes = 1LL << 30;
@@ -243,10 +242,10 @@ void SetPenColor(std::int32_t colour) { TheSurface().PenColour = PaletteColour(c
 void DrawArc(std::int32_t x, std::int32_t y, std::int32_t r, double startDeg, double endDeg) {
   Surface& s = TheSurface();
   r = std::abs(r);
-  long sx = std::lround(100.0 * std::cos(startDeg * DegToRad));
-  long sy = std::lround(100.0 * std::sin(startDeg * DegToRad));
-  long ex = std::lround(100.0 * std::cos(endDeg * DegToRad));
-  long ey = std::lround(100.0 * std::sin(endDeg * DegToRad));
+  long sx = std::lround(100.0 * std::cos(startDeg * RadiansPerDegree));
+  long sy = std::lround(100.0 * std::sin(startDeg * RadiansPerDegree));
+  long ex = std::lround(100.0 * std::cos(endDeg * RadiansPerDegree));
+  long ey = std::lround(100.0 * std::sin(endDeg * RadiansPerDegree));
   bool full = sx * ey - sy * ex == 0 && sx * ex + sy * ey > 0;
   double a0 = std::atan2(double(sy), double(sx));
   double span = PositiveAngle(std::atan2(double(ey), double(ex)) - a0);
@@ -256,8 +255,8 @@ void DrawArc(std::int32_t x, std::int32_t y, std::int32_t r, double startDeg, do
   if (r > MaxWalkedRadius) {
     SurfacePainter p(s);
     p.setPen(QPen(ToQColor(s.PenColour), 1));
-    int a16 = int(std::lround(a0 / DegToRad * 16.0));
-    int span16 = full ? 360 * 16 : int(std::lround(span / DegToRad * 16.0));
+    int a16 = int(std::lround(a0 / RadiansPerDegree * 16.0));
+    int span16 = full ? 360 * 16 : int(std::lround(span / RadiansPerDegree * 16.0));
     p.drawArc(QRect(x - r, y - r, 2 * r, 2 * r), a16, span16);
     return;
   }
@@ -288,8 +287,9 @@ void DrawEllipseArc(std::int32_t cx, std::int32_t cy, std::int32_t a, std::int32
                     double startDeg, double endDeg, double stepDeg, double rotDeg,
                     std::int32_t colour) {
   if (!(stepDeg > 0) || !std::isfinite(startDeg) || !std::isfinite(endDeg)) return;
-  double t = startDeg * DegToRad, t1 = endDeg * DegToRad, dt = stepDeg * DegToRad;
-  double rho = rotDeg * DegToRad;
+  double t = startDeg * RadiansPerDegree, t1 = endDeg * RadiansPerDegree;
+  double dt = stepDeg * RadiansPerDegree;
+  double rho = rotDeg * RadiansPerDegree;
   double dir = t1 >= t ? 1.0 : -1.0;
   auto point = [&](double u) {
     double p = a * std::cos(u), q = b * std::sin(u);

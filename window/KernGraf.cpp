@@ -8,36 +8,15 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 #include <cstdio>
 
 #include <QFontMetrics>
-#include <QGuiApplication>
-#include <QScreen>
+#include <QWidget>
 
-#include "window/Eingabe.hpp"
+#include "terminal/KernDos.hpp"
 #include "window/Surface.hpp"
-#include "window/TGrundfenster.hpp"
-#include "window/TestAccess.hpp"
 
 namespace {
-
-// The file name of the running executable without folder and extension.
-std::string ExecutableName() {
-  char path[4096];
-  ssize_t n = readlink("/proc/self/exe", path, sizeof path - 1);
-  if (n <= 0) return "platefit";
-  std::string name(path, std::size_t(n));
-  name = name.substr(name.find_last_of('/') + 1);
-  std::size_t dot = name.find_last_of('.');
-  return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
-}
-
-KernGrafState InitialState() {
-  KernGrafState s;
-  s.ProgramName = ExecutableName();
-  return s;
-}
 
 // Base colours in 6-bit steps (0..63), times 4 when used.
 struct BaseColour {
@@ -62,63 +41,15 @@ constexpr BaseColour BasePalette16[16] = {
     {63, 63, 63},  // White (entry 15 becomes pure white afterwards)
 };
 
-std::unique_ptr<Surface> TheOneSurface;
-
-void MeasureFont(Surface& s) {
-  QFontMetrics fm(s.Font, &s.Image);
-  s.Ascent = fm.ascent();
-  s.TextHeight = fm.height();
-  Graf.CharWidth = fm.horizontalAdvance(QStringLiteral("T"));
-  Graf.CharHeight = fm.height();
-}
-
 int TextWidth(Surface& s, const QString& text) {
   return QFontMetrics(s.Font, &s.Image).horizontalAdvance(text);
 }
 
+std::int32_t TextColour() { return Graf.TextColour.value_or(Graf.Black); }
+
 int Clamp255(long v) { return v < 0 ? 0 : v > 255 ? 255 : int(v); }
 
 }  // namespace
-
-KernGrafState Graf = InitialState();
-
-ColourValue PaletteColour(std::int32_t index) {
-  return index >= 0 && index < 256 ? Graf.Palette[std::size_t(index)] : 0;
-}
-
-Surface& CreateSurface(int width, int height) {
-  if (!TheOneSurface) {
-    TheOneSurface = std::make_unique<Surface>();
-    TheOneSurface->Image = QImage(std::max(width, 1), std::max(height, 1), QImage::Format_RGB32);
-    TheOneSurface->Image.fill(0xFFFFFFFFu);
-    TheOneSurface->Image.setDotsPerMeterX(3780);  // 96 dpi: font points to pixels
-    TheOneSurface->Image.setDotsPerMeterY(3780);
-    TheOneSurface->Font.setStyleStrategy(QFont::NoAntialias);
-    MeasureFont(*TheOneSurface);
-    Graf.DrawingSurface = TheOneSurface.get();
-  }
-  return *TheOneSurface;
-}
-
-Surface& TheSurface() {
-  if (TheOneSurface) return *TheOneSurface;
-  int w = Graf.ScreenWidth, h = Graf.ScreenHeight;
-  if ((w <= 0 || h <= 0) && QGuiApplication::primaryScreen() != nullptr) {
-    QRect g = QGuiApplication::primaryScreen()->geometry();
-    w = g.width();
-    h = g.height();
-  }
-  return CreateSurface(w > 0 ? w : 800, h > 0 ? h : 600);
-}
-
-void SetSurfaceFont(const QFont& font) {
-  Surface& s = TheSurface();
-  s.Font = font;
-  s.Font.setStyleStrategy(QFont::NoAntialias);
-  // Full hinting gives whole-pixel advances: n letters are n times CharWidth wide.
-  s.Font.setHintingPreference(QFont::PreferFullHinting);
-  MeasureFont(s);
-}
 
 // ---- Terminal operations -------------------------------------------------------------
 
@@ -128,27 +59,17 @@ void WriteText(const std::string& text) {
     Graf.CursorX = Graf.CharWidth;
     Graf.CursorY += Graf.CharHeight;
   }
-  DrawTextAt(Graf.CursorX, Graf.CursorY + Graf.CharHeight, text, Graf.Black);
+  DrawTextAt(Graf.CursorX, Graf.CursorY + Graf.CharHeight, text, TextColour());
   Graf.CursorX += w;
 }
 
 void WriteLine(const std::string& text) {
-  DrawTextAt(Graf.CursorX, Graf.CursorY, text, Graf.Black);
+  DrawTextAt(Graf.CursorX, Graf.CursorY, text, TextColour());
   Graf.CursorX = Graf.CharWidth;
   if (Graf.CursorY < Graf.ScreenHeight) Graf.CursorY += Graf.CharHeight;
 }
 
-void WindowTerminal::WriteText(const std::string& text) { ::WriteText(text); }
-void WindowTerminal::WriteLine(const std::string& text) { ::WriteLine(text); }
-void WindowTerminal::ReadText(const std::string& prompt, std::string& value) {
-  ::ReadText(prompt, value);
-}
-void WindowTerminal::ReadChar(const std::string& prompt, char& ch) { ::ReadChar(prompt, ch); }
-
-Terminal& WindowTerm() {
-  static WindowTerminal terminal;
-  return terminal;
-}
+void SetTextColour(std::optional<std::int32_t> colour) { Graf.TextColour = colour; }
 
 // ---- Window-only operations ----------------------------------------------------------
 
@@ -207,19 +128,6 @@ void FillBar(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t he
   }
 }
 
-void DrawSurfaceLine(Surface& s, int x1, int y1, int x2, int y2) {
-  // One direction for both orders of the end points, so a line drawn back is the same line.
-  if (x1 > x2 || (x1 == x2 && y1 > y2)) {
-    std::swap(x1, x2);
-    std::swap(y1, y2);
-  }
-  SurfacePainter p(s);
-  p.setPen(QPen(ToQColor(s.PenColour), 1, Qt::SolidLine, Qt::SquareCap));
-  p.drawLine(x1, y1, x2, y2);
-  s.Touch(QRect(QPoint(std::min(x1, x2), std::min(y1, y2)),
-                QPoint(std::max(x1, x2), std::max(y1, y2))));
-}
-
 void DrawLine(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2,
               std::int32_t colour) {
   Surface& s = TheSurface();
@@ -246,12 +154,12 @@ void MoveCursor(std::int32_t x, std::int32_t y) {
 }
 
 std::int32_t MaxX() {
-  if (Grundfenster != nullptr) return Grundfenster->width() - 1;
+  if (const QWidget* window = SurfaceWindow()) return window->width() - 1;
   return TheSurface().Image.width() - 1;
 }
 
 std::int32_t MaxY() {
-  if (Grundfenster != nullptr) return Grundfenster->height() - 1;
+  if (const QWidget* window = SurfaceWindow()) return window->height() - 1;
   return TheSurface().Image.height() - 1;
 }
 
@@ -340,5 +248,3 @@ ColourValue SurfacePixel(std::int32_t x, std::int32_t y) {
   if (!s.Image.valid(x, y)) return 0;
   return s.Image.pixel(x, y) & 0xFFFFFFu;
 }
-
-QImage& SurfaceImage() { return TheSurface().Image; }

@@ -7,82 +7,23 @@
 // This header shows no window-toolkit type.
 #pragma once
 
-#include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
-#include "terminal/KernDos.hpp"
-
-// A colour value 0xRRGGBB (8 bits per component).
-using ColourValue = std::uint32_t;
-
-// The drawing surface; its inside is known to the window layer only.
-struct Surface;
-
-struct KernGrafState {
-  Surface* DrawingSurface = nullptr;  // set when the main window is created
-  std::int32_t ScreenWidth = 0;       // pixels of the whole display
-  std::int32_t ScreenHeight = 0;
-  std::int32_t CharWidth = 0;         // pixels of "T" in the current font
-  std::int32_t CharHeight = 0;
-  std::int32_t CursorX = 0;           // text cursor of WriteText and WriteLine, pixels
-  std::int32_t CursorY = 0;
-  std::uint8_t AlignH = 0;            // 0 left, 1 centre, 2 right: the part of the text at x
-  std::uint8_t AlignV = 0;            // 0 bottom, 1 centre, 2 top: the part of the text at y
-  std::array<ColourValue, 256> Palette{};  // colour of each colour index
-  // Colour-index variables; InitPalette gives them their values, the program may change
-  // them. WriteText and WriteLine draw in colour index Black.
-  std::int32_t White = 0, Black = 0, Blue = 0, Green = 0, Cyan = 0, Red = 0, Magenta = 0,
-               Brown = 0, LightGray = 0, DarkGray = 0, LightBlue = 0, LightGreen = 0,
-               LightCyan = 0, LightRed = 0, LightMagenta = 0, Yellow = 0;
-  std::int32_t TextBackground = 0;    // colour index of the box behind text; -1 transparent
-  ColourValue FillColor = 0xFFFFFF;   // colour of FillBar and of filled shapes
-  bool FillBorderless = false;        // FillBar draws no outline
-  std::int32_t BorderColor = 0;       // colour index of outlines of bars and filled ellipses
-  std::string ProgramName;            // file name of the executable without folder and extension
-  std::string TitleSuffix;            // shown after the program name in the window title
-  std::uint8_t DialogLanguage = 1;    // 1 German: caption of the input dialog
-};
-
-// The one terminal of the program.
-extern KernGrafState Graf;
-
-// The colour-index variables under their own names (aliases of the fields of Graf).
-inline std::int32_t& White = Graf.White;
-inline std::int32_t& Black = Graf.Black;
-inline std::int32_t& Blue = Graf.Blue;
-inline std::int32_t& Green = Graf.Green;
-inline std::int32_t& Cyan = Graf.Cyan;
-inline std::int32_t& Red = Graf.Red;
-inline std::int32_t& Magenta = Graf.Magenta;
-inline std::int32_t& Brown = Graf.Brown;
-inline std::int32_t& LightGray = Graf.LightGray;
-inline std::int32_t& DarkGray = Graf.DarkGray;
-inline std::int32_t& LightBlue = Graf.LightBlue;
-inline std::int32_t& LightGreen = Graf.LightGreen;
-inline std::int32_t& LightCyan = Graf.LightCyan;
-inline std::int32_t& LightRed = Graf.LightRed;
-inline std::int32_t& LightMagenta = Graf.LightMagenta;
-inline std::int32_t& Yellow = Graf.Yellow;
+#include "window/Graf.hpp"
 
 // ---- Terminal operations on the window ---------------------------------------------
+// Both draw in the text colour (SetTextColour) on TextBackground.
 // Draws the text at the cursor (one line height below the cursor line), wrapping to the
 // next line at x = CharWidth first when it does not fit; advances the cursor.
 void WriteText(const std::string& text);
 // Draws the text at the cursor, then moves to (CharWidth, next line); the cursor stays
 // on its line once CursorY has reached ScreenHeight.
 void WriteLine(const std::string& text);
-
-// The window terminal as a Terminal, for the prompted readers: WriteText and WriteLine
-// above, ReadText and ReadChar of the input dialog (Eingabe).
-class WindowTerminal : public Terminal {
- public:
-  void WriteText(const std::string& text) override;
-  void WriteLine(const std::string& text) override;
-  void ReadText(const std::string& prompt, std::string& value) override;
-  void ReadChar(const std::string& prompt, char& ch) override;
-};
-Terminal& WindowTerm();
+// WriteText and WriteLine draw in this colour index from now on; with none (as at the
+// start), in colour index Black, whatever its value is at the time.
+void SetTextColour(std::optional<std::int32_t> colour);
 
 // ---- Window-only operations --------------------------------------------------------
 // Text with its box placed by AlignH/AlignV at (x, y), in Palette[colour], on a box of
@@ -120,10 +61,6 @@ std::string FormatNumber(double value, double format);
 bool FileExists(const std::string& name);
 // SetFont(fontName, size, style), then ClearScreen().
 void InitTerminal(const std::string& fontName, std::int32_t size, std::int32_t style);
-
-// ---- Key buffer (filled by the main window, FensterGraf) ----------------------------
-std::uint8_t ReadKey();  // oldest code, removed; 0 when the buffer is empty
-bool KeyPressed();       // a code is waiting
 
 // ---- For tests of the program above this layer -------------------------------------
 // The colour 0xRRGGBB of one pixel of the drawing surface; 0 outside it.

@@ -1,7 +1,20 @@
-// The prompted readers over the window terminal.
+// The window terminal as a Terminal and the prompted readers over it.
 #include "window/ModulGraf.hpp"
 
+#include "window/Eingabe.hpp"
 #include "window/KernGraf.hpp"
+
+void WindowTerminal::WriteText(const std::string& text) { ::WriteText(text); }
+void WindowTerminal::WriteLine(const std::string& text) { ::WriteLine(text); }
+void WindowTerminal::ReadText(const std::string& prompt, std::string& value) {
+  ::ReadText(prompt, value);
+}
+void WindowTerminal::ReadChar(const std::string& prompt, char& ch) { ::ReadChar(prompt, ch); }
+
+Terminal& WindowTerm() {
+  static WindowTerminal terminal;
+  return terminal;
+}
 
 void ReadReal(const std::string& prompt, std::string& text, double& value) {
   ReadReal(WindowTerm(), prompt, text, value);

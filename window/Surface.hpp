@@ -1,4 +1,6 @@
-// The inside of the drawing surface, shared by the window layer's sources.
+// Surface: the inside of the drawing surface, an off-screen picture of the screen's size
+// on which the window terminal draws and which the main window shows. Shared by the
+// window layer's sources; knows nothing of the windows themselves.
 #pragma once
 
 #include <QFont>
@@ -6,7 +8,9 @@
 #include <QPainter>
 #include <QRect>
 
-#include "window/KernGraf.hpp"
+#include "window/Graf.hpp"
+
+class QWidget;
 
 struct Surface {
   QImage Image;                  // Format_RGB32, the screen's size
@@ -38,6 +42,10 @@ inline QColor ToQColor(ColourValue c) { return QColor::fromRgb(0xFF000000u | c);
 Surface& CreateSurface(int width, int height);
 // The surface; created with the screen's size when the window layer has none yet.
 Surface& TheSurface();
+// The window that shows the surface (null before there is one); its client area is the
+// terminal's screen.
+void SetSurfaceWindow(const QWidget* window);
+const QWidget* SurfaceWindow();
 
 // Palette[index]; black for an index outside 0..255.
 ColourValue PaletteColour(std::int32_t index);

@@ -1,6 +1,9 @@
 // The input dialog form: Label1 (prompt), Edit (answer), OKBtn (default), EscBtn
-// (cancel, ends the program).
+// (cancel, ends the program). What it needs of the program around it is handed in when
+// it is made (FensterGraf sets that up), so the form knows nothing of the main window.
 #pragma once
+
+#include <functional>
 
 #include <QDialog>
 #include <QLabel>
@@ -9,21 +12,31 @@
 
 class QKeyEvent;
 
-#include "window/Eingabe.hpp"
+// What the dialog calls in the program around it.
+struct EingabeCalls {
+  std::function<void()> EndProgram;       // Cancel and Esc
+  std::function<bool()> InsideTimerTick;  // a tick of the main window's timer is under way
+  std::function<void()> TimerTick;        // one tick of that timer
+};
 
 class TEingabeDialog : public QDialog {
  public:
-  TEingabeDialog(QWidget* parent);
+  // parent: the main window, over whose client area the dialog is centred.
+  TEingabeDialog(QWidget* parent, EingabeCalls calls);
 
   // Focus into Edit, its whole text selected.
   void Naechster();
   // Cancel button or Esc: ends the program at once.
   void EscBtnClick();
 
+  // Runs once the dialog is shown and active, inside its modal loop; empty: none.
+  static void SetShownHook(std::function<void(TEingabeDialog&)> hook);
+
   QLabel* Label1;
   QLineEdit* Edit;
   QPushButton* OKBtn;
   QPushButton* EscBtn;
+  const EingabeCalls Calls;
 
   static constexpr int DesignHeight = 167;
 

@@ -1,6 +1,6 @@
 // Test access to the window layer: the drawing surface's picture and a hook that runs
 // each time the input dialog has been shown (to type an answer and press a button the
-// way a user would). For tests only.
+// way a user would). For tests only; it sits above the units it reaches.
 #pragma once
 
 #include <functional>

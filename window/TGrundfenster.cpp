@@ -1,0 +1,148 @@
+// The main window form: creation, the timer tick, key events and painting.
+#include "window/TGrundfenster.hpp"
+
+#include <string>
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScreen>
+
+#include "window/KernGraf.hpp"
+#include "window/Surface.hpp"
+
+namespace {
+
+Qt::KeyboardModifiers HeldModifiers(const QKeyEvent& event) {
+  return event.modifiers() &
+         (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+}
+
+// Code of a cursor or editing key (whatever modifiers are held); 0 for other keys.
+int EditingKeyCode(int key) {
+  switch (key) {
+    case Qt::Key_Left: return 13;
+    case Qt::Key_Right: return 14;
+    case Qt::Key_Up: return 15;
+    case Qt::Key_Down: return 16;
+    case Qt::Key_Home: return 17;
+    case Qt::Key_End: return 18;
+    case Qt::Key_PageUp: return 19;
+    case Qt::Key_PageDown: return 20;
+    case Qt::Key_Insert: return 21;
+    case Qt::Key_Delete: return 22;
+    default: return 0;
+  }
+}
+
+bool IsFunctionKey(int key) { return key >= Qt::Key_F1 && key <= Qt::Key_F35; }
+
+}  // namespace
+
+TGrundfenster::TGrundfenster(GrundfensterCalls calls)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), Calls(std::move(calls)) {
+  setCursor(Qt::CrossCursor);
+  setFocusPolicy(Qt::StrongFocus);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setAttribute(Qt::WA_NoSystemBackground);
+  setAutoFillBackground(false);
+  Timer.setInterval(1);
+  Timer.setTimerType(Qt::PreciseTimer);
+  QObject::connect(&Timer, &QTimer::timeout, this, [this] { OnTimer(); });
+  SetSurfaceWindow(this);
+}
+
+void TGrundfenster::OnCreate() {
+  QScreen* screen = QGuiApplication::primaryScreen();
+  QRect geometry = screen != nullptr ? screen->geometry() : QRect(0, 0, 800, 600);
+  Graf.ScreenWidth = geometry.width();
+  Graf.ScreenHeight = geometry.height();
+  CreateSurface(Graf.ScreenWidth, Graf.ScreenHeight);
+  QFont font(QStringLiteral("System"));
+  font.setPixelSize(13);
+  font.setFixedPitch(true);
+  SetSurfaceFont(font);
+  setWindowTitle(FromCodePage(Graf.ProgramName));
+  MoveCursor(Graf.CharWidth, Graf.CharHeight);
+  // Without a window manager maximising does nothing: cover the screen directly.
+  setGeometry(geometry);
+  Timer.start();
+}
+
+void TGrundfenster::OnTimer() {
+  std::string title = Graf.TitleSuffix.empty() ? Graf.ProgramName
+                                               : Graf.ProgramName + ": " + Graf.TitleSuffix;
+  QString wanted = FromCodePage(title);
+  if (windowTitle() != wanted) setWindowTitle(wanted);
+  ++TimerDepth;
+  Calls.Task();
+  --TimerDepth;
+  Surface& s = TheSurface();
+  if (!s.Dirty.isEmpty()) {
+    update(s.Dirty);
+    s.Dirty = QRect();
+  }
+}
+
+void TGrundfenster::OnKeyDown(const QKeyEvent& event) {
+  Qt::KeyboardModifiers mods = HeldModifiers(event);
+  int key = event.key();
+  if (mods == Qt::ControlModifier && key == Qt::Key_C) {
+    Calls.EndProgram();
+    return;
+  }
+  int code = EditingKeyCode(key);
+  if (key >= Qt::Key_F1 && key <= Qt::Key_F12) {
+    if (mods == Qt::NoModifier) code = key - Qt::Key_F1 + 1;
+    if (mods == Qt::ShiftModifier) code = key - Qt::Key_F1 + 28;
+  }
+  Calls.Key(code);
+}
+
+void TGrundfenster::OnKeyPressed(const QKeyEvent& event) {
+  int key = event.key();
+  Qt::KeyboardModifiers mods = HeldModifiers(event);
+  // Keys handled at key-down, and Alt combinations, give no character.
+  if (EditingKeyCode(key) != 0 || IsFunctionKey(key) || (mods & Qt::AltModifier)) return;
+  if (mods == Qt::ControlModifier && key == Qt::Key_C) return;
+  int ch = -1;
+  if ((mods & Qt::ControlModifier) && key >= Qt::Key_A && key <= Qt::Key_Z) {
+    ch = key - Qt::Key_A + 1;  // control characters 1..26, as the keyboard driver gives them
+  } else if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+    ch = 13;
+  } else if (key == Qt::Key_Escape) {
+    ch = 27;
+  } else if (key == Qt::Key_Backspace) {
+    ch = 8;
+  } else if (key == Qt::Key_Tab) {
+    ch = 9;
+  } else if (!event.text().isEmpty()) {
+    std::string bytes = ToCodePage(event.text().left(1));
+    if (bytes == "?" && event.text().at(0) != QLatin1Char('?')) return;  // not in the code page
+    ch = static_cast<unsigned char>(bytes[0]);
+  }
+  if (ch < 0) return;
+  if (ch == 13) ch = 23;
+  Calls.Key(ch);
+}
+
+void TGrundfenster::keyPressEvent(QKeyEvent* event) {
+  OnKeyDown(*event);
+  OnKeyPressed(*event);
+  event->accept();
+}
+
+void TGrundfenster::paintEvent(QPaintEvent* event) {
+  QPainter p(this);
+  p.setCompositionMode(QPainter::CompositionMode_Source);
+  const QRect area = event->rect();
+  p.drawImage(area, TheSurface().Image, area);
+  ++Paints;
+}
+
+void TGrundfenster::closeEvent(QCloseEvent* event) {
+  event->accept();
+  Calls.EndProgram();
+}

@@ -1,0 +1,10 @@
+// Test access: the surface's picture and the dialog's shown hook.
+#include "window/TestAccess.hpp"
+
+#include "window/Surface.hpp"
+
+QImage& SurfaceImage() { return TheSurface().Image; }
+
+void SetDialogShownHook(std::function<void(TEingabeDialog&)> hook) {
+  TEingabeDialog::SetShownHook(std::move(hook));
+}
