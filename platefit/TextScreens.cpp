@@ -10,13 +10,12 @@ void ShowIntroduction() {
   SetFontSize(16);
   DrawTextAt(MaxX() / 2, Graf.CharHeight + 10, Txt(TxtTitle1), White);
   DrawTextAt(MaxX() / 2, 2 * Graf.CharHeight + 10, Txt(TxtTitle2), White);
-  // WriteLine draws in colour index Black: white for the introduction.
-  Black = White;
+  SetTextColour(White);
   SetFont("Courier", 12, 0);
   SetTextAlign(0, 0);
   MoveCursor(Graf.CharWidth, 5 * Graf.CharHeight + 30);
   for (const std::string& line : IntroductionLines(Program.Language)) WriteLine(line);
-  Black = 0;
+  SetTextColour(std::nullopt);
 }
 
 void ShowHelp() {
