@@ -54,7 +54,7 @@ void ReadText(const std::string& prompt, std::string& value) {
     d.move(origin.x() + (owner->width() - dialogWidth) / 2,
            origin.y() + (owner->height() - d.height()) / 2);
   }
-  d.setWindowTitle(Graf.DialogLanguage == 1 ? QStringLiteral("Eingabe")
+  d.setWindowTitle(Graf.DialogLanguage == Language::German ? QStringLiteral("Eingabe")
                                                            : QStringLiteral("Input"));
   // A dialog opened from the timer's own tick would stop it (timers do not recurse):
   // a second timer goes on calling the tick while the dialog is open.

@@ -41,7 +41,7 @@ struct KernGrafState {
   std::int32_t BorderColor = 0;       // colour index of outlines of bars and filled ellipses
   std::string ProgramName;            // file name of the executable without folder and extension
   std::string TitleSuffix;            // shown after the program name in the window title
-  std::uint8_t DialogLanguage = 1;    // 1 German: caption of the input dialog
+  Language DialogLanguage = Language::German;  // caption of the input dialog
 };
 
 // The one terminal of the program.

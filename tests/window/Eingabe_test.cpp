@@ -36,7 +36,7 @@ class EingabeTest : public ::testing::Test {
   void TearDown() override {
     SetDialogShownHook({});
     SetEndProgramHook({});
-    Graf.DialogLanguage = 1;
+    Graf.DialogLanguage = Language::German;
   }
 
   void Answer(TEingabeDialog& d) {
@@ -122,7 +122,7 @@ TEST_F(EingabeTest, LayoutFollowsThePromptAndTheValue) {
   EXPECT_EQ(s.DialogWidth, s.LabelWidth + 70);
   EXPECT_EQ(s.LabelLeft, 35);
   EXPECT_EQ(s.OkLeft, (s.DialogWidth - 81 - 89) / 3);
-  Graf.DialogLanguage = 2;
+  Graf.DialogLanguage = Language::English;
   answers = {"x"};
   ReadText("p", value);
   EXPECT_EQ(shown.back().Caption, "Input");
