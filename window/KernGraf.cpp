@@ -69,8 +69,6 @@ void WriteLine(const std::string& text) {
   if (Graf.CursorY < Graf.ScreenHeight) Graf.CursorY += Graf.CharHeight;
 }
 
-void SetTextColour(std::optional<std::int32_t> colour) { Graf.TextColour = colour; }
-
 // ---- Window-only operations ----------------------------------------------------------
 
 void DrawTextAt(std::int32_t x, std::int32_t y, const std::string& text, std::int32_t colour) {
@@ -97,6 +95,8 @@ void SetTextAlign(std::uint8_t h, std::uint8_t v) {
 }
 
 void SetTextBackground(std::int32_t colour) { Graf.TextBackground = colour; }
+
+void SetTextColour(std::optional<std::int32_t> colour) { Graf.TextColour = colour; }
 
 void SetFill(std::int32_t intensity, std::int32_t colour, std::int32_t border) {
   long k = std::lround(intensity * 1.15);

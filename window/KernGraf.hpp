@@ -14,16 +14,13 @@
 #include "window/Graf.hpp"
 
 // ---- Terminal operations on the window ---------------------------------------------
-// Both draw in the text colour (SetTextColour) on TextBackground.
+// Both draw in the text colour (SetTextColour) on a box of TextBackground.
 // Draws the text at the cursor (one line height below the cursor line), wrapping to the
 // next line at x = CharWidth first when it does not fit; advances the cursor.
 void WriteText(const std::string& text);
 // Draws the text at the cursor, then moves to (CharWidth, next line); the cursor stays
 // on its line once CursorY has reached ScreenHeight.
 void WriteLine(const std::string& text);
-// WriteText and WriteLine draw in this colour index from now on; with none (as at the
-// start), in colour index Black, whatever its value is at the time.
-void SetTextColour(std::optional<std::int32_t> colour);
 
 // ---- Window-only operations --------------------------------------------------------
 // Text with its box placed by AlignH/AlignV at (x, y), in Palette[colour], on a box of
@@ -31,6 +28,9 @@ void SetTextColour(std::optional<std::int32_t> colour);
 void DrawTextAt(std::int32_t x, std::int32_t y, const std::string& text, std::int32_t colour);
 void SetTextAlign(std::uint8_t h, std::uint8_t v);
 void SetTextBackground(std::int32_t colour);  // colour index, -1 transparent
+// WriteText and WriteLine draw in this colour index from now on; with none (as at the
+// start), in colour index Black, whatever its value is at the time.
+void SetTextColour(std::optional<std::int32_t> colour);
 // FillColor := Palette[colour] scaled by intensity (0..255, times 1.15, at most 255);
 // FillBorderless := (border == colour); BorderColor := border.
 void SetFill(std::int32_t intensity, std::int32_t colour, std::int32_t border);

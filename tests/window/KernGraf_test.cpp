@@ -159,6 +159,42 @@ TEST_F(KernGrafTest, WriteTextAndWriteLineFollowTheCursorRules) {
   EXPECT_FALSE(PixelsOf(Graf.Palette[9], QRect(0, 35, 60, 15)).empty());
 }
 
+// A line and a text written with an explicit text colour are the pixels that Black of
+// that colour gave, on the box of TextBackground; Black is left alone. Without one,
+// texts follow Black again.
+TEST_F(KernGrafTest, AnExplicitTextColourDrawsWhatBlackOfThatColourDrew) {
+  const auto writeBoth = [] {
+    ClearScreen();
+    MoveCursor(Graf.CharWidth, 50);
+    WriteLine("HHH g");
+    WriteText("ab\xfc");
+    return SurfaceImage().copy();
+  };
+  SetTextBackground(Yellow);
+  Black = LightBlue;
+  const QImage byBlack = writeBoth();
+  Black = 0;
+  SetTextColour(LightBlue);
+  const QImage byColour = writeBoth();
+  EXPECT_EQ(Black, 0);
+  EXPECT_TRUE(byColour == byBlack);
+  EXPECT_FALSE(PixelsOf(Graf.Palette[9], QRect(0, 35, 80, 45)).empty());
+  EXPECT_FALSE(PixelsOf(Graf.Palette[14], QRect(0, 35, 80, 45)).empty());
+  // Black changed under an explicit colour does not matter.
+  Black = LightRed;
+  EXPECT_TRUE(writeBoth() == byBlack);
+  Black = 0;
+
+  SetTextColour(std::nullopt);
+  Black = LightBlue;
+  EXPECT_TRUE(writeBoth() == byBlack);
+  Black = 0;
+  writeBoth();
+  EXPECT_TRUE(PixelsOf(Graf.Palette[9], QRect(0, 35, 80, 45)).empty());
+  EXPECT_FALSE(PixelsOf(Graf.Palette[0], QRect(0, 35, 80, 45)).empty());
+  SetTextBackground(-1);
+}
+
 // Expected pixels as a picture: one character per pixel.
 void ExpectPicture(int left, int top, const std::vector<std::string>& rows,
                    const std::map<char, ColourValue>& colours) {
