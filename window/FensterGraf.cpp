@@ -20,12 +20,13 @@ TGrundfenster* Grundfenster = nullptr;
 
 namespace {
 
-struct FensterGrafHooks {
-  std::function<void()> EndProgram;
-  std::function<void(const std::string&)> ErrorMessage;
+// The unit's own state (Fenster is the program's).
+struct FensterGrafUnitState {
+  std::function<void()> EndProgramHook;
+  std::function<void(const std::string&)> ErrorMessageHook;
   int MessageBoxes = 0;  // error message boxes under way
 };
-FensterGrafHooks Hooks;
+FensterGrafUnitState Unit;
 
 void AppendKey(int code) {
   if (code != 0 && Fenster.KeyBuffer.size() < KeyBufferLimit)
@@ -77,26 +78,26 @@ int RunMessageLoop() { return QApplication::exec(); }
 bool MainWindowActive() {
   if (Grundfenster == nullptr || !Grundfenster->isVisible()) return false;
   // Until exec() has returned, also after the dialog was hidden, a dialog is under way.
-  if (QuestionUnderWay() || Hooks.MessageBoxes > 0) return false;
+  if (QuestionUnderWay() || Unit.MessageBoxes > 0) return false;
   if (QApplication::activeModalWidget() != nullptr) return false;
   QWidget* active = QApplication::activeWindow();
   return active == nullptr || active == Grundfenster;
 }
 
 void EndProgram() {
-  if (Hooks.EndProgram) {
-    Hooks.EndProgram();
+  if (Unit.EndProgramHook) {
+    Unit.EndProgramHook();
     return;
   }
   std::fflush(nullptr);
   std::_Exit(0);
 }
 
-void SetEndProgramHook(std::function<void()> hook) { Hooks.EndProgram = std::move(hook); }
+void SetEndProgramHook(std::function<void()> hook) { Unit.EndProgramHook = std::move(hook); }
 
 void ShowErrorMessage(const std::string& text) {
-  if (Hooks.ErrorMessage) {
-    Hooks.ErrorMessage(text);
+  if (Unit.ErrorMessageHook) {
+    Unit.ErrorMessageHook(text);
     return;
   }
   if (QApplication::instance() == nullptr) {
@@ -104,8 +105,8 @@ void ShowErrorMessage(const std::string& text) {
     return;
   }
   struct UnderWay {
-    UnderWay() { ++Hooks.MessageBoxes; }
-    ~UnderWay() { --Hooks.MessageBoxes; }
+    UnderWay() { ++Unit.MessageBoxes; }
+    ~UnderWay() { --Unit.MessageBoxes; }
   } underWay;
   // The text names files as typed: plain text, never markup.
   QMessageBox box(QMessageBox::Critical, FromCodePage(Graf.ProgramName), FromCodePage(text),
@@ -115,7 +116,7 @@ void ShowErrorMessage(const std::string& text) {
 }
 
 void SetErrorMessageHook(std::function<void(const std::string&)> hook) {
-  Hooks.ErrorMessage = std::move(hook);
+  Unit.ErrorMessageHook = std::move(hook);
 }
 
 // The leak checker of sanitizer builds reads this: fontconfig keeps its caches, which Qt
