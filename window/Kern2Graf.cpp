@@ -17,7 +17,7 @@
 #include <jpeglib.h>
 #include <jerror.h>
 
-#include "astro/Mathe.hpp"
+#include "astro/Constants.hpp"
 #include "terminal/KernDos.hpp"
 #include "window/FensterGraf.hpp"
 #include "window/Surface.hpp"

@@ -6,13 +6,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 #include <QFontMetrics>
 #include <QWidget>
 
+#include "astro/NumberText.hpp"
 #include "terminal/KernDos.hpp"
 #include "window/Surface.hpp"
 
@@ -213,18 +212,7 @@ void InitPalette() {
   SetTextBackground(Graf.White);
 }
 
-std::string FormatNumber(double value, double format) {
-  double whole = std::trunc(format);
-  int w = int(std::clamp(whole, 0.0, 1000.0));
-  long d = std::lround((format - whole) * 10.0);
-  char buffer[1400];
-  if (d < 1) {
-    std::snprintf(buffer, sizeof buffer, "%*.0f", w, std::round(value) + 0.0);
-  } else {
-    std::snprintf(buffer, sizeof buffer, "%*.*f", w + int(d) + 2, int(d), value);
-  }
-  return buffer;
-}
+std::string FormatNumber(double value, double format) { return WidthDecimalsField(value, format); }
 
 bool FileExists(const std::string& name) {
   if (name.empty()) return false;

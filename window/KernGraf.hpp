@@ -55,7 +55,8 @@ void InitPalette();
 void SetPaletteEntry(std::int32_t index, std::int32_t factor, std::int32_t red,
                      std::int32_t green, std::int32_t blue);
 // Format w.d: d < 1 gives the rounded integer right-aligned in w places; else fixed
-// point with d decimals right-aligned in w + d + 2 places.
+// point with d decimals right-aligned in w + d + 2 places (NumberText's
+// WidthDecimalsField: a decimal point in every locale).
 std::string FormatNumber(double value, double format);
 // True when the name is not empty and the file can be opened for reading.
 bool FileExists(const std::string& name);
