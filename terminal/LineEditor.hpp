@@ -1,0 +1,37 @@
+// LineEditor: the console terminal for a person at a terminal. Answers are edited like a
+// shell prompt (cursor keys, backspace inside the line, earlier answers with up and down),
+// through libedit. Prompts, defaults and what an answer means are those of the plain
+// console (ConsoleTerminal); only the typing differs.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+#include "terminal/KernDos.hpp"
+
+struct editline;
+struct history;
+
+class LineEditorTerminal : public Terminal {
+ public:
+  // in must be a terminal; out and errors are where libedit draws and complains.
+  LineEditorTerminal(std::FILE* in = stdin, std::FILE* out = stdout, std::FILE* errors = stderr);
+  ~LineEditorTerminal() override;
+  LineEditorTerminal(const LineEditorTerminal&) = delete;
+  LineEditorTerminal& operator=(const LineEditorTerminal&) = delete;
+
+  void WriteText(const std::string& text) override;
+  void WriteLine(const std::string& text) override;
+  // End of input (Ctrl+D on an empty line) or a read error throws TerminalClosed.
+  void ReadText(const std::string& prompt, std::string& value) override;
+
+  // The prompt being shown (for libedit's prompt callback).
+  const char* Prompt() const { return prompt_.c_str(); }
+
+ private:
+  void Put(const std::string& bytes);
+  std::FILE* out_;
+  editline* editor_ = nullptr;
+  history* history_ = nullptr;
+  std::string prompt_;
+};
