@@ -39,6 +39,7 @@ Vector Unit(Vector v) {
 }
 
 std::string Number(double value, int decimals = 4) {
+  if (std::fabs(value) < 0.5 * std::pow(10.0, -decimals)) value = 0.0;  // no "-0.0000"
   char buffer[64];
   std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
   return buffer;
@@ -139,9 +140,9 @@ std::string GeometrySvg(const ParallaxInput& input, const GeometryFigures& figur
           " " + std::to_string(Height) + "\" font-family=\"sans-serif\" font-size=\"14\">\n");
   svg.Raw("<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n");
   svg.Text(20, 30,
-           "Two topocentric observations of the moon, " + std::to_string(input.Date.Month) + "/" +
+           "The moon's distance from two places, " + std::to_string(input.Date.Month) + "/" +
                std::to_string(input.Date.Day) + "/" + std::to_string(input.Date.Year) + ", " +
-               input.TimeText + " UT: the intersection of the lines of view (method 3)",
+               input.TimeText + " UT: where the lines of view meet (method 3)",
            "font-size=\"16\" font-weight=\"bold\"");
   svg.Text(20, 52,
            "Seen from above the plane of the two lines of view; Earth and Moon to scale, the "
@@ -196,10 +197,13 @@ std::string GeometrySvg(const ParallaxInput& input, const GeometryFigures& figur
           "markerHeight=\"8\" orient=\"auto-start-reverse\"><path d=\"M0 0L10 5L0 10z\"/></marker></defs>\n");
   svg.Text(breakX - 60, AxisY + 92, "rMoon = " + Number(d, 3) + " rE");
 
+  // Each observer's name beside its line of view, just clear of the Earth: the upper
+  // line's above it, the lower line's below it.
   for (int k = 0; k < 2; ++k) {
     const ObserverInput& o = input.Observers[k];
-    const double y = AxisY - observer[k].W * PixelsPerEarthRadius;
-    svg.Text(NearOriginX - 135, y + (observer[k].W >= observer[1 - k].W ? -10 : 20),
+    const double at = 1.15;
+    const double y = AxisY - lineAt(k, at).W * PixelsPerEarthRadius;
+    svg.Text(NearOriginX + at * PixelsPerEarthRadius, y + (observer[k].W >= observer[1 - k].W ? -8 : 18),
              std::to_string(k + 1) + ": " + o.ObserverName + ", " + o.LocationName,
              std::string("fill=\"") + colours[k] + "\"");
   }
