@@ -29,3 +29,6 @@ constexpr double EarthRadiiPerAU = 23454.78;
 // sqrt(2f - f^2) of EarthFlattening to eight places, as the two-observer methods take it.
 constexpr double EarthEccentricityEightPlaces = 0.08181922;
 constexpr double SolarParallax = 4.263451511677259e-5;  // 8.794 arc seconds, radians
+
+// ---- Moon --------------------------------------------------------------------------
+constexpr double MoonRadiusEarthRadii = 0.2725;  // the Moon's mean radius, 1737.4 km

@@ -4,12 +4,12 @@
 #include <cstdio>
 
 #include "astro/AstrRout.hpp"
+#include "astro/NumberText.hpp"
 #include "dualsight/GeometrySvg.hpp"
 #include "dualsight/Methods.hpp"
 
 namespace {
 
-constexpr double OneArcsecond = RadiansPerDegree / 3600.0;
 
 std::string Shown(const std::string& windowsText) { return "\"" + WinToDos(windowsText) + "\""; }
 
@@ -70,11 +70,7 @@ ParallaxInput BaseInput(const ResultsFile& first, const ResultsFile& second, cha
   return input;
 }
 
-std::string Fixed(double value, int decimals) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
-  return buffer;
-}
+std::string Fixed(double value, int decimals) { return FixedField(value, 0, decimals); }
 
 // "method 3: rMoon = 59.168 ± 0.012 rE" and the same in kilometres (Windows code page).
 void WriteDistanceLines(Terminal& terminal, int method, double distance,
@@ -115,9 +111,9 @@ std::string CheckPair(const ResultsFile& first, ResultsFile& second) {
   for (int i = 0; i < 2; ++i) {
     const double apart = AngularDistance(first.RefAlpha[i].Value, first.RefDelta[i].Value,
                                          second.RefAlpha[i].Value, second.RefDelta[i].Value);
-    if (apart > OneArcsecond) {
+    if (apart > RadiansPerArcsecond) {
       return both + " give two positions of " + Shown(first.RefName[i]) + ", " +
-             Fixed(apart / OneArcsecond, 1) + "\" apart (more than 1\")";
+             Fixed(apart / RadiansPerArcsecond, 1) + "\" apart (more than 1\")";
     }
   }
   return "";

@@ -1,14 +1,13 @@
 #include "dualsight/GeometrySvg.hpp"
 
 #include <cmath>
-#include <cstdio>
 
 #include "astro/AstrRout.hpp"
+#include "astro/NumberText.hpp"
 #include "dualsight/Methods.hpp"
 
 namespace {
 
-constexpr double MoonRadiusEarthRadii = 1737.4 / 6378.14;
 constexpr int Width = 1000;
 constexpr int Height = 600;
 constexpr double PixelsPerEarthRadius = 100.0;
@@ -23,10 +22,6 @@ struct Point {
   double W = 0.0;
 };
 
-Vector Cross(const Vector& a, const Vector& b) {
-  return MakeVector(a.Y * b.Z - a.Z * b.Y, a.Z * b.X - a.X * b.Z, a.X * b.Y - a.Y * b.X);
-}
-
 Vector Along(const Vector& p, const Vector& e, double t) {
   Vector step = e;
   ScaleVector(step, t);
@@ -40,9 +35,7 @@ Vector Unit(Vector v) {
 
 std::string Number(double value, int decimals = 4) {
   if (std::fabs(value) < 0.5 * std::pow(10.0, -decimals)) value = 0.0;  // no "-0.0000"
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
-  return buffer;
+  return FixedField(value, 0, decimals);
 }
 
 // Text for XML character data and attribute values; control characters (not allowed in
@@ -116,11 +109,11 @@ std::string GeometrySvg(const ParallaxInput& input, const GeometryFigures& figur
   const Vector q1 = Along(p[0], e[0], t1);
   const Vector q2 = Along(p[1], e[1], DotProduct(VectorDifference(q1, p[1]), e[1]));
 
-  const Vector n = Unit(Cross(e[0], e[1]));
+  const Vector n = Unit(CrossProduct(e[0], e[1]));
   Vector inPlane = n;
   ScaleVector(inPlane, -DotProduct(q1, n));
   const Vector u = Unit(VectorSum(q1, inPlane));
-  const Vector w = Cross(n, u);
+  const Vector w = CrossProduct(n, u);
   const auto flat = [&](const Vector& v) { return Point{DotProduct(v, u), DotProduct(v, w)}; };
   const Point moon = flat(q1);
   const Point observer[2] = {flat(p[0]), flat(p[1])};

@@ -130,7 +130,8 @@ bool PlaceLine(const LineReader& in, int number, const std::string& name, TypedA
   const std::size_t comma = rest.find(", delta = ");
   if (comma == std::string::npos) return false;
   return HoursTextToTyped(rest.substr(0, comma), alpha) &&
-         DegreesTextToTyped(rest.substr(comma + 10), delta);
+         DegreesTextToTyped(rest.substr(comma + 10), delta) && alpha.Value >= 0.0 &&
+         alpha.Value < TwoPi && std::fabs(delta.Value) <= Pi / 2;
 }
 
 // L(name + " :") + " x = " + x + ", y = " + y [+ ", sigma = " + s] (section lines 33-35).
@@ -264,8 +265,8 @@ ResultsFileRead ParseResultsFile(const std::string& name, const std::string& byt
     return fail(3, "expected the geographic latitude in degrees (-90 to 90)");
   }
   if (!DegreesAfter(in, 4, "                           geogr. longitude = ", Degree, longitude) ||
-      std::fabs(longitude) > 360.0) {
-    return fail(4, "expected the geographic longitude in degrees");
+      longitude < -180.0 || longitude > 360.0) {
+    return fail(4, "expected the geographic longitude in degrees (-180 to 360)");
   }
   std::string latitudeText, longitudeText;
   in.Head(3, "Position of the location : geogr. latitude  = ", latitudeText);
@@ -280,11 +281,12 @@ ResultsFileRead ParseResultsFile(const std::string& name, const std::string& byt
       !PlainInteger(m[2], f.Day) || !PlainInteger(m[3], f.Year) || !PlainNumber(m[4], clock)) {
     return fail(5, "expected \"Time of Observation : mm/dd/yyyy, hh.mm UT\"");
   }
-  if (f.Month < 1 || f.Month > 12 || f.Day < 1 || f.Day > 31) {
+  // What the dialogue would refuse to be typed is refused here too.
+  if (!DateExists(CalendarDate{f.Day, f.Month, f.Year})) {
     return fail(5, "the date " + m[1].str() + "/" + m[2].str() + "/" + m[3].str() +
                        " (month/day/year) is impossible");
   }
-  if (clock >= 24.0 || clock - std::trunc(clock) >= 0.595) {
+  if (!IsClockValue(clock)) {
     return fail(5, "the time " + m[4].str() + " (hh.mm UT) is impossible");
   }
   f.TimeText = m[4];

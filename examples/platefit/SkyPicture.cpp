@@ -8,12 +8,6 @@
 
 #include "astro/AstrRout.hpp"
 
-namespace {
-
-constexpr double MoonRadiusEarthRadii = 0.2725;  // the Moon's radius in Earth radii
-
-}  // namespace
-
 SkyObject TrueMoon(const SkyScene& scene) {
   const BodyPositionResult moon = BodyPosition(scene.Date, scene.Observer, 0, scene.TimeUT, 0.0);
   SkyObject o;
