@@ -161,6 +161,27 @@ TEST(FileRun, ExamplesGiveTheReportsOfTheDialogueInEitherOrder) {
   EXPECT_EQ(lf.Transcript, forward.Transcript);
 }
 
+// The examples were measured by platefit on pictures of the true sky; the distance of
+// each method lies within two standard deviations of the Moon's true geocentric distance
+// at that instant, from the lunar series that rendered them.
+TEST(FileRun, ExamplesLandNearTheTrueDistance) {
+  const BodyPositionResult moon =
+      BodyPosition({3, 5, 2009}, PolarCoords{1.0, 10.1333 * Deg, 54.325 * Deg}, Body::Moon, 20.0, 0.0);
+  const double truth = moon.EquatorialPolar.Radius * EarthRadiiPerAU;
+  const MeasuredPair pair = BuildPair(Parsed(KielFile, ReadFile(Examples + KielFile)),
+                                      Parsed(WindhoekFile, ReadFile(Examples + WindhoekFile)));
+  for (int method = 3; method <= 4; ++method) {
+    ParallaxInput input = method == 3 ? pair.Method3 : pair.Method4;
+    ParallaxResult result;
+    ASSERT_TRUE(RunMethod(input, result).Ok);
+    const DistanceUncertainty u = PropagatedUncertainty(pair, method);
+    ASSERT_TRUE(u.Ok);
+    EXPECT_LT(std::fabs(result.MoonDistance - truth), 2.0 * u.Sigma) << "method " << method;
+    std::printf("examples, method %d: %.3f +- %.3f rE against the true %.4f rE (%+.2f %%)\n", method,
+                result.MoonDistance, u.Sigma, truth, 100.0 * (result.MoonDistance / truth - 1.0));
+  }
+}
+
 // The tangent-plane section: centres in hundredths (typed into the dialogue as hundredths
 // of a pixel) and the Moon of its last line, taken over line 29.
 TEST(FileRun, TangentPlaneSectionIsTakenOverTheEvaluation) {

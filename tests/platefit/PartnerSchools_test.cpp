@@ -80,10 +80,20 @@ TEST(PartnerSchools, KielAndWindhoekMeasureOneInstant) {
     std::printf("%s: true topocentric Moon alpha = %s, delta = %s\n", names[k].c_str(),
                 HoursText(moon.Ra).c_str(), WinToDos(DegreesText(moon.Dec)).c_str());
   }
-  const BodyPositionResult truth = BodyPosition(kiel.Date, kiel.Observer, 0, kiel.TimeUT, 0.0);
+  const BodyPositionResult truth = BodyPosition(kiel.Date, kiel.Observer, Body::Moon, kiel.TimeUT, 0.0);
   std::printf("true geocentric distance of the Moon: %.4f Earth radii\n",
               truth.EquatorialPolar.Radius * EarthRadiiPerAU);
 
+  // The shipped examples are what platefit writes for these pictures (their 29 lines; a
+  // section platefit may add later does not count). To make them again, run this test
+  // with DUALSIGHT_EXAMPLE_DIR=examples/dualsight.
+  for (const std::string& name : names) {
+    const std::string shipped = ReadBytes(std::filesystem::path(PROJECT_SOURCE_DIR) / "examples/dualsight" / name);
+    const std::string measured = ReadBytes(folder.Path() / name);
+    std::size_t end = 0;
+    for (int line = 0; line < 29 && end != std::string::npos; ++line) end = measured.find("\r\n", end) + 2;
+    EXPECT_EQ(shipped.substr(0, end), measured.substr(0, end)) << name;
+  }
   if (const char* out = std::getenv("DUALSIGHT_EXAMPLE_DIR")) {
     const std::filesystem::path target = std::filesystem::absolute(out);
     for (const std::string& name : names) {
