@@ -26,6 +26,12 @@ std::string CheckTextToInteger(const std::string& text);
 // (file names containing "!" fail here); no file name leaves the current folder.
 std::string CheckDualsightSession(const std::string& answers);
 
+// The bytes as a platefit results file: either refused with a message that names a line
+// of it (or the one after its end), or read; then run with a fitting partner file in both
+// orders: the status is 0, 1 or 2; a refused pair (2) writes nothing and says why; a good
+// run (0) writes the two reports and the picture; no file name leaves the current folder.
+std::string CheckResultsFile(const std::string& bytes);
+
 // Sets up what the picture checks need (the window system offscreen, a small surface).
 void PreparePictureChecks();
 // The bytes as a picture file, loaded through ShowPicture as JPEG at each of the four

@@ -50,6 +50,7 @@ TEST(Replay, ParseAngle) { ReplayAll("parse_angle", CheckParseAngle); }
 TEST(Replay, TextToReal) { ReplayAll("text_to_real", CheckTextToReal); }
 TEST(Replay, TextToInteger) { ReplayAll("text_to_integer", CheckTextToInteger); }
 TEST(Replay, DualsightSession) { ReplayAll("dualsight_session", CheckDualsightSession); }
+TEST(Replay, ResultsFile) { ReplayAll("results_file", CheckResultsFile); }
 
 #ifdef MOON_HAVE_WINDOW
 TEST(Replay, JpegLoad) {
