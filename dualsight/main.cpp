@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
     // The editor shows typed letters in the terminal's character set; numbers keep "C".
     std::setlocale(LC_CTYPE, "");
     LineEditorTerminal editor(stdin, stdout, stderr);
-    return RunSession(editor, files, std::cerr);
+    if (editor.Ready()) return RunSession(editor, files, std::cerr);
   }
   ConsoleTerminal console(stdin, stdout);
   return RunSession(console, files, std::cerr);

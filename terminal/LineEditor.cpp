@@ -19,6 +19,7 @@ LineEditorTerminal::LineEditorTerminal(std::FILE* in, std::FILE* out, std::FILE*
     : out_(out) {
   editor_ = el_init("dualsight", in, out, errors);
   history_ = history_init();
+  if (!Ready()) return;
   HistEvent event;
   history(history_, &event, H_SETSIZE, 200);
   history(history_, &event, H_SETUNIQUE, 1);

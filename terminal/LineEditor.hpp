@@ -25,6 +25,9 @@ class LineEditorTerminal : public Terminal {
   // End of input (Ctrl+D on an empty line) or a read error throws TerminalClosed.
   void ReadText(const std::string& prompt, std::string& value) override;
 
+  // False when libedit could not set up the terminal; the plain console serves then.
+  bool Ready() const { return editor_ != nullptr && history_ != nullptr; }
+
   // The prompt being shown (for libedit's prompt callback).
   const char* Prompt() const { return prompt_.c_str(); }
 
