@@ -12,6 +12,7 @@
 
 #include "astro/AstrRout.hpp"
 #include "examples/platefit/SkyPicture.hpp"
+#include "terminal/KernDos.hpp"
 #include "tests/platefit/PlatefitSession.hpp"
 
 namespace {
