@@ -10,10 +10,14 @@ CPPFLAGS=$(dpkg-buildflags --get CPPFLAGS)
 CXXFLAGS=$(dpkg-buildflags --get CXXFLAGS)
 CFLAGS=$(dpkg-buildflags --get CFLAGS)
 LDFLAGS=$(dpkg-buildflags --get LDFLAGS)
-cmake -S . -B build-deb -DCMAKE_BUILD_TYPE=Release -DMOON_BUILD_TESTS=OFF \
+# The compiler's and CPack's talk is shown only when a step fails.
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+step() { "$@" >"$log" 2>&1 || { cat "$log" >&2; echo "package.sh: failed: $*" >&2; exit 1; }; }
+step cmake -S . -B build-deb -DCMAKE_BUILD_TYPE=Release -DMOON_BUILD_TESTS=OFF \
   -DCMAKE_CXX_FLAGS="$CPPFLAGS $CXXFLAGS" -DCMAKE_C_FLAGS="$CPPFLAGS $CFLAGS" \
-  -DCMAKE_EXE_LINKER_FLAGS="$LDFLAGS" >/dev/null
-cmake --build build-deb -j "${JOBS:-$(nproc)}" >/dev/null
+  -DCMAKE_EXE_LINKER_FLAGS="$LDFLAGS"
+step cmake --build build-deb -j "${JOBS:-$(nproc)}"
 rm -f build-deb/*.deb
-(cd build-deb && cpack -G DEB >/dev/null)
+(cd build-deb && step cpack -G DEB)
 ls "$PWD"/build-deb/*.deb

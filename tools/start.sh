@@ -1,23 +1,31 @@
 #!/usr/bin/env bash
-# Sets up this machine, builds both programs and starts them:
+# Sets up this machine, builds the Debian package of both programs, installs it and starts
+# them in the folder this script was called from (where their files are written):
 #   tools/start.sh            platefit in its window (when there is a display), then
 #                             dualsight on this console
 #   tools/start.sh platefit   only platefit
 #   tools/start.sh dualsight  only dualsight
+# Installed, both are on the PATH, platefit is in the desktop menu, and `man platefit` and
+# `man dualsight` tell how to use them; `sudo dpkg -r moon-parallax` removes them.
 set -euo pipefail
+here=$(pwd)
 cd "$(dirname "$0")/.."
 bash tools/deps.sh
-cmake -S . -B build-app -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMOON_BUILD_TESTS=OFF >/dev/null
-cmake --build build-app -j "$(nproc)" --target platefit dualsight
+deb=$(bash tools/package.sh)
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+$sudo dpkg -i "$deb" >/dev/null
+echo "Installed $(basename "$deb")."
+cd "$here"
 case "${1:-both}" in
-  platefit) exec build-app/platefit/platefit ;;
-  dualsight) exec build-app/dualsight/dualsight ;;
+  platefit) exec /usr/bin/platefit ;;
+  dualsight) exec /usr/bin/dualsight ;;
   *)
     if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-      build-app/platefit/platefit &
+      /usr/bin/platefit &
     else
       echo "No display: platefit needs one; starting dualsight only." >&2
     fi
-    exec build-app/dualsight/dualsight
+    exec /usr/bin/dualsight
     ;;
 esac

@@ -3,9 +3,10 @@
 #   1. the unit, whole-session and headless window tests (CTest),
 #   2. the same tests again under AddressSanitizer and UndefinedBehaviorSanitizer,
 #   3. each fuzz target for a bounded time,
-#   4. a real window under Xvfb, driven by xdotool.
-# FUZZ_SECONDS sets the time per fuzz target (default 20); SKIP_SANITIZE=1 and
-# SKIP_FUZZ=1 leave those stages out.
+#   4. a real window under Xvfb, driven by xdotool,
+#   5. the Debian package from a Release build: lintian, installed, the example run, removed.
+# FUZZ_SECONDS sets the time per fuzz target (default 20); SKIP_SANITIZE=1,
+# SKIP_FUZZ=1 and SKIP_PACKAGE=1 leave those stages out.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -40,4 +41,10 @@ for smoke in tools/xvfb-*.sh; do
   echo "== real window under Xvfb: $smoke"
   bash "$smoke" "$root/build"
 done
+
+if [ "${SKIP_PACKAGE:-0}" != 1 ]; then
+  echo "== Debian package: lintian, install, the dualsight example, removal"
+  deb=$(JOBS=$jobs bash tools/package.sh)
+  bash tools/package-check.sh "$deb" build-deb
+fi
 echo "all stages passed"
