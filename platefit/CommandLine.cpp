@@ -11,17 +11,17 @@ struct OptionRow {
   const char* ValueName;  // the placeholder in the help, or nullptr for an option without value
   const char* Help;
   // Takes the option (and its value) into the options; false if the value is unusable.
-  bool (*Apply)(CommandLineOptions& options, const std::string& value);
+  bool (*Apply)(PlatefitOptions& options, const std::string& value);
 };
 
 const OptionRow Options[] = {
     {"--help", nullptr, "show this help and end",
-     [](CommandLineOptions& o, const std::string&) {
+     [](PlatefitOptions& o, const std::string&) {
        o.ShowHelp = true;
        return true;
      }},
     {"--version", nullptr, "show the version and end",
-     [](CommandLineOptions& o, const std::string&) {
+     [](PlatefitOptions& o, const std::string&) {
        o.ShowVersion = true;
        return true;
      }},
@@ -35,8 +35,8 @@ const OptionRow* FindOption(const std::string& name) {
 
 }  // namespace
 
-CommandLine ParseCommandLine(int argc, const char* const* argv) {
-  CommandLine line;
+PlatefitCommandLine ParsePlatefitCommandLine(int argc, const char* const* argv) {
+  PlatefitCommandLine line;
   for (int i = 1; i < argc; ++i) {
     const std::string argument = argv[i];
     if (argument.rfind("--", 0) != 0 || argument == "--") {
@@ -72,7 +72,7 @@ CommandLine ParseCommandLine(int argc, const char* const* argv) {
   return line;
 }
 
-std::string HelpText() {
+std::string PlatefitHelpText() {
   std::string text =
       "Usage: platefit [OPTION]...\n"
       "Measures the Moon's position on a photograph against two reference objects.\n"
@@ -90,18 +90,18 @@ std::string HelpText() {
   return text;
 }
 
-std::string VersionText() { return std::string("platefit ") + MOON_VERSION + "\n"; }
+std::string PlatefitVersionText() { return std::string("platefit ") + MOON_VERSION + "\n"; }
 
-int AnswerCommandLine(const CommandLine& line, std::FILE* out, std::FILE* err) {
+int AnswerPlatefitCommandLine(const PlatefitCommandLine& line, std::FILE* out, std::FILE* err) {
   if (!line.Error.empty()) {
     std::fprintf(err, "platefit: %s (platefit --help lists the options)\n", line.Error.c_str());
     return 2;
   }
   std::string text;
   if (line.Options.ShowHelp)
-    text = HelpText();
+    text = PlatefitHelpText();
   else if (line.Options.ShowVersion)
-    text = VersionText();
+    text = PlatefitVersionText();
   else
     return -1;
   if (std::fputs(text.c_str(), out) >= 0 && std::fflush(out) == 0) return 0;

@@ -1,31 +1,31 @@
 // CommandLine: platefit's options, read before any window exists, so that --help and
 // --version answer where no display can be reached. An option is one row of the table in
-// CommandLine.cpp and, when it carries a setting, one field of CommandLineOptions.
+// CommandLine.cpp and, when it carries a setting, one field of PlatefitOptions.
 #pragma once
 
 #include <cstdio>
 #include <string>
 
 // What the options ask for.
-struct CommandLineOptions {
+struct PlatefitOptions {
   bool ShowHelp = false;
   bool ShowVersion = false;
 };
 
-struct CommandLine {
-  CommandLineOptions Options;
+struct PlatefitCommandLine {
+  PlatefitOptions Options;
   std::string Error;  // one line, no newline: why the arguments cannot be used; empty if fine
 };
 
 // Reads argv[1 .. argc-1]: "--name", "--name VALUE" and "--name=VALUE"; the program takes
 // no other arguments.
-CommandLine ParseCommandLine(int argc, const char* const* argv);
+PlatefitCommandLine ParsePlatefitCommandLine(int argc, const char* const* argv);
 
 // The text of --help and of --version, each ending with a newline.
-std::string HelpText();
-std::string VersionText();
+std::string PlatefitHelpText();
+std::string PlatefitVersionText();
 
 // Answers what ends the program before its window: writes the help or the version to out,
 // or the error and a pointer to --help to err. Returns the exit status (0; 1 when out cannot
 // be written; 2 for unusable arguments), or -1 when the program is to start.
-int AnswerCommandLine(const CommandLine& line, std::FILE* out, std::FILE* err);
+int AnswerPlatefitCommandLine(const PlatefitCommandLine& line, std::FILE* out, std::FILE* err);

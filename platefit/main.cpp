@@ -3,7 +3,7 @@
 
 int main(int argc, char** argv) {
   // Options are answered before any window exists: --version needs no display.
-  const int status = AnswerCommandLine(ParseCommandLine(argc, argv), stdout, stderr);
-  if (status >= 0) return status;
+  const PlatefitCommandLine line = ParsePlatefitCommandLine(argc, argv);
+  if (const int status = AnswerPlatefitCommandLine(line, stdout, stderr); status >= 0) return status;
   return ProgramEntry(argc, argv);
 }

@@ -8,9 +8,9 @@
 
 namespace {
 
-CommandLine Parse(std::vector<const char*> arguments) {
+PlatefitCommandLine Parse(std::vector<const char*> arguments) {
   arguments.insert(arguments.begin(), "platefit");
-  return ParseCommandLine(static_cast<int>(arguments.size()), arguments.data());
+  return ParsePlatefitCommandLine(static_cast<int>(arguments.size()), arguments.data());
 }
 
 // Everything written to a stream by one call.
@@ -30,7 +30,7 @@ std::string ReadBack(std::FILE* file) {
 Written Answer(std::vector<const char*> arguments) {
   std::FILE* out = std::tmpfile();
   std::FILE* err = std::tmpfile();
-  const int status = AnswerCommandLine(Parse(std::move(arguments)), out, err);
+  const int status = AnswerPlatefitCommandLine(Parse(std::move(arguments)), out, err);
   return {status, ReadBack(out), ReadBack(err)};
 }
 
@@ -57,7 +57,7 @@ const ParseCase ParseCases[] = {
 
 TEST(CommandLine, ParsesEachCase) {
   for (const ParseCase& c : ParseCases) {
-    const CommandLine line = Parse(c.Arguments);
+    const PlatefitCommandLine line = Parse(c.Arguments);
     EXPECT_EQ(line.Options.ShowHelp, c.Help) << c.Name;
     EXPECT_EQ(line.Options.ShowVersion, c.Version) << c.Name;
     EXPECT_EQ(line.Error, c.Error) << c.Name;
@@ -109,7 +109,7 @@ TEST(CommandLine, UnwritableOutputIsStatusOne) {
   std::FILE* full = std::fopen("/dev/full", "w");
   ASSERT_NE(full, nullptr);
   std::FILE* err = std::tmpfile();
-  EXPECT_EQ(AnswerCommandLine(Parse({"--version"}), full, err), 1);
+  EXPECT_EQ(AnswerPlatefitCommandLine(Parse({"--version"}), full, err), 1);
   std::fclose(full);
   EXPECT_EQ(ReadBack(err), "platefit: standard output cannot be written\n");
 }
