@@ -7,8 +7,10 @@
 # Included before the folders, so that their install(TARGETS) see the GNU install folders.
 
 set(MOON_PACKAGE_NAME moon-parallax)
-set(CMAKE_INSTALL_DOCDIR "share/doc/${MOON_PACKAGE_NAME}" CACHE PATH "Documentation folder")
 include(GNUInstallDirs)
+# Named after the package, where Debian wants the copyright file, whatever an older cache
+# or a library's package file made of CMAKE_INSTALL_DOCDIR.
+set(MOON_INSTALL_DOCDIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/${MOON_PACKAGE_NAME})
 
 set(MOON_APP_ID "org.example.moonparallax.platefit" CACHE STRING
     "AppStream id of platefit, also the name of its desktop entry and icon")
@@ -78,13 +80,13 @@ endif()
 add_custom_target(moon_package_files ALL DEPENDS ${moon_generated})
 
 install(FILES README.md ${moon_pkg_src}/copyright ${moon_pkg_out}/changelog.gz
-        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+        DESTINATION ${MOON_INSTALL_DOCDIR})
 install(FILES examples/dualsight/README.md examples/dualsight/answers.txt
               "examples/dualsight/Kiel+Windhoek(4)35200920.00UT.txt"
-        DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples/dualsight)
+        DESTINATION ${MOON_INSTALL_DOCDIR}/examples/dualsight)
 install(FILES examples/platefit/README.md examples/platefit/hamburg-2009-05-03.jpg
               examples/platefit/fitting-screen.png examples/platefit/measurement-screen.png
-        DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples/platefit)
+        DESTINATION ${MOON_INSTALL_DOCDIR}/examples/platefit)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ${MOON_PACKAGE_NAME})
