@@ -1,0 +1,373 @@
+#include "measure/Limb.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "astro/Mathe.hpp"
+#include "measure/LeastSquares.hpp"
+#include "measure/SepCalls.hpp"
+
+namespace {
+
+constexpr double CoarseStep = 0.5;        // pixels along a ray while looking for the drop
+constexpr double FineStep = 0.25;         // pixels along a ray while locating it
+constexpr double GradientReach = 2.0;     // the gradient's centroid over +-2 pixels
+constexpr double LitBandPixels = 3.0;     // a limb has at least this much light inside it
+constexpr double RansacTolerance = 1.0;   // pixels
+constexpr int RansacTrials = 300;
+constexpr double RejectionFloor = 0.15;   // pixels: the smallest band kept about the circle
+constexpr double LitArcCut = 0.17;        // sin 10 deg: the horns' ends left out
+constexpr double FullMoonMoment = 0.004;  // lit centroid offset / radius below which all is lit
+constexpr int MinimumEdgePoints = 12;
+
+struct Samples {
+  const float* data;
+  int w, h;
+  // Bilinear value at (x, y) in window pixels; NaN outside the window.
+  double At(double x, double y) const {
+    if (!(x >= 0.0 && y >= 0.0 && x <= w - 1 && y <= h - 1)) return std::numeric_limits<double>::quiet_NaN();
+    const int ix = std::min(int(x), w - 2 < 0 ? 0 : w - 2), iy = std::min(int(y), h - 2 < 0 ? 0 : h - 2);
+    const double fx = x - ix, fy = y - iy;
+    const float* p = data + std::size_t(iy) * w + ix;
+    const double top = p[0] + fx * (p[1] - p[0]);
+    const double bottom = p[w] + fx * (p[w + 1] - p[w]);
+    return top + fy * (bottom - top);
+  }
+};
+
+struct Levels {
+  double Sky = 0.0, Rms = 0.0, Bright = 0.0, Edge = 0.0;
+};
+
+struct EdgePoint {
+  double X = 0.0, Y = 0.0;  // full-size pixels
+  PlanePoint P;             // in the fitting plane
+  bool Kept = true;
+};
+
+struct PlaneCircle {
+  double U = 0.0, V = 0.0, R = 0.0;
+};
+
+CentringResult Failure(CentringReason reason, std::string detail = std::string()) {
+  CentringResult r;
+  r.Reason = reason;
+  r.Detail = std::move(detail);
+  return r;
+}
+
+// The outward drop of brightness on the ray from (cx, cy) (window pixels) at angle theta,
+// between the radii r0 and r1: the outermost crossing of the edge level that has light
+// over LitBandPixels inside it and sky outside it, located at its gradient's centroid.
+bool LimbOnRay(const Samples& s, const Levels& lv, double cx, double cy, double theta, double r0,
+               double r1, double& edgeRadius) {
+  const double c = std::cos(theta), sn = std::sin(theta);
+  const auto at = [&](double r) { return s.At(cx + r * c, cy + r * sn); };
+  const int n = int((r1 - r0) / CoarseStep) + 1;
+  std::array<double, 4096> profile;
+  if (n < 4 || n > int(profile.size())) return false;
+  int last = -1;
+  for (int k = 0; k < n; ++k) {
+    profile[k] = at(r0 + k * CoarseStep);
+    if (std::isnan(profile[k])) break;
+    last = k;
+  }
+  const double outerLimit = lv.Sky + 0.3 * (lv.Bright - lv.Sky);
+  const int band = int(std::ceil(LitBandPixels / CoarseStep));
+  for (int k = last - 1; k >= band; --k) {
+    if (!(profile[k] >= lv.Edge && profile[k + 1] < lv.Edge)) continue;
+    bool lit = true;
+    for (int j = 1; j <= band && lit; ++j) lit = profile[k - j] >= lv.Edge;
+    if (!lit) continue;
+    // Sky beyond the drop (the window may end first).
+    const double rOut = r0 + (k + 1) * CoarseStep + 2.0;
+    const double outside = at(rOut);
+    if (!std::isnan(outside) && outside > outerLimit) continue;
+    double rc = r0 + (k + 0.5) * CoarseStep;
+    for (int pass = 0; pass < 3; ++pass) {
+      constexpr int half = int(GradientReach / FineStep) + 1;
+      double sw = 0.0, swr = 0.0;
+      double previous = at(rc - half * FineStep);
+      for (int m = -half; m < half; ++m) {
+        const double next = at(rc + (m + 1) * FineStep);
+        const double mid = (m + 0.5) * FineStep;
+        if (std::isnan(previous) || std::isnan(next)) return false;
+        const double g = (previous - next) / FineStep;
+        previous = next;
+        if (g <= 0.0 || std::fabs(mid) > GradientReach) continue;
+        sw += g;
+        swr += g * mid;
+      }
+      if (!(sw > 0.0)) return false;
+      const double shift = swr / sw;
+      rc += shift;
+      if (std::fabs(shift) < 1e-3) break;
+    }
+    edgeRadius = rc;
+    return true;
+  }
+  return false;
+}
+
+// The circle through three points, false when they lie on a line.
+bool CircleThrough(const PlanePoint& a, const PlanePoint& b, const PlanePoint& c, PlaneCircle& out) {
+  const double bx = b.X - a.X, by = b.Y - a.Y, cx = c.X - a.X, cy = c.Y - a.Y;
+  const double d = 2.0 * (bx * cy - by * cx);
+  if (std::fabs(d) < 1e-12) return false;
+  const double b2 = bx * bx + by * by, c2 = cx * cx + cy * cy;
+  const double ux = (cy * b2 - by * c2) / d, uy = (bx * c2 - cx * b2) / d;
+  out = PlaneCircle{a.X + ux, a.Y + uy, std::hypot(ux, uy)};
+  return true;
+}
+
+double Residual(const PlaneCircle& c, const PlanePoint& p) { return std::hypot(p.X - c.U, p.Y - c.V) - c.R; }
+
+// Least squares on the kept points (Gauss-Newton), then the points outside
+// max(3 robust sigma, floor) dropped and the fit repeated until nothing changes.
+bool FitCircle(std::vector<EdgePoint>& points, PlaneCircle& circle, double floorBand,
+               LeastSquaresSolution& last, double& variance) {
+  for (int round = 0; round < 8; ++round) {
+    int kept = 0;
+    for (int iteration = 0; iteration < 10; ++iteration) {
+      LeastSquares ls(3);
+      kept = 0;
+      for (const EdgePoint& e : points) {
+        if (!e.Kept) continue;
+        const double dx = e.P.X - circle.U, dy = e.P.Y - circle.V, d = std::hypot(dx, dy);
+        if (d == 0.0) continue;
+        const double row[3] = {-dx / d, -dy / d, -1.0};
+        ls.AddRow(row, -(d - circle.R));
+        ++kept;
+      }
+      if (kept < MinimumEdgePoints) return false;
+      last = ls.Solve();
+      if (!last.Ok) return false;
+      circle.U += last.Step[0];
+      circle.V += last.Step[1];
+      circle.R += last.Step[2];
+      if (std::hypot(last.Step[0], last.Step[1]) + std::fabs(last.Step[2]) < 1e-7 * (1.0 + circle.R)) break;
+    }
+    std::vector<double> absolute;
+    for (const EdgePoint& e : points)
+      if (e.Kept) absolute.push_back(std::fabs(Residual(circle, e.P)));
+    std::nth_element(absolute.begin(), absolute.begin() + absolute.size() / 2, absolute.end());
+    const double robustSigma = 1.4826 * absolute[absolute.size() / 2];
+    const double band = std::max(3.0 * robustSigma, floorBand);
+    bool changed = false;
+    double sum = 0.0;
+    int n = 0;
+    for (EdgePoint& e : points) {
+      const double r = Residual(circle, e.P);
+      const bool keep = std::fabs(r) <= band;
+      if (keep != e.Kept) changed = true;
+      e.Kept = keep;
+      if (keep) {
+        sum += r * r;
+        ++n;
+      }
+    }
+    if (n < MinimumEdgePoints) return false;
+    variance = sum / std::max(1, n - 3);
+    if (!changed) return true;
+  }
+  return true;
+}
+
+}  // namespace
+
+CentringResult FitMoonLimb(const GreyWindow& window, const PixelCircle& circle,
+                           const PlaneMapping& mapping) {
+  const CentringReason check = CheckCircleAndWindow(window, circle);
+  if (check != CentringReason::Found) return Failure(check);
+  const int w = window.Width, h = window.Height;
+  const Samples s{window.Samples.data(), w, h};
+  const bool identity = !mapping.ToPlane || !mapping.ToPixel;
+  const auto toPlane = [&](double x, double y) {
+    return identity ? PlanePoint{x, y} : mapping.ToPlane(x, y);
+  };
+  const auto toPixel = [&](double u, double v) {
+    return identity ? PlanePoint{u, v} : mapping.ToPixel(u, v);
+  };
+
+  // The sky: SEP's level of the window outside the circle (and 5 pixels about it).
+  double cx = circle.X - window.Left, cy = circle.Y - window.Top, r0 = circle.R;
+  std::vector<std::uint8_t> mask(std::size_t(w) * h, 0);
+  std::vector<float> inside;
+  std::size_t masked = 0, saturated = 0;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const double d2 = (x - cx) * (x - cx) + (y - cy) * (y - cy);
+      if (d2 <= (r0 + 5.0) * (r0 + 5.0)) {
+        mask[std::size_t(y) * w + x] = 1;
+        ++masked;
+      }
+      if (d2 <= r0 * r0) {
+        const float v = window.Samples[std::size_t(y) * w + x];
+        inside.push_back(v);
+        if (window.Saturation > 0.0 && v >= window.Saturation * (1.0 - 1e-4)) ++saturated;
+      }
+    }
+  }
+  if (inside.empty()) return Failure(CentringReason::NothingAboveNoise);
+  if (saturated == inside.size()) return Failure(CentringReason::SaturatedOnly);
+  const bool useMask = masked * 10 < std::size_t(w) * h * 4;
+  const SepBackgroundLevel background =
+      SepBackground(window.Samples.data(), useMask ? mask.data() : nullptr, w, h);
+  if (!background.Outcome.Ok()) return Failure(CentringReason::LibraryFailed, background.Outcome.Text);
+
+  // The lit Moon's level: the median of the samples above half of the brightest ones.
+  Levels lv;
+  lv.Sky = background.Level;
+  lv.Rms = background.Rms;
+  const std::size_t top = inside.size() - 1 - inside.size() / 200;
+  std::nth_element(inside.begin(), inside.begin() + top, inside.end());
+  const double high = inside[top];
+  std::vector<float> bright;
+  for (float v : inside)
+    if (v > lv.Sky + 0.5 * (high - lv.Sky)) bright.push_back(v);
+  if (bright.empty()) return Failure(CentringReason::NothingAboveNoise);
+  std::nth_element(bright.begin(), bright.begin() + bright.size() / 2, bright.end());
+  lv.Bright = bright[bright.size() / 2];
+  if (!(lv.Bright - lv.Sky > 10.0 * lv.Rms) || !(lv.Bright > lv.Sky)) {
+    return Failure(CentringReason::NothingAboveNoise);
+  }
+  lv.Edge = lv.Sky + 0.5 * (lv.Bright - lv.Sky);
+
+  // The mapping's scale near the circle: plane units per pixel.
+  const PlanePoint c0 = toPlane(circle.X, circle.Y);
+  const PlanePoint cxp = toPlane(circle.X + 1.0, circle.Y), cyp = toPlane(circle.X, circle.Y + 1.0);
+  const double scale = 0.5 * (std::hypot(cxp.X - c0.X, cxp.Y - c0.Y) + std::hypot(cyp.X - c0.X, cyp.Y - c0.Y));
+  if (!(scale > 0.0) || !std::isfinite(scale)) return Failure(CentringReason::NoLimb);
+
+  PlaneCircle fit;
+  LeastSquaresSolution solution;
+  double variance = 0.0;
+  double radiusPixels = r0;
+  for (int pass = 0; pass < 2; ++pass) {
+    const int rays = std::clamp(int(TwoPi * radiusPixels), 90, 720);
+    const double rFrom = pass == 0 ? 0.3 * r0 : 0.6 * radiusPixels;
+    const double rTo = pass == 0 ? 1.3 * r0 + 6.0 : radiusPixels + 8.0;
+    std::vector<EdgePoint> points;
+    points.reserve(rays);
+    for (int k = 0; k < rays; ++k) {
+      const double theta = TwoPi * k / rays;
+      double re = 0.0;
+      if (!LimbOnRay(s, lv, cx, cy, theta, rFrom, rTo, re)) continue;
+      EdgePoint e;
+      e.X = window.Left + cx + re * std::cos(theta);
+      e.Y = window.Top + cy + re * std::sin(theta);
+      e.P = toPlane(e.X, e.Y);
+      points.push_back(e);
+    }
+    if (int(points.size()) < MinimumEdgePoints) return Failure(CentringReason::NoLimb);
+
+    if (pass == 0) {
+      // RANSAC: the circle that most edge points lie on.
+      std::uint32_t seed = 2463534242u;
+      const auto next = [&seed] {
+        seed ^= seed << 13;
+        seed ^= seed >> 17;
+        seed ^= seed << 5;
+        return seed;
+      };
+      const std::size_t n = points.size();
+      int best = -1;
+      PlaneCircle bestCircle;
+      for (int trial = 0; trial < RansacTrials; ++trial) {
+        const std::size_t a = next() % n, b = next() % n, c = next() % n;
+        if (a == b || b == c || a == c) continue;
+        PlaneCircle candidate;
+        if (!CircleThrough(points[a].P, points[b].P, points[c].P, candidate)) continue;
+        if (candidate.R < 0.4 * r0 * scale || candidate.R > 1.7 * r0 * scale + 6.0 * scale) continue;
+        int count = 0;
+        for (const EdgePoint& e : points)
+          if (std::fabs(Residual(candidate, e.P)) <= RansacTolerance * scale) ++count;
+        if (count > best) {
+          best = count;
+          bestCircle = candidate;
+        }
+      }
+      if (best < MinimumEdgePoints) return Failure(CentringReason::NoLimb);
+      fit = bestCircle;
+      for (EdgePoint& e : points) e.Kept = std::fabs(Residual(fit, e.P)) <= RansacTolerance * scale;
+      if (!FitCircle(points, fit, RejectionFloor * scale, solution, variance)) {
+        return Failure(CentringReason::NoLimb);
+      }
+    }
+
+    // The lit half: the centroid of the bright pixels lies towards the Sun; the edge points
+    // on the other half are the terminator's (or no limb at all) and are left out.
+    const PlanePoint centre = toPixel(fit.U, fit.V);
+    const double rp = fit.R / scale;
+    const double lx = centre.X - window.Left, ly = centre.Y - window.Top;
+    double mx = 0.0, my = 0.0;
+    std::size_t lit = 0;
+    for (int y = std::max(0, int(ly - rp)); y <= std::min(h - 1, int(ly + rp) + 1); ++y) {
+      for (int x = std::max(0, int(lx - rp)); x <= std::min(w - 1, int(lx + rp) + 1); ++x) {
+        const double dx = x - lx, dy = y - ly;
+        if (dx * dx + dy * dy > rp * rp) continue;
+        if (window.Samples[std::size_t(y) * w + x] < lv.Edge) continue;
+        mx += dx;
+        my += dy;
+        ++lit;
+      }
+    }
+    if (lit > 0) {
+      mx /= double(lit);
+      my /= double(lit);
+    }
+    const double moment = std::hypot(mx, my);
+    for (EdgePoint& e : points) {
+      e.Kept = std::fabs(Residual(fit, e.P)) <= std::max(3.0 * std::sqrt(variance), 2.0 * scale);
+      if (moment > FullMoonMoment * rp) {
+        const double along = ((e.X - centre.X) * mx + (e.Y - centre.Y) * my) / moment;
+        if (along < LitArcCut * rp) e.Kept = false;
+      }
+    }
+    if (!FitCircle(points, fit, RejectionFloor * scale, solution, variance)) {
+      return Failure(CentringReason::NoLimb);
+    }
+    const PlanePoint c = toPixel(fit.U, fit.V);
+    cx = c.X - window.Left;
+    cy = c.Y - window.Top;
+    radiusPixels = fit.R / scale;
+  }
+
+  CentringResult result;
+  const PlanePoint centre = toPixel(fit.U, fit.V);
+  double radius = 0.0;
+  for (int k = 0; k < 8; ++k) {
+    const double a = TwoPi * k / 8;
+    const PlanePoint p = toPixel(fit.U + fit.R * std::cos(a), fit.V + fit.R * std::sin(a));
+    radius += std::hypot(p.X - centre.X, p.Y - centre.Y) / 8.0;
+  }
+  if (centre.X - radius < -0.5 || centre.Y - radius < -0.5 ||
+      centre.X + radius > window.PictureWidth - 0.5 || centre.Y + radius > window.PictureHeight - 0.5) {
+    return Failure(CentringReason::CutByEdge);
+  }
+  // The centre's covariance in the plane carried to pixels with the mapping's Jacobian.
+  const double du = 1e-3 * fit.R;
+  const PlanePoint pu = toPixel(fit.U + du, fit.V), pv = toPixel(fit.U, fit.V + du);
+  const double j[2][2] = {{(pu.X - centre.X) / du, (pv.X - centre.X) / du},
+                          {(pu.Y - centre.Y) / du, (pv.Y - centre.Y) / du}};
+  const auto& cov = solution.Covariance;
+  double px[2][2];
+  for (int a = 0; a < 2; ++a) {
+    for (int b = 0; b < 2; ++b) {
+      double sum = 0.0;
+      for (int k = 0; k < 2; ++k)
+        for (int l = 0; l < 2; ++l) sum += j[a][k] * cov[k][l] * j[b][l];
+      px[a][b] = sum * variance;
+    }
+  }
+  result.Reason = CentringReason::Found;
+  result.X = centre.X;
+  result.Y = centre.Y;
+  result.R = radius;
+  result.SigmaX = std::sqrt(std::max(0.0, px[0][0]));
+  result.SigmaY = std::sqrt(std::max(0.0, px[1][1]));
+  return result;
+}

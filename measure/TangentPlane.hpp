@@ -1,0 +1,87 @@
+// TangentPlane: the plate solution of a photograph from two reference objects, and the
+// Moon's place from it. The picture is taken as the gnomonic (TAN) projection of the sky
+// as seen (not mirrored) about the sky point at the picture's centre, scaled and turned
+// on the picture: a similarity transform between standard coordinates and pixels.
+// Projections through WCSLIB (WcsCalls). Sky positions: right ascension and declination
+// in radians, apparent places of the date (as seen from the observer). Pixels: full-size,
+// the centre of pixel column i, row j (0-based, top row first) is (i, j).
+#pragma once
+
+#include <string>
+
+#include "astro/Mathe.hpp"
+#include "measure/Limb.hpp"
+
+struct SkyPixel {
+  double Ra = 0.0, Dec = 0.0;  // radians
+  double X = 0.0, Y = 0.0;     // full-size pixels
+};
+
+// The solution as FITS WCS keywords describe it, and what the results file shows of it.
+struct PlateSolution {
+  double CrVal1 = 0.0, CrVal2 = 0.0;  // degrees: the tangent point (the sky at the picture's centre)
+  double CrPix1 = 0.0, CrPix2 = 0.0;  // FITS pixels (1-based): where it lies; pixel (i, j) is FITS (i+1, j+1)
+  double Cd[2][2] = {{0.0, 0.0}, {0.0, 0.0}};  // degrees per pixel: CDi_j = Cd[i-1][j-1]
+  double Scale = 0.0;     // arc seconds per full-size pixel
+  double Rotation = 0.0;  // degrees in [0, 360): position angle of the picture's up
+                          // direction (towards smaller y), from north through east
+};
+
+enum class PlateReason {
+  Solved,
+  SameReferencePixels,  // the references' centres are less than a pixel apart
+  SameReferenceSky,     // the references' positions coincide (or are antipodal)
+  ReferencesTooFar,     // a reference lies 90 degrees or more from the picture's centre
+  LibraryFailed,        // WCSLIB refused (its message is in Detail)
+};
+std::string PlateReasonText(PlateReason reason, int language);  // 1 German, 2 English
+
+struct PlateResult {
+  PlateReason Reason = PlateReason::Solved;
+  PlateSolution Solution;  // valid when Solved
+  std::string Detail;
+  bool Solved() const { return Reason == PlateReason::Solved; }
+};
+
+// The similarity transform through the two references, about the sky point at
+// (centreX, centreY) (the picture's centre: ((width - 1) / 2, (height - 1) / 2)), found in
+// three passes (each taking the centre's sky point of the pass before as tangent point).
+PlateResult SolvePlate(const SkyPixel& reference1, const SkyPixel& reference2, double centreX,
+                       double centreY);
+
+// A plate from approximate numbers (for SkyPlaneAbout before a solution exists): the sky
+// point (radians) at the pixel (centreX, centreY), scale in arc seconds per pixel,
+// rotation in degrees as in PlateSolution.
+PlateSolution ApproximatePlate(double centreRa, double centreDec, double centreX, double centreY,
+                               double arcsecondsPerPixel, double rotationDegrees);
+
+// The sky at a pixel and the pixel of a sky point under a solution; false with the
+// reason in problem when WCSLIB refuses. ra in [0, 2 pi).
+struct SkyResult {
+  bool Ok = false;
+  double Ra = 0.0, Dec = 0.0;  // radians
+  std::string Problem;
+};
+SkyResult PixelToSky(const PlateSolution& plate, double x, double y);
+struct PixelResult {
+  bool Ok = false;
+  double X = 0.0, Y = 0.0;  // full-size pixels
+  std::string Problem;
+};
+PixelResult SkyToPixel(const PlateSolution& plate, double ra, double dec);
+
+// The fitting plane of the Moon's limb: standard coordinates about the sky point of the
+// pixel (aboutX, aboutY) under the plate, in units of the plate's pixels. A circle on the
+// sky centred near that point is a circle in this plane (up to a fraction of its offset
+// squared). Points WCSLIB cannot map become NaN.
+PlaneMapping SkyPlaneAbout(const PlateSolution& plate, double aboutX, double aboutY);
+
+// The solution as a FITS header: 80-character cards (SIMPLE, BITPIX, NAXIS = 0, WCSAXES,
+// CTYPE, CUNIT, CRVAL, CRPIX, CD, RADESYS = 'GAPPT', DATE-OBS in UTC, COMMENT cards saying
+// the convention), END, blank-padded to a multiple of 2880 bytes; no line ends.
+// date and utHours: the instant of the picture, UT (decimal hours, may carry into the
+// next or previous day).
+std::string WcsHeaderText(const PlateSolution& plate, const CalendarDate& date, double utHours);
+
+// The angular distance between two sky points (for the difference to the flat
+// evaluation) is astro's AngularDistance (AstrRout.hpp).

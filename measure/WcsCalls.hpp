@@ -1,0 +1,44 @@
+// WcsCalls: the calls into WCSLIB, the reference implementation of the FITS world
+// coordinate standard, and nothing else. One TanProjection owns one wcsprm set up for the
+// gnomonic (TAN) projection; the mappings are WCSLIB's wcss2p and wcsp2s. World
+// coordinates in degrees (right ascension, declination), pixel coordinates in the FITS
+// convention (the first pixel's centre is (1, 1)). WCSLIB's status codes come back as
+// WcsOutcome.
+#pragma once
+
+#include <memory>
+#include <string>
+
+struct WcsOutcome {
+  int Status = 0;    // WCSLIB's status code; 0 is success
+  std::string Text;  // WCSLIB's message for a failure, empty on success
+  bool Ok() const { return Status == 0; }
+};
+
+// CTYPE1 = 'RA---TAN', CTYPE2 = 'DEC--TAN' with these keywords.
+struct TanParameters {
+  double CrVal1 = 0.0, CrVal2 = 0.0;  // degrees: the tangent point
+  double CrPix1 = 0.0, CrPix2 = 0.0;  // FITS pixels: where it lies
+  double Cd[2][2] = {{1.0, 0.0}, {0.0, 1.0}};  // degrees per pixel: CDi_j = Cd[i-1][j-1]
+};
+
+class TanProjection {
+ public:
+  explicit TanProjection(const TanParameters& p);  // wcsini, the keywords, wcsset
+  ~TanProjection();
+  TanProjection(TanProjection&&) noexcept;
+  TanProjection& operator=(TanProjection&&) noexcept;
+  TanProjection(const TanProjection&) = delete;
+  TanProjection& operator=(const TanProjection&) = delete;
+
+  const WcsOutcome& Setup() const { return setup_; }  // the outcome of wcsset
+  // wcss2p: right ascension, declination (degrees) to FITS pixels.
+  WcsOutcome SkyToPixel(double ra, double dec, double& p1, double& p2) const;
+  // wcsp2s: FITS pixels to right ascension in [0, 360) and declination (degrees).
+  WcsOutcome PixelToSky(double p1, double p2, double& ra, double& dec) const;
+
+ private:
+  struct Holder;
+  std::unique_ptr<Holder> holder_;
+  WcsOutcome setup_;
+};
