@@ -123,7 +123,10 @@ CentringReason CheckCircleAndWindow(const GreyWindow& window, const PixelCircle&
     return CentringReason::OutsidePicture;
   }
   const auto [lo, hi] = std::minmax_element(window.Samples.begin(), window.Samples.end());
-  if (*lo == *hi) return CentringReason::FlatWindow;
+  if (*lo == *hi) {
+    const bool saturated = window.Saturation > 0.0 && *lo >= window.Saturation * (1.0 - 1e-4);
+    return saturated ? CentringReason::SaturatedOnly : CentringReason::FlatWindow;
+  }
   return CentringReason::Found;
 }
 
@@ -183,23 +186,38 @@ CentringResult CentreReference(const GreyWindow& window, const PixelCircle& circ
   for (std::size_t i = 0; i < data.size(); ++i) data[i] = float(window.Samples[i] - background.Level);
   const auto at = [&](int x, int y) { return data[std::size_t(y) * w + x]; };
 
-  // The brightest 3 x 3 mean inside the circle: is anything there?
+  // The brightest 3 x 3 mean inside the circle against the scatter of such means outside
+  // it (JPEG and blur make neighbouring noise alike, so the scatter is measured, not derived).
+  std::vector<float> outsideMeans;
   double bestMean = -std::numeric_limits<double>::infinity();
   int peakX = -1, peakY = -1;
   for (int y = 1; y + 1 < h; ++y) {
     for (int x = 1; x + 1 < w; ++x) {
-      if ((x - cx) * (x - cx) + (y - cy) * (y - cy) > r * r) continue;
       double sum = 0.0;
       for (int dy = -1; dy <= 1; ++dy)
         for (int dx = -1; dx <= 1; ++dx) sum += at(x + dx, y + dy);
-      if (sum > bestMean) {
-        bestMean = sum;
+      const double mean = sum / 9.0;
+      if ((x - cx) * (x - cx) + (y - cy) * (y - cy) > r * r) {
+        if (!mask[std::size_t(y) * w + x]) outsideMeans.push_back(float(mean));
+        continue;
+      }
+      if (mean > bestMean) {
+        bestMean = mean;
         peakX = x;
         peakY = y;
       }
     }
   }
-  if (peakX < 0 || !(bestMean / 9.0 > DetectionSigmas * rms / 3.0)) {
+  double meanNoise = rms / 3.0;
+  if (outsideMeans.size() >= 20) {
+    const std::size_t half = outsideMeans.size() / 2;
+    std::nth_element(outsideMeans.begin(), outsideMeans.begin() + half, outsideMeans.end());
+    const float median = outsideMeans[half];
+    for (float& v : outsideMeans) v = std::fabs(v - median);
+    std::nth_element(outsideMeans.begin(), outsideMeans.begin() + half, outsideMeans.end());
+    meanNoise = std::max(meanNoise, 1.4826 * outsideMeans[half]);
+  }
+  if (peakX < 0 || !(bestMean > DetectionSigmas * meanNoise)) {
     return Failure(CentringReason::NothingAboveNoise);
   }
 

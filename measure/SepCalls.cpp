@@ -1,6 +1,9 @@
 #include "measure/SepCalls.hpp"
 
+// sep.h declares C functions without extern "C" of its own.
+extern "C" {
 #include <sep.h>
+}
 
 namespace {
 

@@ -291,7 +291,7 @@ std::string IsoInstant(const CalendarDate& date, double utHours) {
   }
   long y = 0, m = 0, d = 0;
   CivilFromDays(DaysFromCivil(date.Year, date.Month, date.Day) + long(dayShift), y, m, d);
-  char text[40];
+  char text[96];
   std::snprintf(text, sizeof text, "%04ld-%02ld-%02ldT%02lld:%02lld:%02lld", y, m, d, ofDay / 3600,
                 ofDay / 60 % 60, ofDay % 60);
   return text;
