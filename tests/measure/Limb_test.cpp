@@ -1,0 +1,144 @@
+// The Moon's limb fit against synthetic photographs of a lit sphere: from full Moon to a
+// crescent 25 % lit, the bright limb in any direction, rough starting circles, noise,
+// blur, JPEG, earthshine, a star at the limb, a soft terminator, and the Moon up to 5
+// degrees from the tangent point (the limb fitted on the sky through SkyPlaneAbout).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+
+#include "measure/Limb.hpp"
+#include "measure/TangentPlane.hpp"
+#include "tests/measure/SyntheticSky.hpp"
+
+namespace {
+
+struct MoonCase {
+  const char* name;
+  double lit;            // fraction of the disc
+  double limbAngle;      // degrees: position angle of the bright limb
+  double offEast, offNorth;  // degrees: the Moon from the picture's tangent point
+  double arcsecPerPixel;
+  double startDx, startDy, startScale;  // the rough circle
+  double earthshine;
+  bool starAtLimb;
+  double softness;
+  int jpeg;
+  double turn;           // degrees
+};
+
+constexpr double MoonAngularRadius = 15.6 / 60.0 * RadiansPerDegree;
+
+// The picture is a 300 x 300 (or larger) crop about the Moon of a plate whose tangent point
+// lies (offEast, offNorth) away, so that the gnomonic stretch is that of a wide field.
+struct MoonShot {
+  SyntheticPhoto photo;
+  SyntheticMoon moon;
+  std::vector<std::uint8_t> rgb;
+  PicturePoint truth;
+};
+
+MoonShot Render(const MoonCase& k, std::uint32_t seed) {
+  MoonShot s;
+  const double radiusPixels = MoonAngularRadius / RadiansPerDegree * 3600.0 / k.arcsecPerPixel;
+  const int size = int(2 * (1.9 * radiusPixels + 20));
+  s.photo.Width = size;
+  s.photo.Height = size;
+  const double centreRa = 160.0 * RadiansPerDegree, centreDec = 15.0 * RadiansPerDegree;
+  s.photo.Plate = CentredPlate(size, size, centreRa, centreDec, k.arcsecPerPixel, k.turn);
+  // The Moon at the offset from the tangent point; then the crop moved onto it.
+  double ra = 0.0, dec = 0.0;
+  {
+    // One pixel is one radian of standard coordinates here: east is -x, north is -y.
+    const PlateModel standard = CentredPlate(size, size, centreRa, centreDec, 3600.0 / RadiansPerDegree, 0.0);
+    SkyAtPixel(standard, standard.CentreX - std::tan(k.offEast * RadiansPerDegree),
+               standard.CentreY - std::tan(k.offNorth * RadiansPerDegree), ra, dec);
+  }
+  s.moon = MoonWithPhase(ra, dec, MoonAngularRadius, k.lit, k.limbAngle * RadiansPerDegree);
+  s.moon.Earthshine = k.earthshine;
+  s.moon.TerminatorSoftness = k.softness;
+  const PicturePoint at = ProjectToPicture(s.photo.Plate, ra, dec);
+  s.photo.Plate.CentreX += size / 2.0 - 0.37 - at.X;
+  s.photo.Plate.CentreY += size / 2.0 - 0.81 - at.Y;
+  s.photo.Moons.push_back(s.moon);
+  if (k.starAtLimb) {
+    // A bright star just outside the lit limb.
+    const PicturePoint c = ProjectToPicture(s.photo.Plate, ra, dec);
+    const double pa = k.limbAngle * RadiansPerDegree, turn = k.turn * RadiansPerDegree;
+    // Picture direction of the position angle pa: up is pa = 0 for an unturned picture.
+    const double ex = -std::sin(pa), ey = -std::cos(pa);
+    const double dx = ex * std::cos(turn) + ey * std::sin(turn), dy = -ex * std::sin(turn) + ey * std::cos(turn);
+    SyntheticStar star;
+    SkyAtPixel(s.photo.Plate, c.X + dx * (radiusPixels + 4.0) + dy * 5.0, c.Y + dy * (radiusPixels + 4.0) - dx * 5.0,
+               star.Ra, star.Dec);
+    star.Peak = 240.0;
+    star.Fwhm = 2.5;
+    s.photo.Stars.push_back(star);
+  }
+  s.photo.Noise = 2.0;
+  s.photo.Blur = 0.7;
+  s.photo.JpegQuality = k.jpeg;
+  s.photo.Seed = seed;
+  s.rgb = RenderPhoto(s.photo);
+  s.truth = ProjectToPicture(s.photo.Plate, ra, dec);
+  return s;
+}
+
+TEST(FitMoonLimb, CentreWithinSixHundredthsOfAPixelFromFullToCrescent) {
+  const MoonCase cases[] = {
+      // name                 lit   PA   east north "/px  dx    dy   scale  es   star  soft jpeg turn
+      {"full",                1.00,   0,  0.0, 0.0, 30, 5.0,  0.0, 1.00, 0.00, false, 0.0, 85, 0},
+      {"gibbous 90 %",        0.90,  60,  0.0, 0.0, 30, 3.0, -4.0, 1.50, 0.00, false, 0.0, 85, 0},
+      {"gibbous 75 %",        0.75, 250,  0.0, 0.0, 30, -3.5, 3.5, 1.20, 0.00, false, 0.0, 85, 0},
+      {"half",                0.50, 120,  0.0, 0.0, 30, 0.0,  5.0, 1.50, 0.00, false, 0.0, 85, 0},
+      {"crescent 35 %",       0.35, 300,  0.0, 0.0, 30, -5.0, 0.0, 1.00, 0.00, false, 0.0, 85, 0},
+      {"crescent 25 %",       0.25,  20,  0.0, 0.0, 30, 3.0,  4.0, 1.50, 0.00, false, 0.0, 85, 0},
+      {"crescent 25 %, earthshine", 0.25, 200, 0.0, 0.0, 30, -4.0, -3.0, 1.30, 0.06, false, 0.0, 85, 0},
+      {"gibbous, earthshine", 0.80,  90,  0.0, 0.0, 30, 2.0,  2.0, 1.40, 0.05, false, 0.0, 85, 0},
+      {"half, star at limb",  0.55, 160,  0.0, 0.0, 30, 2.0, -3.0, 1.20, 0.00, true,  0.0, 85, 0},
+      {"crescent, star",      0.30,  45,  0.0, 0.0, 30, -2.0, 2.0, 1.10, 0.03, true,  0.0, 85, 0},
+      {"soft terminator",     0.65, 330,  0.0, 0.0, 30, 4.0,  3.0, 1.50, 0.00, false, 0.15, 85, 0},
+      {"4.5 deg east, half",  0.50,  80,  4.5, 0.0, 30, 3.0,  3.0, 1.30, 0.00, false, 0.0, 85, 0},
+      {"4 deg north, crescent", 0.28, 180, 0.0, 4.0, 30, -3.0, 4.0, 1.50, 0.00, false, 0.0, 85, 0},
+      {"5 deg off, turned",   0.60, 135,  3.5, -3.5, 30, 4.0, -3.0, 1.40, 0.02, false, 0.0, 85, 37},
+      {"size 2 start, gibbous", 0.85, 280, -2.5, 2.0, 30, 5.0, 0.0, 1.50, 0.00, false, 0.0, 85, 0},
+      {"10\"/px, crescent",   0.25, 100,  2.0, 3.0, 10, 5.0, -5.0, 1.50, 0.03, true,  0.0, 85, 12},
+      {"10\"/px, gibbous",    0.92, 210, -4.0, 1.0, 10, -4.0, 3.0, 1.20, 0.00, false, 0.0, 85, 0},
+      {"no jpeg, half",       0.50,  10,  0.0, 0.0, 30, 1.0, 1.0, 1.00, 0.00, false, 0.0, 0, 0},
+  };
+  int count = 0;
+  double largest = 0.0, largestOnPixels = 0.0;
+  for (const MoonCase& k : cases) {
+    for (std::uint32_t seed = 1; seed <= 2; ++seed) {
+      const MoonShot s = Render(k, seed);
+      const double radiusPixels = MoonAngularRadius / RadiansPerDegree * 3600.0 / k.arcsecPerPixel;
+      const PixelCircle start{std::round(s.truth.X + k.startDx), std::round(s.truth.Y + k.startDy),
+                              std::round(radiusPixels * k.startScale)};
+      // The fitting plane from a rough plate: the sky at the tangent point, 0.2 % off in scale
+      // and half a degree in rotation, as a first solution with rough circles gives it.
+      const PlateModel& p = s.photo.Plate;
+      const PlateSolution rough = ApproximatePlate(p.CentreRa, p.CentreDec, p.CentreX, p.CentreY,
+                                                   k.arcsecPerPixel * 1.002, -k.turn + 0.5);
+      const PlaneMapping plane = SkyPlaneAbout(rough, start.X, start.Y);
+      const GreyWindow window = CutGreyWindow(s.rgb.data(), s.photo.Width, s.photo.Height, 3,
+                                              std::size_t(s.photo.Width) * 3,
+                                              MoonWindowFor(start, s.photo.Width, s.photo.Height));
+      const CentringResult r = FitMoonLimb(window, start, plane);
+      ASSERT_TRUE(r.Found()) << k.name << ": " << CentringReasonText(r.Reason, 2);
+      const double error = std::hypot(r.X - s.truth.X, r.Y - s.truth.Y);
+      EXPECT_LT(error, 0.06) << k.name << " seed " << seed << " (lit " << LitFraction(s.moon) << ")";
+      // Away from the tangent point the picture's disc is larger by up to sec^2 of the offset.
+      EXPECT_NEAR(r.R, radiusPixels, 0.01 * radiusPixels) << k.name;
+      EXPECT_GT(r.SigmaX, 0.0) << k.name;
+      EXPECT_LT(r.SigmaX, 0.06) << k.name;
+      largest = std::max(largest, error);
+      const CentringResult onPixels = FitMoonLimb(window, start);
+      largestOnPixels = std::max(largestOnPixels, std::hypot(onPixels.X - s.truth.X, onPixels.Y - s.truth.Y));
+      ++count;
+    }
+  }
+  std::printf("Moon limb: %d cases, largest error %.4f px (fitted on the pixels instead: %.4f px)\n",
+              count, largest, largestOnPixels);
+}
+
+}  // namespace
