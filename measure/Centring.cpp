@@ -283,12 +283,17 @@ CentringResult CentreReference(const GreyWindow& window, const PixelCircle& circ
     if (!c.Outcome.Ok()) return Failure(CentringReason::LibraryFailed, c.Outcome.Text);
     if (c.Flags & SepApertureNonPositive) return Failure(CentringReason::NothingAboveNoise);
     if (c.Flags & SepApertureTruncated) {
-      // The weight reaches past the window: at the picture's edge the object is cut.
-      const bool edge = (c.X - 4 * sigma < 0 && window.Left == 0) ||
-                        (c.Y - 4 * sigma < 0 && window.Top == 0) ||
-                        (c.X + 4 * sigma > w - 1 && window.Left + w == window.PictureWidth) ||
-                        (c.Y + 4 * sigma > h - 1 && window.Top + h == window.PictureHeight);
-      return Failure(edge ? CentringReason::CutByEdge : CentringReason::LargerThanWindow);
+      // SEP's aperture (4 sigma) reaches past the window. Where the weight is still
+      // large, within 2 sigma, the object is cut by the picture's edge (or the window is
+      // too small for it); further out only background is lost, which is zero here.
+      const double near = 2.0 * sigma;
+      const bool cut = c.X < near || c.Y < near || c.X > w - 1 - near || c.Y > h - 1 - near;
+      if (cut) {
+        const bool edge = (c.X < near && window.Left == 0) || (c.Y < near && window.Top == 0) ||
+                          (c.X > w - 1 - near && window.Left + w == window.PictureWidth) ||
+                          (c.Y > h - 1 - near && window.Top + h == window.PictureHeight);
+        return Failure(edge ? CentringReason::CutByEdge : CentringReason::LargerThanWindow);
+      }
     }
     x = c.X;
     y = c.Y;

@@ -16,12 +16,17 @@ constexpr double CoarseStep = 0.5;        // pixels along a ray while looking fo
 constexpr double FineStep = 0.25;         // pixels along a ray while locating it
 constexpr double GradientReach = 2.0;     // the gradient's centroid over +-2 pixels
 constexpr double LitBandPixels = 3.0;     // a limb has at least this much light inside it
-constexpr double RansacTolerance = 1.0;   // pixels
-constexpr int RansacTrials = 300;
+constexpr double RansacTolerance = 0.3;   // pixels: edge points scatter by some hundredths
+constexpr int RansacTrials = 400;
 constexpr double RejectionFloor = 0.15;   // pixels: the smallest band kept about the circle
 constexpr double LitArcCut = 0.17;        // sin 10 deg: the horns' ends left out
-constexpr double FullMoonMoment = 0.004;  // lit centroid offset / radius below which all is lit
+constexpr double HalfMoonMoment = 0.02;   // lit centroid offset / radius from which one half is taken
+constexpr double FullMoonFraction = 0.9995;  // with a known lit side: all the limb from here
+constexpr double InsideSigmas = 2.5;      // points this far inside the circle are dropped
+constexpr double InsideFloor = 0.05;      // pixels: ... but never nearer than this
 constexpr int MinimumEdgePoints = 12;
+constexpr double EdgeBandPixels = 3.0;    // the blurred-edge fit takes pixels this near the limb
+constexpr double EdgeOutlierSigmas = 4.0; // pixels off the edge model by more are dropped (stars)
 
 struct Samples {
   const float* data;
@@ -45,6 +50,14 @@ struct Levels {
 struct EdgePoint {
   double X = 0.0, Y = 0.0;  // full-size pixels
   PlanePoint P;             // in the fitting plane
+  int Ray = 0;
+  bool Eligible = true;  // on the part of the limb taken (the rejection only looks at these)
+  bool Kept = true;
+};
+
+struct EdgeSample {
+  PlanePoint P;  // a pixel's centre in the fitting plane
+  double V = 0.0;
   bool Kept = true;
 };
 
@@ -127,8 +140,11 @@ double Residual(const PlaneCircle& c, const PlanePoint& p) { return std::hypot(p
 
 // Least squares on the kept points (Gauss-Newton), then the points outside
 // max(3 robust sigma, floor) dropped and the fit repeated until nothing changes.
+// insideSigmas > 0: points inside the circle are dropped beyond max(insideSigmas robust
+// sigma, InsideFloor pixels) already (floorBand / RejectionFloor is the pixel scale); the
+// robust sigma from the points outside, which only noise (and a star) puts there.
 bool FitCircle(std::vector<EdgePoint>& points, PlaneCircle& circle, double floorBand,
-               LeastSquaresSolution& last, double& variance) {
+               LeastSquaresSolution& last, double& variance, double insideSigmas = 0.0) {
   for (int round = 0; round < 8; ++round) {
     int kept = 0;
     for (int iteration = 0; iteration < 10; ++iteration) {
@@ -151,17 +167,23 @@ bool FitCircle(std::vector<EdgePoint>& points, PlaneCircle& circle, double floor
       if (std::hypot(last.Step[0], last.Step[1]) + std::fabs(last.Step[2]) < 1e-7 * (1.0 + circle.R)) break;
     }
     std::vector<double> absolute;
-    for (const EdgePoint& e : points)
-      if (e.Kept) absolute.push_back(std::fabs(Residual(circle, e.P)));
+    for (const EdgePoint& e : points) {
+      const double r = Residual(circle, e.P);
+      if (e.Kept && (insideSigmas <= 0.0 || r >= 0.0)) absolute.push_back(std::fabs(r));
+    }
+    if (absolute.empty()) return false;
     std::nth_element(absolute.begin(), absolute.begin() + absolute.size() / 2, absolute.end());
     const double robustSigma = 1.4826 * absolute[absolute.size() / 2];
     const double band = std::max(3.0 * robustSigma, floorBand);
+    const double inside = insideSigmas > 0.0
+                              ? std::max(insideSigmas * robustSigma, InsideFloor / RejectionFloor * floorBand)
+                              : band;
     bool changed = false;
     double sum = 0.0;
     int n = 0;
     for (EdgePoint& e : points) {
       const double r = Residual(circle, e.P);
-      const bool keep = std::fabs(r) <= band;
+      const bool keep = e.Eligible && r <= band && r >= -inside;
       if (keep != e.Kept) changed = true;
       e.Kept = keep;
       if (keep) {
@@ -176,10 +198,54 @@ bool FitCircle(std::vector<EdgePoint>& points, PlaneCircle& circle, double floor
   return true;
 }
 
+// The limb as a blurred edge, v = lo + (hi - lo) Phi((R - d) / s) with d the plane
+// distance of a pixel from the centre, fitted to the pixels of the lit limb's band: no
+// interpolation between pixels, every pixel at its own distance. Parameters: centre,
+// radius, edge width, sky and lit levels. Pixels far off the model (a star) are dropped.
+bool FitBlurredEdge(std::vector<EdgeSample>& samples, PlaneCircle& circle, double scale, double sky,
+                    double bright, LeastSquaresSolution& last, double& variance) {
+  double p[6] = {circle.U, circle.V, circle.R, 0.8 * scale, sky, bright};
+  for (int iteration = 0; iteration < 14; ++iteration) {
+    LeastSquares ls(6);
+    int n = 0;
+    for (const EdgeSample& e : samples) {
+      if (!e.Kept) continue;
+      const double dx = e.P.X - p[0], dy = e.P.Y - p[1], d = std::hypot(dx, dy);
+      if (d == 0.0) continue;
+      const double z = (p[2] - d) / p[3];
+      const double cdf = 0.5 * std::erfc(-z / std::sqrt(2.0));
+      const double pdf = std::exp(-0.5 * z * z) / std::sqrt(TwoPi);
+      const double step = (p[5] - p[4]) * pdf / p[3];
+      const double row[6] = {step * dx / d, step * dy / d, step, -step * z, 1.0 - cdf, cdf};
+      ls.AddRow(row, e.V - (p[4] + (p[5] - p[4]) * cdf));
+      ++n;
+    }
+    if (n < 6 * MinimumEdgePoints) return false;
+    last = ls.Solve();
+    if (!last.Ok) return false;
+    for (int k = 0; k < 6; ++k) p[k] += last.Step[k];
+    if (!(p[3] > 0.05 * scale) || !(p[3] < 5.0 * scale) || !(p[5] > p[4])) return false;
+    variance = last.SumOfSquares / std::max(1, n - 6);
+    if (iteration == 4 || iteration == 8) {
+      // Drop what the edge does not explain, measured against the fit so far.
+      const double band = EdgeOutlierSigmas * std::sqrt(variance);
+      for (EdgeSample& e : samples) {
+        const double d = std::hypot(e.P.X - p[0], e.P.Y - p[1]);
+        const double model = p[4] + (p[5] - p[4]) * 0.5 * std::erfc(-((p[2] - d) / p[3]) / std::sqrt(2.0));
+        e.Kept = std::fabs(e.V - model) <= band;
+      }
+    } else if (iteration > 8 && std::hypot(last.Step[0], last.Step[1]) < 1e-6 * scale) {
+      break;
+    }
+  }
+  circle = PlaneCircle{p[0], p[1], p[2]};
+  return true;
+}
+
 }  // namespace
 
 CentringResult FitMoonLimb(const GreyWindow& window, const PixelCircle& circle,
-                           const PlaneMapping& mapping) {
+                           const PlaneMapping& mapping, const LitSide& lit) {
   const CentringReason check = CheckCircleAndWindow(window, circle);
   if (check != CentringReason::Found) return Failure(check);
   const int w = window.Width, h = window.Height;
@@ -246,11 +312,13 @@ CentringResult FitMoonLimb(const GreyWindow& window, const PixelCircle& circle,
   LeastSquaresSolution solution;
   double variance = 0.0;
   double radiusPixels = r0;
+  std::vector<EdgePoint> points;
+  int rays = 0;
   for (int pass = 0; pass < 2; ++pass) {
-    const int rays = std::clamp(int(TwoPi * radiusPixels), 90, 720);
+    rays = std::clamp(int(TwoPi * radiusPixels), 90, 720);
     const double rFrom = pass == 0 ? 0.3 * r0 : 0.6 * radiusPixels;
     const double rTo = pass == 0 ? 1.3 * r0 + 6.0 : radiusPixels + 8.0;
-    std::vector<EdgePoint> points;
+    points.clear();
     points.reserve(rays);
     for (int k = 0; k < rays; ++k) {
       const double theta = TwoPi * k / rays;
@@ -260,6 +328,7 @@ CentringResult FitMoonLimb(const GreyWindow& window, const PixelCircle& circle,
       e.X = window.Left + cx + re * std::cos(theta);
       e.Y = window.Top + cy + re * std::sin(theta);
       e.P = toPlane(e.X, e.Y);
+      e.Ray = k;
       points.push_back(e);
     }
     if (int(points.size()) < MinimumEdgePoints) return Failure(CentringReason::NoLimb);
@@ -282,9 +351,14 @@ CentringResult FitMoonLimb(const GreyWindow& window, const PixelCircle& circle,
         PlaneCircle candidate;
         if (!CircleThrough(points[a].P, points[b].P, points[c].P, candidate)) continue;
         if (candidate.R < 0.4 * r0 * scale || candidate.R > 1.7 * r0 * scale + 6.0 * scale) continue;
+        // Points on the circle count for it, points outside against it: the limb is the
+        // outermost circle (the terminator lies inside it, a star is a point or two).
         int count = 0;
-        for (const EdgePoint& e : points)
-          if (std::fabs(Residual(candidate, e.P)) <= RansacTolerance * scale) ++count;
+        for (const EdgePoint& e : points) {
+          const double r = Residual(candidate, e.P);
+          if (std::fabs(r) <= RansacTolerance * scale) ++count;
+          else if (r > RansacTolerance * scale) --count;
+        }
         if (count > best) {
           best = count;
           bestCircle = candidate;
@@ -293,7 +367,7 @@ CentringResult FitMoonLimb(const GreyWindow& window, const PixelCircle& circle,
       if (best < MinimumEdgePoints) return Failure(CentringReason::NoLimb);
       fit = bestCircle;
       for (EdgePoint& e : points) e.Kept = std::fabs(Residual(fit, e.P)) <= RansacTolerance * scale;
-      if (!FitCircle(points, fit, RejectionFloor * scale, solution, variance)) {
+      if (!FitCircle(points, fit, RejectionFloor * scale, solution, variance, InsideSigmas)) {
         return Failure(CentringReason::NoLimb);
       }
     }
@@ -304,7 +378,7 @@ CentringResult FitMoonLimb(const GreyWindow& window, const PixelCircle& circle,
     const double rp = fit.R / scale;
     const double lx = centre.X - window.Left, ly = centre.Y - window.Top;
     double mx = 0.0, my = 0.0;
-    std::size_t lit = 0;
+    std::size_t litPixels = 0;
     for (int y = std::max(0, int(ly - rp)); y <= std::min(h - 1, int(ly + rp) + 1); ++y) {
       for (int x = std::max(0, int(lx - rp)); x <= std::min(w - 1, int(lx + rp) + 1); ++x) {
         const double dx = x - lx, dy = y - ly;
@@ -312,28 +386,74 @@ CentringResult FitMoonLimb(const GreyWindow& window, const PixelCircle& circle,
         if (window.Samples[std::size_t(y) * w + x] < lv.Edge) continue;
         mx += dx;
         my += dy;
-        ++lit;
+        ++litPixels;
       }
     }
-    if (lit > 0) {
-      mx /= double(lit);
-      my /= double(lit);
+    if (litPixels > 0) {
+      mx /= double(litPixels);
+      my /= double(litPixels);
     }
-    const double moment = std::hypot(mx, my);
+    double moment = std::hypot(mx, my);
+    // Clearly less than full: the half of the disc towards the lit centroid. Near full that
+    // centroid hardly moves and a slip of the centre could turn it round; then all edge points
+    // are taken, and the fit drops those inside the circle more readily than those outside
+    // it (always: the terminator lies inside the limb, never outside).
+    bool half = moment > HalfMoonMoment * rp;
+    if (lit.Known) {
+      // The caller's ephemeris knows better, above all near full.
+      half = lit.LitFraction < FullMoonFraction;
+      mx = lit.TowardsX;
+      my = lit.TowardsY;
+      moment = std::hypot(mx, my);
+      if (!(moment > 0.0)) half = false;
+    }
     for (EdgePoint& e : points) {
-      e.Kept = std::fabs(Residual(fit, e.P)) <= std::max(3.0 * std::sqrt(variance), 2.0 * scale);
-      if (moment > FullMoonMoment * rp) {
-        const double along = ((e.X - centre.X) * mx + (e.Y - centre.Y) * my) / moment;
-        if (along < LitArcCut * rp) e.Kept = false;
-      }
+      e.Eligible = !half || ((e.X - centre.X) * mx + (e.Y - centre.Y) * my) / moment >= LitArcCut * rp;
+      // Start from the points on the circle so far: a start that took the terminator in too
+      // would be pulled towards it before the rejection could tell the two apart.
+      e.Kept = e.Eligible && std::fabs(Residual(fit, e.P)) <= std::max(3.0 * std::sqrt(variance), RansacTolerance * scale);
     }
-    if (!FitCircle(points, fit, RejectionFloor * scale, solution, variance)) {
+    if (!FitCircle(points, fit, RejectionFloor * scale, solution, variance, InsideSigmas)) {
       return Failure(CentringReason::NoLimb);
     }
     const PlanePoint c = toPixel(fit.U, fit.V);
     cx = c.X - window.Left;
     cy = c.Y - window.Top;
     radiusPixels = fit.R / scale;
+  }
+
+  // The pixels of the lit limb's band, between rays whose edge points were kept.
+  {
+    std::vector<std::uint8_t> keptRay(std::size_t(rays), 0);
+    for (const EdgePoint& e : points)
+      if (e.Kept) keptRay[std::size_t(e.Ray)] = 1;
+    std::vector<EdgeSample> samples;
+    const double reach = radiusPixels + EdgeBandPixels + 1.0;
+    for (int y = std::max(0, int(cy - reach)); y <= std::min(h - 1, int(cy + reach) + 1); ++y) {
+      for (int x = std::max(0, int(cx - reach)); x <= std::min(w - 1, int(cx + reach) + 1); ++x) {
+        const double dx = x - cx, dy = y - cy, d = std::hypot(dx, dy);
+        if (std::fabs(d - radiusPixels) > EdgeBandPixels + 0.5) continue;
+        double turn = std::atan2(dy, dx) / TwoPi;
+        if (turn < 0.0) turn += 1.0;
+        const int ray = int(turn * rays) % rays;
+        if (!keptRay[std::size_t(ray)] || !keptRay[std::size_t((ray + 1) % rays)]) continue;
+        EdgeSample e;
+        e.P = toPlane(window.Left + x, window.Top + y);
+        if (std::fabs(std::hypot(e.P.X - fit.U, e.P.Y - fit.V) - fit.R) > EdgeBandPixels * scale) continue;
+        e.V = window.Samples[std::size_t(y) * w + x];
+        samples.push_back(e);
+      }
+    }
+    PlaneCircle edge = fit;
+    LeastSquaresSolution edgeSolution;
+    double edgeVariance = 0.0;
+    if (!FitBlurredEdge(samples, edge, scale, lv.Sky, lv.Bright, edgeSolution, edgeVariance) ||
+        std::hypot(edge.U - fit.U, edge.V - fit.V) > 0.5 * scale || std::fabs(edge.R - fit.R) > 1.0 * scale) {
+      return Failure(CentringReason::NoLimb);
+    }
+    fit = edge;
+    solution = edgeSolution;
+    variance = edgeVariance;
   }
 
   CentringResult result;

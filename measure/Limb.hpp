@@ -27,10 +27,20 @@ struct PlaneMapping {
   std::function<PlanePoint(double u, double v)> ToPixel;  // the inverse: returns (x, y)
 };
 
+// Which side of the disc is lit, when the caller knows it from the ephemeris
+// (BrightLimbInPicture in TangentPlane.hpp). Without it the lit side is taken from the
+// picture: the centroid of the bright pixels; near full (above about 97 % lit) that is too
+// weak a signal and the terminator's sliver can pull the centre by a tenth of a pixel or more.
+struct LitSide {
+  bool Known = false;
+  double TowardsX = 0.0, TowardsY = 0.0;  // picture direction from the centre to the bright limb
+  double LitFraction = 0.0;               // of the disc, 0..1 (above 0.9995 the whole limb is used)
+};
+
 // The Moon inside (or about) the circle: the result's X, Y, R are the whole disc's centre
 // and radius in full-size pixels (R: the mean pixel distance of the fitted plane circle
 // from its centre), Sigma from the scatter of the edge points about the circle. The circle
 // may be some pixels off and up to about 1.5 times too large. Reasons as in Centring.hpp;
 // NoLimb when fewer than 12 edge points of a bright limb are found or no circle fits them.
 CentringResult FitMoonLimb(const GreyWindow& window, const PixelCircle& circle,
-                           const PlaneMapping& mapping = PlaneMapping());
+                           const PlaneMapping& mapping = PlaneMapping(), const LitSide& lit = LitSide());

@@ -13,7 +13,8 @@ namespace {
 
 constexpr double DegreesPerRadian = 1.0 / RadiansPerDegree;
 constexpr double ArcsecondsPerDegree = 3600.0;
-constexpr int PlatePasses = 3;
+constexpr int PlatePasses = 6;             // at most; three usually reach a micro-pixel
+constexpr double ConvergedPixels = 1e-6;  // the tangent point this near the picture's centre
 constexpr double MinimumReferencePixels = 1.0;
 
 TanParameters ParametersOf(const PlateSolution& plate) {
@@ -79,14 +80,15 @@ PlateResult SolvePlate(const SkyPixel& reference1, const SkyPixel& reference2, d
     result.Reason = PlateReason::SameReferencePixels;
     return result;
   }
-  const double apart = AngularDistance(reference1.Ra, reference1.Dec, reference2.Ra, reference2.Dec);
-  if (!(apart > 1e-9) || !(apart < Pi - 1e-9)) {
+  // The first tangent point: midway between the references (none when they are antipodal).
+  const Vector v1 = PolarToVector(PolarCoords{1.0, reference1.Ra, reference1.Dec});
+  const Vector v2 = PolarToVector(PolarCoords{1.0, reference2.Ra, reference2.Dec});
+  const Vector mid = VectorSum(v1, v2);
+  const Vector apart = VectorDifference(v1, v2);
+  if (!(apart.Length > 1e-9) || !(mid.Length > 1e-9)) {
     result.Reason = PlateReason::SameReferenceSky;
     return result;
   }
-  // The first tangent point: midway between the references.
-  const Vector mid = VectorSum(PolarToVector(PolarCoords{1.0, reference1.Ra, reference1.Dec}),
-                               PolarToVector(PolarCoords{1.0, reference2.Ra, reference2.Dec}));
   const PolarCoords start = VectorToPolar(mid);
   double tangentRa = start.Longitude * DegreesPerRadian, tangentDec = start.Latitude * DegreesPerRadian;
 
@@ -131,7 +133,7 @@ PlateResult SolvePlate(const SkyPixel& reference1, const SkyPixel& reference2, d
     // The sky point at the picture's centre: the next pass's tangent point.
     const double dx = centreX - x0, dy = centreY - y0;
     const double xi = p.Cd[0][0] * dx + p.Cd[0][1] * dy, eta = p.Cd[1][0] * dx + p.Cd[1][1] * dy;
-    if (pass + 1 == PlatePasses) break;
+    if (pass + 1 == PlatePasses || std::hypot(dx, dy) < ConvergedPixels) break;
     double ra = 0.0, dec = 0.0;
     const WcsOutcome o = about.PixelToSky(xi, eta, ra, dec);
     if (!o.Ok()) {
@@ -216,6 +218,34 @@ PlaneMapping SkyPlaneAbout(const PlateSolution& plate, double aboutX, double abo
     return PlanePoint{nan, nan};
   };
   return m;
+}
+
+LitSide BrightLimbInPicture(const PlateSolution& plate, double moonRa, double moonDec, double sunRa,
+                            double sunDec) {
+  LitSide lit;
+  const double dra = sunRa - moonRa;
+  const double angle = std::atan2(std::cos(sunDec) * std::sin(dra),
+                                  std::sin(sunDec) * std::cos(moonDec) - std::cos(sunDec) * std::sin(moonDec) * std::cos(dra));
+  // A point a little way from the Moon's centre towards that position angle.
+  constexpr double Step = 1e-4;  // radians
+  const Vector m = PolarToVector(PolarCoords{1.0, moonRa, moonDec});
+  const Vector east = MakeVector(-std::sin(moonRa), std::cos(moonRa), 0.0);
+  const Vector north = MakeVector(-std::sin(moonDec) * std::cos(moonRa), -std::sin(moonDec) * std::sin(moonRa),
+                                  std::cos(moonDec));
+  const double n = std::cos(angle) * Step, e = std::sin(angle) * Step;
+  const PolarCoords towards =
+      VectorToPolar(MakeVector(m.X + n * north.X + e * east.X, m.Y + n * north.Y + e * east.Y, m.Z + n * north.Z + e * east.Z));
+  const PixelResult from = SkyToPixel(plate, moonRa, moonDec);
+  const PixelResult to = SkyToPixel(plate, towards.Longitude, towards.Latitude);
+  if (!from.Ok || !to.Ok) return lit;
+  const double dx = to.X - from.X, dy = to.Y - from.Y, length = std::hypot(dx, dy);
+  if (!(length > 0.0)) return lit;
+  lit.Known = true;
+  lit.TowardsX = dx / length;
+  lit.TowardsY = dy / length;
+  const double elongation = AngularDistance(moonRa, moonDec, sunRa, sunDec);
+  lit.LitFraction = 0.5 * (1.0 - std::cos(elongation));
+  return lit;
 }
 
 namespace {

@@ -44,8 +44,9 @@ struct PlateResult {
 };
 
 // The similarity transform through the two references, about the sky point at
-// (centreX, centreY) (the picture's centre: ((width - 1) / 2, (height - 1) / 2)), found in
-// three passes (each taking the centre's sky point of the pass before as tangent point).
+// (centreX, centreY) (the picture's centre: ((width - 1) / 2, (height - 1) / 2)), found by
+// passes that each take the centre's sky point of the pass before as tangent point (the
+// first: midway between the references), until it lies within a micro-pixel of the centre.
 PlateResult SolvePlate(const SkyPixel& reference1, const SkyPixel& reference2, double centreX,
                        double centreY);
 
@@ -75,6 +76,14 @@ PixelResult SkyToPixel(const PlateSolution& plate, double ra, double dec);
 // sky centred near that point is a circle in this plane (up to a fraction of its offset
 // squared). Points WCSLIB cannot map become NaN.
 PlaneMapping SkyPlaneAbout(const PlateSolution& plate, double aboutX, double aboutY);
+
+// The Moon's lit side on the picture: the position angle of the bright limb from the Sun's
+// and the Moon's places (radians, apparent places of the date) turned into a picture
+// direction with the plate at the Moon's pixel, and the lit fraction from their elongation
+// (the phase angle taken as 180 degrees minus the elongation: good to a few tenths of a percent).
+// Known is false when WCSLIB cannot map the places.
+LitSide BrightLimbInPicture(const PlateSolution& plate, double moonRa, double moonDec, double sunRa,
+                            double sunDec);
 
 // The solution as a FITS header: 80-character cards (SIMPLE, BITPIX, NAXIS = 0, WCSAXES,
 // CTYPE, CUNIT, CRVAL, CRPIX, CD, RADESYS = 'GAPPT', DATE-OBS in UTC, COMMENT cards saying

@@ -2,6 +2,8 @@
 // crescent 25 % lit, the bright limb in any direction, rough starting circles, noise,
 // blur, JPEG, earthshine, a star at the limb, a soft terminator, and the Moon up to 5
 // degrees from the tangent point (the limb fitted on the sky through SkyPlaneAbout).
+// Between 97 % and 99.9 % lit the lit side comes from the ephemeris (LitSide): the picture
+// alone cannot tell the terminator's sliver from the limb there.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -25,6 +27,7 @@ struct MoonCase {
   double softness;
   int jpeg;
   double turn;           // degrees
+  bool litSideKnown;     // the ephemeris's lit side handed in (BrightLimbInPicture)
 };
 
 constexpr double MoonAngularRadius = 15.6 / 60.0 * RadiansPerDegree;
@@ -86,25 +89,32 @@ MoonShot Render(const MoonCase& k, std::uint32_t seed) {
 
 TEST(FitMoonLimb, CentreWithinSixHundredthsOfAPixelFromFullToCrescent) {
   const MoonCase cases[] = {
-      // name                 lit   PA   east north "/px  dx    dy   scale  es   star  soft jpeg turn
-      {"full",                1.00,   0,  0.0, 0.0, 30, 5.0,  0.0, 1.00, 0.00, false, 0.0, 85, 0},
-      {"gibbous 90 %",        0.90,  60,  0.0, 0.0, 30, 3.0, -4.0, 1.50, 0.00, false, 0.0, 85, 0},
-      {"gibbous 75 %",        0.75, 250,  0.0, 0.0, 30, -3.5, 3.5, 1.20, 0.00, false, 0.0, 85, 0},
-      {"half",                0.50, 120,  0.0, 0.0, 30, 0.0,  5.0, 1.50, 0.00, false, 0.0, 85, 0},
-      {"crescent 35 %",       0.35, 300,  0.0, 0.0, 30, -5.0, 0.0, 1.00, 0.00, false, 0.0, 85, 0},
-      {"crescent 25 %",       0.25,  20,  0.0, 0.0, 30, 3.0,  4.0, 1.50, 0.00, false, 0.0, 85, 0},
-      {"crescent 25 %, earthshine", 0.25, 200, 0.0, 0.0, 30, -4.0, -3.0, 1.30, 0.06, false, 0.0, 85, 0},
-      {"gibbous, earthshine", 0.80,  90,  0.0, 0.0, 30, 2.0,  2.0, 1.40, 0.05, false, 0.0, 85, 0},
-      {"half, star at limb",  0.55, 160,  0.0, 0.0, 30, 2.0, -3.0, 1.20, 0.00, true,  0.0, 85, 0},
-      {"crescent, star",      0.30,  45,  0.0, 0.0, 30, -2.0, 2.0, 1.10, 0.03, true,  0.0, 85, 0},
-      {"soft terminator",     0.65, 330,  0.0, 0.0, 30, 4.0,  3.0, 1.50, 0.00, false, 0.15, 85, 0},
-      {"4.5 deg east, half",  0.50,  80,  4.5, 0.0, 30, 3.0,  3.0, 1.30, 0.00, false, 0.0, 85, 0},
-      {"4 deg north, crescent", 0.28, 180, 0.0, 4.0, 30, -3.0, 4.0, 1.50, 0.00, false, 0.0, 85, 0},
-      {"5 deg off, turned",   0.60, 135,  3.5, -3.5, 30, 4.0, -3.0, 1.40, 0.02, false, 0.0, 85, 37},
-      {"size 2 start, gibbous", 0.85, 280, -2.5, 2.0, 30, 5.0, 0.0, 1.50, 0.00, false, 0.0, 85, 0},
-      {"10\"/px, crescent",   0.25, 100,  2.0, 3.0, 10, 5.0, -5.0, 1.50, 0.03, true,  0.0, 85, 12},
-      {"10\"/px, gibbous",    0.92, 210, -4.0, 1.0, 10, -4.0, 3.0, 1.20, 0.00, false, 0.0, 85, 0},
-      {"no jpeg, half",       0.50,  10,  0.0, 0.0, 30, 1.0, 1.0, 1.00, 0.00, false, 0.0, 0, 0},
+      // name                 lit   PA   east north "/px  dx    dy   scale  es   star  soft jpeg turn known
+      {"full",                1.00,   0,  0.0, 0.0, 30, 5.0,  0.0, 1.00, 0.00, false, 0.0, 85, 0, false},
+      {"full, 4.6 deg south", 1.00,   0,  0.0, -4.6, 30, 4.0, -3.0, 1.40, 0.02, false, 0.0, 85, 0, false},
+      {"99.7 %, known side",  0.997,  0,  0.0, -4.6, 30, 4.0, -3.0, 1.40, 0.02, false, 0.0, 85, 0, true},
+      {"99 %, known side",    0.99,  90,  0.0, 0.0, 30, -3.0, 4.0, 1.40, 0.02, false, 0.0, 85, 0, true},
+      {"98 %, known side",    0.98, 300,  3.0, 2.0, 30, 4.0,  2.0, 1.20, 0.00, false, 0.0, 85, 20, true},
+      {"95 %",                0.95, 200,  0.0, -4.6, 30, 4.0, -3.0, 1.40, 0.02, false, 0.0, 85, 0, false},
+      {"gibbous 90 %",        0.90,  60,  0.0, 0.0, 30, 3.0, -4.0, 1.50, 0.00, false, 0.0, 85, 0, false},
+      {"gibbous 75 %",        0.75, 250,  0.0, 0.0, 30, -3.5, 3.5, 1.20, 0.00, false, 0.0, 85, 0, false},
+      {"half",                0.50, 120,  0.0, 0.0, 30, 0.0,  5.0, 1.50, 0.00, false, 0.0, 85, 0, false},
+      {"crescent 35 %",       0.35, 300,  0.0, 0.0, 30, -5.0, 0.0, 1.00, 0.00, false, 0.0, 85, 0, false},
+      {"crescent 25 %",       0.25,  20,  0.0, 0.0, 30, 3.0,  4.0, 1.50, 0.00, false, 0.0, 85, 0, false},
+      {"crescent 25 %, known side", 0.25, 20, 0.0, 0.0, 30, 3.0, 4.0, 1.50, 0.00, false, 0.0, 85, 0, true},
+      {"crescent 25 %, earthshine", 0.25, 200, 0.0, 0.0, 30, -4.0, -3.0, 1.30, 0.06, false, 0.0, 85, 0, false},
+      {"gibbous, earthshine", 0.80,  90,  0.0, 0.0, 30, 2.0,  2.0, 1.40, 0.05, false, 0.0, 85, 0, false},
+      {"half, star at limb",  0.55, 160,  0.0, 0.0, 30, 2.0, -3.0, 1.20, 0.00, true,  0.0, 85, 0, false},
+      {"crescent, star",      0.30,  45,  0.0, 0.0, 30, -2.0, 2.0, 1.10, 0.03, true,  0.0, 85, 0, false},
+      {"soft terminator",     0.65, 330,  0.0, 0.0, 30, 4.0,  3.0, 1.50, 0.00, false, 0.15, 85, 0, false},
+      {"4.5 deg east, half",  0.50,  80,  4.5, 0.0, 30, 3.0,  3.0, 1.30, 0.00, false, 0.0, 85, 0, false},
+      {"4 deg north, crescent", 0.28, 180, 0.0, 4.0, 30, -3.0, 4.0, 1.50, 0.00, false, 0.0, 85, 0, false},
+      {"5 deg off, turned",   0.60, 135,  3.5, -3.5, 30, 4.0, -3.0, 1.40, 0.02, false, 0.0, 85, 37, false},
+      {"size 2 start, gibbous", 0.85, 280, -2.5, 2.0, 30, 5.0, 0.0, 1.50, 0.00, false, 0.0, 85, 0, false},
+      {"10\"/px, crescent",   0.25, 100,  2.0, 3.0, 10, 5.0, -5.0, 1.50, 0.03, true,  0.0, 85, 12, false},
+      {"10\"/px, gibbous",    0.92, 210, -4.0, 1.0, 10, -4.0, 3.0, 1.20, 0.00, false, 0.0, 85, 0, false},
+      {"10\"/px, 99.5 %, known", 0.995, 30, 1.0, -2.0, 10, 3.0, 3.0, 1.30, 0.02, false, 0.0, 85, 0, true},
+      {"no jpeg, half",       0.50,  10,  0.0, 0.0, 30, 1.0, 1.0, 1.00, 0.00, false, 0.0, 0, 0, false},
   };
   int count = 0;
   double largest = 0.0, largestOnPixels = 0.0;
@@ -123,7 +133,15 @@ TEST(FitMoonLimb, CentreWithinSixHundredthsOfAPixelFromFullToCrescent) {
       const GreyWindow window = CutGreyWindow(s.rgb.data(), s.photo.Width, s.photo.Height, 3,
                                               std::size_t(s.photo.Width) * 3,
                                               MoonWindowFor(start, s.photo.Width, s.photo.Height));
-      const CentringResult r = FitMoonLimb(window, start, plane);
+      LitSide lit;
+      if (k.litSideKnown) {
+        // The Sun seen from the observer is the Sun seen from the Moon to a few arc minutes.
+        const PolarCoords sun = VectorToPolar(s.moon.SunFromMoon);
+        lit = BrightLimbInPicture(rough, s.moon.Ra, s.moon.Dec, sun.Longitude, sun.Latitude);
+        ASSERT_TRUE(lit.Known);
+        EXPECT_NEAR(lit.LitFraction, k.lit, 0.003) << k.name;
+      }
+      const CentringResult r = FitMoonLimb(window, start, plane, lit);
       ASSERT_TRUE(r.Found()) << k.name << ": " << CentringReasonText(r.Reason, 2);
       const double error = std::hypot(r.X - s.truth.X, r.Y - s.truth.Y);
       EXPECT_LT(error, 0.06) << k.name << " seed " << seed << " (lit " << LitFraction(s.moon) << ")";
@@ -132,7 +150,7 @@ TEST(FitMoonLimb, CentreWithinSixHundredthsOfAPixelFromFullToCrescent) {
       EXPECT_GT(r.SigmaX, 0.0) << k.name;
       EXPECT_LT(r.SigmaX, 0.06) << k.name;
       largest = std::max(largest, error);
-      const CentringResult onPixels = FitMoonLimb(window, start);
+      const CentringResult onPixels = FitMoonLimb(window, start, PlaneMapping(), lit);
       largestOnPixels = std::max(largestOnPixels, std::hypot(onPixels.X - s.truth.X, onPixels.Y - s.truth.Y));
       ++count;
     }
