@@ -1,12 +1,19 @@
 // Limb: the Moon's centre and radius from the bright limb, whatever its phase.
-// Edge points are found along rays from the circle's centre (the outward drop of
-// brightness, located at the centroid of its gradient over +-2 pixels), taken only where
-// the drop is the limb (bright inside, sky outside, on the lit half of the disc: the
-// terminator is no circle), and fitted with a circle: RANSAC, then least squares with
-// outlier rejection, twice (the second time along rays from the first centre).
-// The fit is made in a plane handed in by the caller in which the limb is a circle
-// (standard coordinates about the Moon: SkyPlaneAbout in TangentPlane.hpp; a mapping that
-// also undoes refraction); without one it is made on the picture's pixels.
+// 1. Edge points along rays from the circle's centre: the outermost drop of brightness
+//    through half the lit level that has light over 3 pixels inside it and sky outside
+//    (a star beyond the limb, earthshine and the dark limb do not count), located at the
+//    centroid of its gradient over +-2 pixels.
+// 2. A circle through them: RANSAC (points on a candidate count for it, points outside it
+//    against it: the limb is the outermost circle), then least squares that drops points
+//    inside the circle sooner than points outside (the terminator lies inside the limb).
+// 3. Only the lit half is kept: the half towards the lit centroid, or the caller's LitSide.
+// 4. The same again along rays from the first centre; then the lit half's band of pixels
+//    (+-3 pixels about the limb) fitted as a blurred edge: centre, radius, edge width, sky
+//    and lit level, every pixel at its own distance (no interpolation between pixels).
+// All fits are made in a plane handed in by the caller in which the limb is a circle
+// (standard coordinates about the Moon: SkyPlaneAbout in TangentPlane.hpp; later a mapping
+// that also undoes refraction); without one on the picture's pixels. A circle fitted on
+// the pixels 4 to 5 degrees from the picture's centre is a fifth of a pixel off.
 // Pixel convention as in Centring.hpp.
 #pragma once
 
@@ -39,8 +46,11 @@ struct LitSide {
 
 // The Moon inside (or about) the circle: the result's X, Y, R are the whole disc's centre
 // and radius in full-size pixels (R: the mean pixel distance of the fitted plane circle
-// from its centre), Sigma from the scatter of the edge points about the circle. The circle
-// may be some pixels off and up to about 1.5 times too large. Reasons as in Centring.hpp;
-// NoLimb when fewer than 12 edge points of a bright limb are found or no circle fits them.
+// from its centre), Sigma from the edge fit's residuals. The circle may be some pixels off
+// and up to about 1.5 times too large (the window: MoonWindowFor). Reasons: those of
+// CheckCircleAndWindow; SaturatedOnly when all inside the circle is saturated;
+// NothingAboveNoise when nothing inside stands 10 rms above the sky; NoLimb when fewer
+// than 12 edge points of a bright limb are found or no circle fits them; CutByEdge when
+// the fitted disc reaches past the picture's edge; LibraryFailed when SEP refuses.
 CentringResult FitMoonLimb(const GreyWindow& window, const PixelCircle& circle,
                            const PlaneMapping& mapping = PlaneMapping(), const LitSide& lit = LitSide());

@@ -34,7 +34,7 @@ class TanProjection {
   const WcsOutcome& Setup() const { return setup_; }  // the outcome of wcsset
   // wcss2p: right ascension, declination (degrees) to FITS pixels.
   WcsOutcome SkyToPixel(double ra, double dec, double& p1, double& p2) const;
-  // wcsp2s: FITS pixels to right ascension in [0, 360) and declination (degrees).
+  // wcsp2s: FITS pixels to right ascension (as WCSLIB folds it) and declination (degrees).
   WcsOutcome PixelToSky(double p1, double p2, double& ra, double& dec) const;
 
  private:
