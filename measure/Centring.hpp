@@ -8,6 +8,7 @@
 // Reference objects (stars, planets): CentreReference. The Moon: FitMoonLimb (Limb.hpp).
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -68,6 +69,8 @@ struct CentringResult {
   double SigmaX = 0.0, SigmaY = 0.0;  // one-sigma uncertainty of X and Y, pixels
   std::string Detail;       // the library's message when Reason is LibraryFailed
   bool Found() const { return Reason == CentringReason::Found; }
+  // One number for both coordinates (the results file's "sigma"): their root mean square.
+  double Sigma() const { return std::sqrt(0.5 * (SigmaX * SigmaX + SigmaY * SigmaY)); }
 };
 
 // A star or planet inside the circle: SEP's background (one level of the window outside
