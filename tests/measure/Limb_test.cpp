@@ -28,6 +28,7 @@ struct MoonCase {
   int jpeg;
   double turn;           // degrees
   bool litSideKnown;     // the ephemeris's lit side handed in (BrightLimbInPicture)
+  double brightness = 200.0;  // of the lit part above the sky; above 235 it saturates
 };
 
 constexpr double MoonAngularRadius = 15.6 / 60.0 * RadiansPerDegree;
@@ -60,6 +61,7 @@ MoonShot Render(const MoonCase& k, std::uint32_t seed) {
   s.moon = MoonWithPhase(ra, dec, MoonAngularRadius, k.lit, k.limbAngle * RadiansPerDegree);
   s.moon.Earthshine = k.earthshine;
   s.moon.TerminatorSoftness = k.softness;
+  s.moon.Brightness = k.brightness;
   const PicturePoint at = ProjectToPicture(s.photo.Plate, ra, dec);
   s.photo.Plate.CentreX += size / 2.0 - 0.37 - at.X;
   s.photo.Plate.CentreY += size / 2.0 - 0.81 - at.Y;
@@ -114,6 +116,8 @@ TEST(FitMoonLimb, CentreWithinSixHundredthsOfAPixelFromFullToCrescent) {
       {"10\"/px, crescent",   0.25, 100,  2.0, 3.0, 10, 5.0, -5.0, 1.50, 0.03, true,  0.0, 85, 12, false},
       {"10\"/px, gibbous",    0.92, 210, -4.0, 1.0, 10, -4.0, 3.0, 1.20, 0.00, false, 0.0, 85, 0, false},
       {"10\"/px, 99.5 %, known", 0.995, 30, 1.0, -2.0, 10, 3.0, 3.0, 1.30, 0.02, false, 0.0, 85, 0, true},
+      {"overexposed gibbous", 0.70, 40, 1.0, 1.0, 30, 3.0, -3.0, 1.30, 0.01, false, 0.0, 85, 0, false, 600.0},
+      {"overexposed crescent", 0.30, 230, -3.0, 0.0, 30, -4.0, 2.0, 1.40, 0.01, false, 0.0, 85, 0, false, 900.0},
       {"no jpeg, half",       0.50,  10,  0.0, 0.0, 30, 1.0, 1.0, 1.00, 0.00, false, 0.0, 0, 0, false},
   };
   int count = 0;
@@ -146,7 +150,10 @@ TEST(FitMoonLimb, CentreWithinSixHundredthsOfAPixelFromFullToCrescent) {
       const double error = std::hypot(r.X - s.truth.X, r.Y - s.truth.Y);
       EXPECT_LT(error, 0.06) << k.name << " seed " << seed << " (lit " << LitFraction(s.moon) << ")";
       // Away from the tangent point the picture's disc is larger by up to sec^2 of the offset.
-      EXPECT_NEAR(r.R, radiusPixels, 0.01 * radiusPixels) << k.name;
+      // An overexposed limb's blur reaches the half level further out: the disc looks larger.
+      const double bloom = k.brightness > 235.0 ? 1.5 : 0.0;
+      EXPECT_GT(r.R, radiusPixels * 0.99) << k.name;
+      EXPECT_LT(r.R, radiusPixels * 1.01 + bloom) << k.name;
       EXPECT_GT(r.SigmaX, 0.0) << k.name;
       EXPECT_LT(r.SigmaX, 0.06) << k.name;
       largest = std::max(largest, error);
