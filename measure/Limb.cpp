@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "astro/Mathe.hpp"
+#include "measure/DiscEdge.hpp"
 #include "measure/LeastSquares.hpp"
 #include "measure/SepCalls.hpp"
 
@@ -26,7 +27,6 @@ constexpr double InsideSigmas = 2.5;      // points this far inside the circle a
 constexpr double InsideFloor = 0.05;      // pixels: ... but never nearer than this
 constexpr int MinimumEdgePoints = 12;
 constexpr double EdgeBandPixels = 3.0;    // the blurred-edge fit takes pixels this near the limb
-constexpr double EdgeOutlierSigmas = 4.0; // pixels off the edge model by more are dropped (stars)
 
 struct Samples {
   const float* data;
@@ -55,11 +55,6 @@ struct EdgePoint {
   bool Kept = true;
 };
 
-struct EdgeSample {
-  PlanePoint P;  // a pixel's centre in the fitting plane
-  double V = 0.0;
-  bool Kept = true;
-};
 
 struct PlaneCircle {
   double U = 0.0, V = 0.0, R = 0.0;
@@ -195,50 +190,6 @@ bool FitCircle(std::vector<EdgePoint>& points, PlaneCircle& circle, double floor
     variance = sum / std::max(1, n - 3);
     if (!changed) return true;
   }
-  return true;
-}
-
-// The limb as a blurred edge, v = lo + (hi - lo) Phi((R - d) / s) with d the plane
-// distance of a pixel from the centre, fitted to the pixels of the lit limb's band: no
-// interpolation between pixels, every pixel at its own distance. Parameters: centre,
-// radius, edge width, sky and lit levels. Pixels far off the model (a star) are dropped.
-bool FitBlurredEdge(std::vector<EdgeSample>& samples, PlaneCircle& circle, double scale, double sky,
-                    double bright, LeastSquaresSolution& last, double& variance) {
-  double p[6] = {circle.U, circle.V, circle.R, 0.8 * scale, sky, bright};
-  for (int iteration = 0; iteration < 14; ++iteration) {
-    LeastSquares ls(6);
-    int n = 0;
-    for (const EdgeSample& e : samples) {
-      if (!e.Kept) continue;
-      const double dx = e.P.X - p[0], dy = e.P.Y - p[1], d = std::hypot(dx, dy);
-      if (d == 0.0) continue;
-      const double z = (p[2] - d) / p[3];
-      const double cdf = 0.5 * std::erfc(-z / std::sqrt(2.0));
-      const double pdf = std::exp(-0.5 * z * z) / std::sqrt(TwoPi);
-      const double step = (p[5] - p[4]) * pdf / p[3];
-      const double row[6] = {step * dx / d, step * dy / d, step, -step * z, 1.0 - cdf, cdf};
-      ls.AddRow(row, e.V - (p[4] + (p[5] - p[4]) * cdf));
-      ++n;
-    }
-    if (n < 6 * MinimumEdgePoints) return false;
-    last = ls.Solve();
-    if (!last.Ok) return false;
-    for (int k = 0; k < 6; ++k) p[k] += last.Step[k];
-    if (!(p[3] > 0.05 * scale) || !(p[3] < 5.0 * scale) || !(p[5] > p[4])) return false;
-    variance = last.SumOfSquares / std::max(1, n - 6);
-    if (iteration == 4 || iteration == 8) {
-      // Drop what the edge does not explain, measured against the fit so far.
-      const double band = EdgeOutlierSigmas * std::sqrt(variance);
-      for (EdgeSample& e : samples) {
-        const double d = std::hypot(e.P.X - p[0], e.P.Y - p[1]);
-        const double model = p[4] + (p[5] - p[4]) * 0.5 * std::erfc(-((p[2] - d) / p[3]) / std::sqrt(2.0));
-        e.Kept = std::fabs(e.V - model) <= band;
-      }
-    } else if (iteration > 8 && std::hypot(last.Step[0], last.Step[1]) < 1e-6 * scale) {
-      break;
-    }
-  }
-  circle = PlaneCircle{p[0], p[1], p[2]};
   return true;
 }
 
@@ -437,23 +388,20 @@ CentringResult FitMoonLimb(const GreyWindow& window, const PixelCircle& circle,
         if (turn < 0.0) turn += 1.0;
         const int ray = int(turn * rays) % rays;
         if (!keptRay[std::size_t(ray)] || !keptRay[std::size_t((ray + 1) % rays)]) continue;
-        EdgeSample e;
-        e.P = toPlane(window.Left + x, window.Top + y);
-        if (std::fabs(std::hypot(e.P.X - fit.U, e.P.Y - fit.V) - fit.R) > EdgeBandPixels * scale) continue;
-        e.V = window.Samples[std::size_t(y) * w + x];
-        samples.push_back(e);
+        const PlanePoint p = toPlane(window.Left + x, window.Top + y);
+        if (std::fabs(std::hypot(p.X - fit.U, p.Y - fit.V) - fit.R) > EdgeBandPixels * scale) continue;
+        samples.push_back(EdgeSample{p.X, p.Y, window.Samples[std::size_t(y) * w + x], true});
       }
     }
-    PlaneCircle edge = fit;
-    LeastSquaresSolution edgeSolution;
-    double edgeVariance = 0.0;
-    if (!FitBlurredEdge(samples, edge, scale, lv.Sky, lv.Bright, edgeSolution, edgeVariance) ||
-        std::hypot(edge.U - fit.U, edge.V - fit.V) > 0.5 * scale || std::fabs(edge.R - fit.R) > 1.0 * scale) {
+    const DiscEdgeFit edge =
+        FitDiscEdge(samples, DiscEdge{fit.U, fit.V, fit.R, 0.0, lv.Sky, lv.Bright}, scale, 6 * MinimumEdgePoints);
+    if (!edge.Ok || std::hypot(edge.Edge.X - fit.U, edge.Edge.Y - fit.V) > 0.5 * scale ||
+        std::fabs(edge.Edge.R - fit.R) > 1.0 * scale) {
       return Failure(CentringReason::NoLimb);
     }
-    fit = edge;
-    solution = edgeSolution;
-    variance = edgeVariance;
+    fit = PlaneCircle{edge.Edge.X, edge.Edge.Y, edge.Edge.R};
+    solution = edge.Last;
+    variance = edge.Variance;
   }
 
   CentringResult result;
