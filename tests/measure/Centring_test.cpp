@@ -128,6 +128,43 @@ TEST(CentreReference, SaturatedPlanetsAtTheCentreOfTheirPlateau) {
   std::printf("reference planets: %d cases, largest error %.4f px\n", count, largest);
 }
 
+// A saturated disc anywhere within its pixel: its flat top sampled on the pixel grid moves
+// the centroid by the disc's place in the pixel, so the places are swept (a blur of 0.8
+// pixel sigma, as seeing and optics give a small planet; JPEG at one column of places).
+TEST(CentreReference, SaturatedPlanetsAtAnyPlaceWithinTheirPixel) {
+  const struct {
+    double radius, brightness;
+  } sizes[] = {{2.0, 300}, {2.5, 600}, {3.5, 900}, {5.0, 1500}, {4.0, 260}};
+  int count = 0;
+  double largest = 0.0;
+  for (const auto& size : sizes) {
+    for (int i = 0; i < 7; ++i) {
+      for (int j = 0; j < 4; ++j) {
+        Shot s;
+        s.photo = SmallPhoto(160, 160);
+        s.photo.Blur = 0.8;
+        s.photo.Seed = std::uint32_t(count + 1);
+        s.photo.JpegQuality = i == 2 ? 85 : 0;
+        SyntheticPlanet planet;
+        SkyAtPixel(s.photo.Plate, 80.0 + 0.15 * i, 80.0 + 0.25 * j, planet.Ra, planet.Dec);
+        planet.RadiusPixels = size.radius;
+        planet.Brightness = size.brightness;
+        s.photo.Planets.push_back(planet);
+        s.rgb = RenderPhoto(s.photo);
+        const PicturePoint truth = ProjectToPicture(s.photo.Plate, planet.Ra, planet.Dec);
+        const PixelCircle start{std::round(truth.X + 1.0), std::round(truth.Y + 1.0), size.radius + 3.0};
+        const CentringResult r = Centre(s, start);
+        ASSERT_TRUE(r.Found()) << size.radius << " at " << i << ", " << j;
+        const double error = std::hypot(r.X - truth.X, r.Y - truth.Y);
+        EXPECT_LT(error, 0.05) << "radius " << size.radius << " at +" << 0.15 * i << ", +" << 0.25 * j;
+        largest = std::max(largest, error);
+        ++count;
+      }
+    }
+  }
+  std::printf("saturated planets across their pixel: %d cases, largest error %.4f px\n", count, largest);
+}
+
 // Bad input: a reason and no centre, from both the reference and the Moon centring.
 TEST(Centring, BadInputGivesItsReasonAndNoCentre) {
   Shot flat;
