@@ -13,7 +13,6 @@
 namespace {
 
 constexpr double ArcsecondsPerPixel = 30.0;
-constexpr double FwhmPerSigma = 2.3548200450309493;
 
 struct Shot {
   SyntheticPhoto photo;

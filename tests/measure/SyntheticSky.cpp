@@ -12,7 +12,6 @@
 namespace {
 
 constexpr double MoonRadiusEarthRadii = 0.2725;
-constexpr double FwhmPerSigma = 2.3548200450309493;
 constexpr int MoonSubsamples = 8;    // per pixel side
 constexpr int PlanetSubsamples = 8;
 

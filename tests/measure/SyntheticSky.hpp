@@ -14,6 +14,8 @@
 #include "astro/Mathe.hpp"
 #include "examples/platefit/SkyProjection.hpp"
 
+constexpr double FwhmPerSigma = 2.3548200450309493;  // of a Gaussian: 2 sqrt(2 ln 2)
+
 struct SyntheticStar {
   double Ra = 0.0, Dec = 0.0;  // radians
   double Peak = 100.0;         // above the sky, 8-bit units, before the blur

@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr double ArcsecondsPerRadian = 3600.0 / RadiansPerDegree;
 
 // The sky point (east, north) degrees away from (ra, dec) in standard coordinates.
 void Offset(double ra, double dec, double east, double north, double& outRa, double& outDec) {
