@@ -23,7 +23,7 @@ DiscEdgeFit FitDiscEdge(std::vector<EdgeSample>& samples, const DiscEdge& start,
     int n = 0;
     for (const EdgeSample& e : samples) {
       if (!e.Kept) continue;
-      const double dx = e.X - p[0], dy = e.Y - p[1], d = std::hypot(dx, dy);
+      const double dx = e.X - p[0], dy = e.Y - p[1], d = std::sqrt(dx * dx + dy * dy);
       if (d == 0.0) continue;
       const double z = (p[2] - d) / p[3];
       const double cdf = Phi(z);

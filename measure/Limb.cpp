@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr double CoarseStep = 0.5;        // pixels along a ray while looking for the drop
+constexpr double CoarseStep = 1.0;        // pixels along a ray while looking for the drop
 constexpr double FineStep = 0.25;         // pixels along a ray while locating it
 constexpr double GradientReach = 2.0;     // the gradient's centroid over +-2 pixels
 constexpr double LitBandPixels = 3.0;     // a limb has at least this much light inside it
@@ -131,7 +131,11 @@ bool CircleThrough(const PlanePoint& a, const PlanePoint& b, const PlanePoint& c
   return true;
 }
 
-double Residual(const PlaneCircle& c, const PlanePoint& p) { return std::hypot(p.X - c.U, p.Y - c.V) - c.R; }
+// Distances in the hot loops: sqrt of the sum of squares (hypot's care for overflow costs
+// a third of the fit, and these numbers are pixels).
+double Distance(double dx, double dy) { return std::sqrt(dx * dx + dy * dy); }
+
+double Residual(const PlaneCircle& c, const PlanePoint& p) { return Distance(p.X - c.U, p.Y - c.V) - c.R; }
 
 // Least squares on the kept points (Gauss-Newton), then the points outside
 // max(3 robust sigma, floor) dropped and the fit repeated until nothing changes.
@@ -147,7 +151,7 @@ bool FitCircle(std::vector<EdgePoint>& points, PlaneCircle& circle, double floor
       kept = 0;
       for (const EdgePoint& e : points) {
         if (!e.Kept) continue;
-        const double dx = e.P.X - circle.U, dy = e.P.Y - circle.V, d = std::hypot(dx, dy);
+        const double dx = e.P.X - circle.U, dy = e.P.Y - circle.V, d = Distance(dx, dy);
         if (d == 0.0) continue;
         const double row[3] = {-dx / d, -dy / d, -1.0};
         ls.AddRow(row, -(d - circle.R));
@@ -382,14 +386,14 @@ CentringResult FitMoonLimb(const GreyWindow& window, const PixelCircle& circle,
     const double reach = radiusPixels + EdgeBandPixels + 1.0;
     for (int y = std::max(0, int(cy - reach)); y <= std::min(h - 1, int(cy + reach) + 1); ++y) {
       for (int x = std::max(0, int(cx - reach)); x <= std::min(w - 1, int(cx + reach) + 1); ++x) {
-        const double dx = x - cx, dy = y - cy, d = std::hypot(dx, dy);
+        const double dx = x - cx, dy = y - cy, d = Distance(dx, dy);
         if (std::fabs(d - radiusPixels) > EdgeBandPixels + 0.5) continue;
         double turn = std::atan2(dy, dx) / TwoPi;
         if (turn < 0.0) turn += 1.0;
         const int ray = int(turn * rays) % rays;
         if (!keptRay[std::size_t(ray)] || !keptRay[std::size_t((ray + 1) % rays)]) continue;
         const PlanePoint p = toPlane(window.Left + x, window.Top + y);
-        if (std::fabs(std::hypot(p.X - fit.U, p.Y - fit.V) - fit.R) > EdgeBandPixels * scale) continue;
+        if (std::fabs(Distance(p.X - fit.U, p.Y - fit.V) - fit.R) > EdgeBandPixels * scale) continue;
         samples.push_back(EdgeSample{p.X, p.Y, window.Samples[std::size_t(y) * w + x], true});
       }
     }
