@@ -90,17 +90,17 @@ std::string CentringReasonText(CentringReason reason, int language) {
     case CentringReason::RadiusNotPositive:
       return german ? "Kreisradius nicht positiv" : "circle radius not positive";
     case CentringReason::OutsidePicture:
-      return german ? "Kreis ausserhalb des Bildes" : "circle outside the picture";
+      return german ? "Kreis außerhalb des Bildes" : "circle outside the picture";
     case CentringReason::FlatWindow:
       return german ? "Bild hier einfarbig" : "picture of one flat colour here";
     case CentringReason::SaturatedOnly:
-      return german ? "nur ueberbelichtete Pixel im Kreis" : "only saturated pixels in the circle";
+      return german ? "nur überbelichtete Pixel im Kreis" : "only saturated pixels in the circle";
     case CentringReason::CutByEdge:
       return german ? "Objekt vom Bildrand abgeschnitten" : "object cut by the picture's edge";
     case CentringReason::NothingAboveNoise:
-      return german ? "kein Objekt ueber dem Rauschen" : "no object above the noise";
+      return german ? "kein Objekt über dem Rauschen" : "no object above the noise";
     case CentringReason::LargerThanWindow:
-      return german ? "Objekt viel groesser als der Kreis" : "object far larger than the circle";
+      return german ? "Objekt viel größer als der Kreis" : "object far larger than the circle";
     case CentringReason::NoLimb:
       return german ? "kein heller Mondrand gefunden" : "no bright limb of the Moon found";
     case CentringReason::LibraryFailed:

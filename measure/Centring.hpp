@@ -59,7 +59,8 @@ enum class CentringReason {
   NoLimb,             // Moon: too few edge points of a bright limb, or no circle fits them
   LibraryFailed,      // SEP or WCSLIB refused (its message is in Detail)
 };
-// A short text for the hint line; language 1 German, 2 English.
+// A short text for the hint line; language 1 German, 2 English. UTF-8: the caller turns it
+// into the Windows code page as platefit's Texts do with theirs.
 std::string CentringReasonText(CentringReason reason, int language);
 
 struct CentringResult {

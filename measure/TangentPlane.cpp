@@ -60,7 +60,7 @@ std::string PlateReasonText(PlateReason reason, int language) {
   const bool german = language == 1;
   switch (reason) {
     case PlateReason::Solved:
-      return german ? "Platte geloest" : "plate solved";
+      return german ? "Platte gelöst" : "plate solved";
     case PlateReason::SameReferencePixels:
       return german ? "Bezugsobjekte an einer Stelle des Bildes" : "reference objects at one place on the picture";
     case PlateReason::SameReferenceSky:

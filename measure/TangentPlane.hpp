@@ -34,7 +34,7 @@ enum class PlateReason {
   ReferencesTooFar,     // a reference lies 90 degrees or more from the picture's centre
   LibraryFailed,        // WCSLIB refused (its message is in Detail)
 };
-std::string PlateReasonText(PlateReason reason, int language);  // 1 German, 2 English
+std::string PlateReasonText(PlateReason reason, int language);  // 1 German, 2 English; UTF-8
 
 struct PlateResult {
   PlateReason Reason = PlateReason::Solved;
