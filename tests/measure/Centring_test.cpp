@@ -164,6 +164,43 @@ TEST(CentreReference, SaturatedPlanetsAtAnyPlaceWithinTheirPixel) {
   std::printf("saturated planets across their pixel: %d cases, largest error %.4f px\n", count, largest);
 }
 
+// Any bit depth: the same photograph as 16-bit grey samples (times 257) gives the same
+// centres and radii as its 8-bit RGB form, for a star, a saturated planet and the Moon.
+TEST(Centring, SixteenBitSamplesGiveTheSameCentres) {
+  Shot s;
+  s.photo = SmallPhoto(400, 300);
+  s.photo.JpegQuality = 85;
+  SyntheticStar star;
+  SkyAtPixel(s.photo.Plate, 60.3, 70.6, star.Ra, star.Dec);
+  SyntheticPlanet planet;
+  SkyAtPixel(s.photo.Plate, 340.2, 60.7, planet.Ra, planet.Dec);
+  planet.Brightness = 900.0;
+  double moonRa = 0.0, moonDec = 0.0;
+  SkyAtPixel(s.photo.Plate, 200.4, 170.1, moonRa, moonDec);
+  s.photo.Stars = {star};
+  s.photo.Planets = {planet};
+  s.photo.Moons = {MoonWithPhase(moonRa, moonDec, 15.6 / 60.0 * RadiansPerDegree, 0.6, 1.0)};
+  s.rgb = RenderPhoto(s.photo);
+  std::vector<std::uint16_t> grey(s.rgb.size() / 3);
+  for (std::size_t i = 0; i < grey.size(); ++i) grey[i] = std::uint16_t(257 * s.rgb[3 * i]);
+  const auto deep = [&](const PixelRect& rect) {
+    return CutGreyWindow(grey.data(), s.photo.Width, s.photo.Height, 1, std::size_t(s.photo.Width), rect);
+  };
+  const PixelCircle circles[3] = {{61, 72, 5}, {338, 61, 8}, {203, 168, 40}};
+  for (int i = 0; i < 3; ++i) {
+    const PixelCircle& c = circles[i];
+    const int w = s.photo.Width, h = s.photo.Height;
+    const CentringResult eight = i < 2 ? CentreReference(WindowOf(s, ReferenceWindowFor(c, w, h)), c)
+                                       : FitMoonLimb(WindowOf(s, MoonWindowFor(c, w, h)), c);
+    const CentringResult sixteen = i < 2 ? CentreReference(deep(ReferenceWindowFor(c, w, h)), c)
+                                         : FitMoonLimb(deep(MoonWindowFor(c, w, h)), c);
+    ASSERT_TRUE(eight.Found() && sixteen.Found()) << i;
+    EXPECT_NEAR(sixteen.X, eight.X, 1e-3) << i;
+    EXPECT_NEAR(sixteen.Y, eight.Y, 1e-3) << i;
+    EXPECT_NEAR(sixteen.R, eight.R, 1e-3) << i;
+  }
+}
+
 // Bad input: a reason and no centre, from both the reference and the Moon centring.
 TEST(Centring, BadInputGivesItsReasonAndNoCentre) {
   Shot flat;
