@@ -15,6 +15,8 @@ constexpr double ExtentSigmas = 3.0;     // the visible extent of a reference ob
 constexpr double ExtentOfPeak = 0.01;    // ... or this fraction of its peak, if higher
 constexpr int WindowedRepeats = 3;       // SEP stops after 16 steps; go on from there
 constexpr int SepIterationLimit = 16;
+constexpr int MinimumSaturatedPixels = 3;    // from here a reference is a saturated disc
+constexpr double SaturatedWeightFactor = 3.2;  // its weight: 3.2 r_half / 2.35 (stars: 2)
 
 PixelRect SquareAround(const PixelCircle& c, double half, int pictureWidth, int pictureHeight) {
   PixelRect r;
@@ -230,10 +232,12 @@ CentringResult CentreReference(const GreyWindow& window, const PixelCircle& circ
   std::vector<int> stack{peakY * w + peakX}, region;
   seen[std::size_t(peakY) * w + peakX] = 1;
   bool atPictureEdge = false, atWindowEdge = false;
+  int saturatedPixels = 0;
   while (!stack.empty()) {
     const int i = stack.back();
     stack.pop_back();
     region.push_back(i);
+    if (IsSaturated(window, window.Samples[std::size_t(i)])) ++saturatedPixels;
     const int x = i % w, y = i / w;
     if (x == 0 || y == 0 || x == w - 1 || y == h - 1) {
       if (TouchesPictureEdge(window, x, y)) atPictureEdge = true;
@@ -252,7 +256,7 @@ CentringResult CentreReference(const GreyWindow& window, const PixelCircle& circ
   if (atWindowEdge) return Failure(CentringReason::LargerThanWindow);
 
   // First moments of the extent, then the radius that holds half its light: the weight of
-  // the windowed centroid (sigma = 2 r_half / 2.35, as SExtractor takes it).
+  // the windowed centroid.
   double sum = 0.0, sx = 0.0, sy = 0.0;
   for (int i : region) {
     const double v = data[i];
@@ -275,7 +279,10 @@ CentringResult CentreReference(const GreyWindow& window, const PixelCircle& circ
       break;
     }
   }
-  const double sigma = std::max(0.5, 2.0 * halfRadius / 2.35);
+  // A saturated disc's flat top, sampled on the pixel grid, moves a centroid by the disc's
+  // place within its pixels; a wider weight that takes in the whole rim halves that.
+  const double widthFactor = saturatedPixels >= MinimumSaturatedPixels ? SaturatedWeightFactor : 2.0;
+  const double sigma = std::max(0.5, widthFactor * halfRadius / 2.35);
 
   double x = x0, y = y0;
   for (int repeat = 0; repeat < WindowedRepeats; ++repeat) {

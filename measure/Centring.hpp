@@ -77,8 +77,9 @@ struct CentringResult {
 // A star or planet inside the circle: SEP's background (one level of the window outside
 // the circle) subtracted, the object's pixels above max(3 rms, 1 % of its peak) taken as
 // its visible extent, then SEP's windowed centroid iterated with a Gaussian weight of the
-// object's half-light size (a saturated plateau and its edge are weighted alike, so a flat
-// top gives the centre of the disc). Sigma from the noise of the background.
+// object's half-light size (sigma = 2 r_half / 2.35, as SExtractor takes it; 3.2 r_half /
+// 2.35 for a saturated disc, whose plateau and rim are weighted alike, so a flat top gives
+// the centre of the disc, not of its brightest noise). Sigma from the background's noise.
 CentringResult CentreReference(const GreyWindow& window, const PixelCircle& circle);
 
 // Shared by the reference and Moon centring: the checks that need no statistics.
