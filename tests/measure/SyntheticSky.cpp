@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr double MoonRadiusEarthRadii = 0.2725;
 constexpr int MoonSubsamples = 8;    // per pixel side
 constexpr int PlanetSubsamples = 8;
 
