@@ -11,6 +11,13 @@ namespace {
 const std::string Rule52(52, '=');
 const std::string AgainPrompt = "                           once more (y/n) ? ";
 const std::string PixelPrompt = "                     ";
+// Told after a report whose distance lies outside this range (the Moon's orbit spans
+// 55.9 to 63.8 Earth radii).
+constexpr double PlausibleDistanceLow = 55.0;
+constexpr double PlausibleDistanceHigh = 65.0;
+const std::string CheckTheAnswers =
+    "The distance lies outside 55 to 65 earth radii, where the moon's orbit runs; the answers "
+    "should be checked.";
 
 // ---- What a refused answer is told ---------------------------------------------------
 // Written in the Windows code page like every text of the program, shown through WinToDos.
@@ -28,6 +35,10 @@ const char* const MoonDeltaRange =
     "The moon's latitude (declination) must lie between -90\xB0 and +90\xB0.";
 const char* const DistanceUnreadable =
     "Please type the angle in degrees as a number, such as 15.18.";
+const char* const DistanceRange =
+    "The angular distance must lie between 0\xB0 and 180\xB0, both excluded.";
+const char* const NameCharacters =
+    "A name cannot hold control characters (such as NUL or tab); please type it again.";
 const char* const DayRange = "The day must be a whole number from 1 to 31.";
 const char* const MonthRange = "The month must be a whole number from 1 to 12.";
 const char* const YearRange = "The year must be a whole number from -4712 to 9999.";
@@ -52,7 +63,12 @@ const AngleRule LatitudeRule = AngleWithin(-90.0, 90.0, LatitudeRange);
 const AngleRule LongitudeRule = AngleWithin(-180.0, 360.0, LongitudeRange);
 const AngleRule MoonAlphaRule = AngleWithin(0.0, 360.0, MoonAlphaRange);
 const AngleRule MoonDeltaRule = AngleWithin(-90.0, 90.0, MoonDeltaRange);
-const RealRule DistanceRule{Said(DistanceUnreadable), {}};
+// Two reference objects at one place, or opposite, give the pictures no scale.
+const RealRule DistanceRule{Said(DistanceUnreadable), [](double degrees) {
+                              return degrees > 0.0 && degrees < 180.0 ? std::string()
+                                                                      : Said(DistanceRange);
+                            }};
+const TextRule NameRule{WithoutControlCharacters(Said(NameCharacters))};
 const IntegerRule DayRule = IntegerFrom(1, 31, DayRange);
 const IntegerRule MonthRule = IntegerFrom(1, 12, MonthRange);
 const IntegerRule YearRule = IntegerFrom(FirstCalendarYear, LastCalendarYear, YearRange);
@@ -100,8 +116,8 @@ void AskObserver(Terminal& terminal, ParallaxInput& input, int k) {
   ObserverInput& o = input.Observers[k];
   terminal.WriteLine(" Observer " + std::to_string(k + 1) + ":");
   terminal.WriteLine(" ===========");
-  terminal.ReadText(" Observer's name: ", o.ObserverName);
-  terminal.ReadText("Name of location = ", o.LocationName);
+  ReadText(terminal, " Observer's name: ", o.ObserverName, NameRule);
+  ReadText(terminal, "Name of location = ", o.LocationName, NameRule);
   terminal.WriteLine("geographical position:");
   ReadAngle(terminal, " latitude = ", o.LatitudeText, o.Latitude, LatitudeRule);
   ReadAngle(terminal,
@@ -204,6 +220,7 @@ void AskObservations(Terminal& terminal, ParallaxInput& input) {
 int RunSession(Terminal& terminal, ReportFiles& files, std::ostream& errors) {
   ParallaxInput input;
   ParallaxResult result;
+  bool reportLost = false;
   try {
     do {
       AskObservations(terminal, input);
@@ -212,16 +229,21 @@ int RunSession(Terminal& terminal, ReportFiles& files, std::ostream& errors) {
         terminal.WriteLine(outcome.Message);
         terminal.WriteLine("No report is written for this calculation.");
         terminal.WriteLine("");
-      } else if (input.Method == 1) {
-        WritePixelReport(input, result, files, terminal);
       } else {
-        WritePositionReport(input, result, files, terminal);
+        const ReportOutcome report = input.Method == 1
+                                         ? WritePixelReport(input, result, files, terminal)
+                                         : WritePositionReport(input, result, files, terminal);
+        reportLost = reportLost || !report.Written;
+        if (!(result.MoonDistance >= PlausibleDistanceLow &&
+              result.MoonDistance <= PlausibleDistanceHigh)) {
+          terminal.WriteLine(CheckTheAnswers);
+        }
       }
       terminal.ReadChar(AgainPrompt, input.AgainChar);
     } while (input.AgainChar != 'n');
   } catch (const TerminalClosed& closed) {
     errors << "dualsight: " << closed.what() << '\n';
-    return 1;
+    return reportLost ? ExitReportNotWritten : ExitInputEnded;
   }
-  return 0;
+  return reportLost ? ExitReportNotWritten : ExitFinished;
 }

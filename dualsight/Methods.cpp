@@ -1,6 +1,7 @@
 #include "dualsight/Methods.hpp"
 
 #include <cmath>
+#include <cstdio>
 
 #include "astro/AstrRout.hpp"
 #include "astro/SmallCircles.hpp"
@@ -15,6 +16,58 @@ constexpr double OneMinusEccentricitySquared = 1.0 - Eccentricity * Eccentricity
 constexpr double SmallestParallax = 1e-12;  // radians
 
 MethodOutcome Fault(const std::string& cause) { return MethodOutcome{false, "No result: " + cause}; }
+
+// ---- What the Earth and the Moon allow -----------------------------------------------
+constexpr double EarthEquatorialRadiusKm = 6378.14;
+// Observers closer together than 1 km see the Moon under directions less than 0.6 arc
+// seconds apart, below what a picture or a typed position resolves.
+constexpr double ShortestBaselineKm = 1.0;
+constexpr double ShortestBaseline = ShortestBaselineKm / EarthEquatorialRadiusKm;  // Earth radii
+// The Moon's smallest distance (the perigee of 1912 January 4, 356375 km): from there
+// the Earth's equatorial radius subtends the largest horizontal parallax, 1.0255 degrees,
+// and two places on the Earth see the Moon at most twice that apart, 2.051 degrees.
+constexpr double MoonSmallestDistanceKm = 356375.0;
+const double LargestParallax = 2.0 * std::asin(EarthEquatorialRadiusKm / MoonSmallestDistanceKm);
+
+std::string Figure(double value, int decimals) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
+  return buffer;
+}
+
+// The observers' baseline b (Earth radii) and, for methods 1 and 2, its part across the
+// line of sight: each must be at least ShortestBaseline.
+MethodOutcome CheckBaseline(const Vector& b, const Vector* sightLine) {
+  if (b.Length < ShortestBaseline) {
+    return Fault("the two observers stand " + Figure(b.Length * EarthEquatorialRadiusKm, 3) +
+                 " km apart; at least 1 km is needed to see the moon's parallax.");
+  }
+  if (sightLine != nullptr) {
+    const double across = b.Length * std::sin(AngleBetween(b, *sightLine));
+    if (across < ShortestBaseline) {
+      return Fault("across the line of sight the two observers stand only " +
+                   Figure(across * EarthEquatorialRadiusKm, 3) +
+                   " km apart (the line between them points along it); at least 1 km is "
+                   "needed to see the moon's parallax.");
+    }
+  }
+  return MethodOutcome{};
+}
+
+MethodOutcome CheckParallax(double parallax, const std::string& whatToCheck) {
+  if (parallax <= LargestParallax) return MethodOutcome{};
+  return Fault("the two views of the moon differ by " + Figure(parallax / RadiansPerDegree, 3) +
+               " degrees; seen from the earth they cannot differ by more than " +
+               Figure(LargestParallax / RadiansPerDegree, 3) + " degrees (check " + whatToCheck +
+               ").");
+}
+
+// A distance at or below the Earth's surface is no place the Moon can be seen at.
+MethodOutcome CheckDistance(double distance) {
+  if (distance > 1.0) return MethodOutcome{};
+  return Fault("the inputs put the moon " + Figure(distance, 2) +
+               " rE from the earth's centre, not above its surface; please check them.");
+}
 
 std::string ObserverText(int observer) { return "observer " + std::to_string(observer); }
 
@@ -145,8 +198,15 @@ MethodOutcome ParallaxFromPixels(const ParallaxInput& input, ParallaxResult& res
   }
   const Vector u = PolarToVector(PolarCoords{1.0, input.Ref1Alpha, input.Ref1Delta});
   const Vector b = VectorDifference(ObserverVector(input, 0), ObserverVector(input, 1));
+  if (const MethodOutcome baseline = CheckBaseline(b, &u); !baseline.Ok) return baseline;
+  if (const MethodOutcome views = CheckParallax(
+          r.Parallax, "the angular distance between the reference objects and the pixel positions");
+      !views.Ok) {
+    return views;
+  }
   r.MoonDistance = DistanceFromBaseline(b, u, r.Parallax);
   if (!AllFinite(r)) return NotFinite;
+  if (const MethodOutcome distance = CheckDistance(r.MoonDistance); !distance.Ok) return distance;
   result = r;
   return MethodOutcome{};
 }
@@ -163,8 +223,13 @@ MethodOutcome ParallaxFromPositions(const ParallaxInput& input, ParallaxResult& 
   }
   const Vector e1 = PolarToVector(PolarCoords{1.0, o1.MoonAlpha, o1.MoonDelta});
   const Vector b = VectorDifference(ObserverVector(input, 0), ObserverVector(input, 1));
+  if (const MethodOutcome baseline = CheckBaseline(b, &e1); !baseline.Ok) return baseline;
+  if (const MethodOutcome views = CheckParallax(r.Parallax, "the moon's positions"); !views.Ok) {
+    return views;
+  }
   r.MoonDistance = DistanceFromBaseline(b, e1, r.Parallax);
   if (!AllFinite(r)) return NotFinite;
+  if (const MethodOutcome distance = CheckDistance(r.MoonDistance); !distance.Ok) return distance;
   result = r;
   return MethodOutcome{};
 }
@@ -179,6 +244,7 @@ MethodOutcome IntersectLinesOfView(const ParallaxInput& input, ParallaxResult& r
   Vector e2 = PolarToVector(PolarCoords{1.0, o2.MoonAlpha, o2.MoonDelta});
 
   const Vector d = VectorDifference(p2, p1);
+  if (const MethodOutcome baseline = CheckBaseline(d, nullptr); !baseline.Ok) return baseline;
   const Vector difference = VectorDifference(e1, e2);
   const Vector sum = VectorSum(e1, e2);
   // 1 - c and 1 + c (c = e1.e2) as half the squared lengths of e1 - e2 and e1 + e2: the
@@ -190,6 +256,13 @@ MethodOutcome IntersectLinesOfView(const ParallaxInput& input, ParallaxResult& r
   if (CrossProduct(e1, e2).Length < 1e-12) {
     return Fault("the two lines of view are parallel (the same or the opposite position of the "
                  "moon for both observers), so they do not intersect.");
+  }
+  const double parallax = AngularDistance(o1.MoonAlpha, o1.MoonDelta, o2.MoonAlpha, o2.MoonDelta);
+  if (const MethodOutcome views = CheckParallax(
+          parallax, input.Method == 4 ? "the pixel positions and the reference objects' positions"
+                                      : "the moon's positions");
+      !views.Ok) {
+    return views;
   }
   const double a = DotProduct(d, difference) / oneMinusC;
   const double b = DotProduct(d, sum) / onePlusC;
@@ -204,8 +277,9 @@ MethodOutcome IntersectLinesOfView(const ParallaxInput& input, ParallaxResult& r
   r.MoonDistance = q1.Length;
   r.LineGap = VectorDifference(q1, q2).Length;
   if (t1 < 0.0) r.LineGap = -r.LineGap;
-  r.Parallax = AngularDistance(o1.MoonAlpha, o1.MoonDelta, o2.MoonAlpha, o2.MoonDelta);
+  r.Parallax = parallax;
   if (!AllFinite(r)) return NotFinite;
+  if (const MethodOutcome distance = CheckDistance(r.MoonDistance); !distance.Ok) return distance;
   result = r;
   return MethodOutcome{};
 }

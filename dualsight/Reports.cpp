@@ -1,8 +1,6 @@
 #include "dualsight/Reports.hpp"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <utility>
 
 #include "astro/NumberText.hpp"
@@ -18,11 +16,48 @@ std::string Own(const std::string& text, ReportCopy copy) {
   return copy == ReportCopy::File ? text : WinToDos(text);
 }
 
-std::string SafeFileName(std::string name) {
-  for (char& c : name) {
-    if (c == '/' || c == '\0') c = '_';
+// Length of the valid UTF-8 sequence at text[i], 0 when none starts there (overlong
+// forms, surrogates and code points beyond U+10FFFF are not valid).
+std::size_t Utf8SequenceAt(const std::string& text, std::size_t i) {
+  const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+  const unsigned char lead = byte(i);
+  if (lead < 0x80) return 1;
+  std::size_t length = 0;
+  unsigned char low = 0x80, high = 0xBF;  // the range of the second byte
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return 0;
   }
-  return name;
+  if (i + length > text.size()) return 0;
+  if (byte(i + 1) < low || byte(i + 1) > high) return 0;
+  for (std::size_t k = 2; k < length; ++k) {
+    if (byte(i + k) < 0x80 || byte(i + k) > 0xBF) return 0;
+  }
+  return length;
+}
+
+std::string SafeFileName(const std::string& name) {
+  std::string safe;
+  for (std::size_t i = 0; i < name.size();) {
+    const std::size_t length = Utf8SequenceAt(name, i);
+    if (length == 0 || name[i] == '/' || name[i] == '\0') {
+      safe += '_';
+      ++i;
+    } else {
+      safe.append(name, i, length);
+      i += length;
+    }
+  }
+  return safe;
 }
 
 std::string TitleLine(const ParallaxInput& input) {
@@ -69,19 +104,12 @@ ReportOutcome WriteReport(const std::string& fileName, const std::vector<std::st
 
 }  // namespace
 
-FolderReportFiles::FolderReportFiles(std::string folder) : folder_(std::move(folder)) {}
+FolderReportFiles::FolderReportFiles(std::string folder, FileSystemCalls calls)
+    : folder_(std::move(folder)), calls_(std::move(calls)) {}
 
 std::string FolderReportFiles::Write(const std::string& name, const std::string& bytes) {
   const std::string path = folder_ == "." ? name : folder_ + "/" + name;
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) return std::strerror(errno);
-  std::string reason;
-  if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) {
-    reason = std::strerror(errno);
-  }
-  if (std::fflush(file) != 0 && reason.empty()) reason = std::strerror(errno);
-  if (std::fclose(file) != 0 && reason.empty()) reason = std::strerror(errno);
-  return reason;
+  return WriteFileSafely(path, bytes, calls_).Reason;
 }
 
 std::string PixelReportFileName(const ParallaxInput& input) {

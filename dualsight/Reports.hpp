@@ -7,6 +7,7 @@
 
 #include "dualsight/Records.hpp"
 #include "terminal/KernDos.hpp"
+#include "terminal/SafeFile.hpp"
 
 // Where report files go. Write creates or overwrites the named file with the bytes and
 // returns an empty text on success, else the system's reason.
@@ -16,14 +17,16 @@ class ReportFiles {
   virtual std::string Write(const std::string& name, const std::string& bytes) = 0;
 };
 
-// Report files in a folder of the file system ("." is the current folder).
+// Report files in a folder of the file system ("." is the current folder), each written
+// whole or not at all (WriteFileSafely, through the given system calls).
 class FolderReportFiles : public ReportFiles {
  public:
-  explicit FolderReportFiles(std::string folder = ".");
+  explicit FolderReportFiles(std::string folder = ".", FileSystemCalls calls = SystemFileCalls());
   std::string Write(const std::string& name, const std::string& bytes) override;
 
  private:
   std::string folder_;
+  FileSystemCalls calls_;
 };
 
 // The file copy holds the names in the Windows code page; the console copy shows them
@@ -31,7 +34,8 @@ class FolderReportFiles : public ReportFiles {
 enum class ReportCopy { File, Console };
 
 // File names from the typed location names (console bytes, as Linux names are), with
-// every '/' (and NUL) replaced by '_' so that a name cannot point into another folder.
+// every '/' (and NUL) replaced by '_' so that a name cannot point into another folder,
+// and every byte that is not part of valid UTF-8 replaced by '_' too.
 std::string PixelReportFileName(const ParallaxInput& input);
 std::string PositionReportFileName(const ParallaxInput& input);
 

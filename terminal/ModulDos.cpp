@@ -101,6 +101,25 @@ RealCheck DegreesWithin(double lowDegrees, double highDegrees, const std::string
   return RealWithin(lowDegrees * RadiansPerDegree, highDegrees * RadiansPerDegree, message);
 }
 
+TextCheck WithoutControlCharacters(const std::string& message) {
+  return [=](const std::string& text) {
+    for (const char c : text) {
+      const auto byte = static_cast<unsigned char>(c);
+      if (byte < 0x20 || byte == 0x7F) return message;
+    }
+    return std::string();
+  };
+}
+
+void ReadText(Terminal& terminal, const std::string& prompt, std::string& text,
+              const TextRule& rule) {
+  AskUntilTaken(terminal, prompt, text, false, RefusedText::Forgotten,
+                [&](const std::string& answer, std::string& refusal) {
+                  if (rule.Check) refusal = rule.Check(answer);
+                  return refusal.empty();
+                });
+}
+
 void ReadReal(Terminal& terminal, const std::string& prompt, std::string& text, double& value,
               const RealRule& rule) {
   const auto convert = [&](const std::string& answer, double& v) {

@@ -39,6 +39,11 @@ struct IntegerRule {
   std::string Unreadable;  // said when the text is no 32-bit integer
   IntegerCheck Check;      // none: every integer is taken
 };
+// Judges a typed text: an empty text takes it, any other is the line that refuses it.
+using TextCheck = std::function<std::string(const std::string& text)>;
+struct TextRule {
+  TextCheck Check;         // none: every text is taken
+};
 struct AngleRule {
   std::string Unreadable;  // said when the text is no angle: name the forms with examples
   RealCheck Check;         // judges the angle in radians; none: every angle is taken
@@ -49,11 +54,18 @@ RealCheck RealWithin(double low, double high, const std::string& message);
 IntegerCheck IntegerWithin(std::int32_t low, std::int32_t high, const std::string& message);
 // For angles: the bounds in degrees, the angle judged in radians.
 RealCheck DegreesWithin(double lowDegrees, double highDegrees, const std::string& message);
+// Refuses with message a text that holds a control character (bytes 0 to 31 and 127:
+// NUL, tab, escape and the like), so that names stay printable in files and on screens.
+TextCheck WithoutControlCharacters(const std::string& message);
 
 void ReadReal(Terminal& terminal, const std::string& prompt, std::string& text, double& value,
               const RealRule& rule);
 void ReadInteger(Terminal& terminal, const std::string& prompt, std::string& text,
                  std::int32_t& value, const IntegerRule& rule);
+// Asks until the rule takes the text (an empty answer keeps the default, which is judged
+// too). No BEL.
+void ReadText(Terminal& terminal, const std::string& prompt, std::string& text,
+              const TextRule& rule);
 // Asks until the text is an angle that the rule takes (value in radians). No BEL.
 void ReadAngle(Terminal& terminal, const std::string& prompt, std::string& text, double& value,
                const AngleRule& rule);

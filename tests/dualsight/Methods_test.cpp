@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "astro/AstrRout.hpp"
@@ -195,10 +196,15 @@ Approach ClosestApproach(const Vector& p1, const Vector& e1, const Vector& p2, c
 const Vector p1 = ObserverAt(54.325, 10.1333);
 const Vector p2 = ObserverAt(-22.57, 17.0836);
 
-// Observer 1 looking away from the region where observer 2's line passes.
-Vector Behind() {
-  const Vector x = Scaled(Unit(160.5 * Degree, 9.7 * Degree), 60.0);
-  return Scaled(UnitOf(VectorDifference(x, p1)), -1.0);
+// Lines of view that diverge: both look towards the Moon's region, 1 degree apart, but
+// they pass closest 60 Earth radii behind observer 1 (observer 2's line passes 0.01 rE
+// from that point).
+const Vector BehindDirection = Unit(160.5 * Degree, 9.7 * Degree);
+Vector Behind1() { return BehindDirection; }
+Vector Behind2() {
+  const Vector behind = VectorSum(p1, Scaled(BehindDirection, -60.0));
+  const Vector aside = Scaled(UnitOf(Cross(BehindDirection, MakeVector(0, 0, 1))), 0.01);
+  return UnitOf(VectorDifference(p2, VectorSum(behind, aside)));
 }
 
 TEST(IntersectLinesOfView, SkewLinesGiveTheClosestPointOnObserver1sLineAndASignedGap) {
@@ -209,7 +215,7 @@ TEST(IntersectLinesOfView, SkewLinesGiveTheClosestPointOnObserver1sLineAndASigne
   const Case cases[] = {
       {"skew, in front", Unit(160 * Degree, 10 * Degree), Unit(160.8 * Degree, 9.4 * Degree)},
       {"skew, other way", Unit(160.8 * Degree, 9.4 * Degree), Unit(160 * Degree, 10 * Degree)},
-      {"closest point behind observer 1", Behind(), Unit(160.5 * Degree, 9.7 * Degree)},
+      {"closest point behind observer 1", Behind1(), Behind2()},
   };
   const ParallaxInput base = Observers(54.325, 10.1333, -22.57, 17.0836);
   for (const auto& c : cases) {
@@ -248,16 +254,19 @@ TEST(IntersectLinesOfView, DistanceBelongsToObserver1sLine) {
 
 // ---- Methods 1 and 2 --------------------------------------------------------------------------
 
-TEST(ParallaxFromPositions, ObserversAtOnePlaceGiveOneEarthRadius) {
+TEST(ParallaxFromPositions, ObserversAtOnePlaceGiveNoResult) {
+  // The formula would give one Earth radius: no baseline, no distance.
   ParallaxInput input = Observers(50, 7, 50, 7);
   input.Observers[0].MoonAlpha = 160 * Degree;
   input.Observers[0].MoonDelta = 10 * Degree;
   input.Observers[1].MoonAlpha = 161 * Degree;
   input.Observers[1].MoonDelta = 10 * Degree;
   ParallaxResult result;
-  ASSERT_TRUE(ParallaxFromPositions(input, result).Ok);
-  EXPECT_EQ(result.MoonDistance, 1.0);
-  EXPECT_NEAR(result.Parallax, AngularDistance(160 * Degree, 10 * Degree, 161 * Degree, 10 * Degree), 1e-15);
+  const MethodOutcome outcome = ParallaxFromPositions(input, result);
+  EXPECT_FALSE(outcome.Ok);
+  EXPECT_EQ(outcome.Message, "No result: the two observers stand 0.000 km apart; at least 1 km "
+                             "is needed to see the moon's parallax.");
+  EXPECT_EQ(result.MoonDistance, 0.0);
 }
 
 TEST(ParallaxFromPositions, ExactGeometryWithTheMoonAcrossTheBaseline) {
@@ -283,6 +292,46 @@ TEST(ParallaxFromPositions, ExactGeometryWithTheMoonAcrossTheBaseline) {
                           std::sqrt(1.0 - 0.25 * b.Length * b.Length);
   EXPECT_NEAR(result.MoonDistance, expected, 1e-9);
   EXPECT_NEAR(result.MoonDistance, 60.0, 0.05);
+}
+
+TEST(ParallaxFromPositions, ADistanceBelowTheEarthsSurfaceGivesNoResult) {
+  // Observers on the equator 90 degrees of longitude apart, looking nearly along their
+  // baseline, 2 degrees apart: the formula puts the Moon inside the Earth.
+  ParallaxInput input = Observers(0, 0, 0, 90);
+  const Vector p1 = ObserverAt(0, 0);
+  const Vector p2 = ObserverAt(0, 90);
+  const Vector b = VectorDifference(p1, p2);
+  const Vector up = MakeVector(0, 0, 1);
+  const Vector e1 = UnitOf(VectorSum(UnitOf(b), Scaled(up, 0.005)));
+  const Vector e2 = UnitOf(VectorSum(UnitOf(b), Scaled(up, 0.005 + 2.0 * Degree)));
+  Aim(input.Observers[0], e1);
+  Aim(input.Observers[1], e2);
+  const double t = std::acos(DotProduct(UnitOf(b), e1));
+  const double distance = 0.5 * b.Length * std::sin(t) / std::sin(0.5 * AngleBetween(e1, e2)) +
+                          std::sqrt(1.0 - 0.25 * b.Length * b.Length);
+  ASSERT_LT(distance, 0.95);
+  char figure[16];
+  std::snprintf(figure, sizeof figure, "%.2f", distance);
+  ParallaxResult result;
+  const MethodOutcome outcome = ParallaxFromPositions(input, result);
+  EXPECT_FALSE(outcome.Ok);
+  EXPECT_EQ(outcome.Message, std::string("No result: the inputs put the moon ") + figure +
+                                 " rE from the earth's centre, not above its surface; please "
+                                 "check them.");
+}
+
+TEST(ParallaxFromPositions, ABaselineAlongTheLineOfSightGivesNoResult) {
+  // Observer 1's line of view points along the baseline: nothing of it lies across.
+  ParallaxInput input = Observers(0, 0, 0, 90);
+  const Vector b = VectorDifference(ObserverAt(0, 0), ObserverAt(0, 90));
+  Aim(input.Observers[0], UnitOf(b));
+  Aim(input.Observers[1], UnitOf(VectorSum(UnitOf(b), Scaled(MakeVector(0, 0, 1), 0.01))));
+  ParallaxResult result;
+  const MethodOutcome outcome = ParallaxFromPositions(input, result);
+  EXPECT_FALSE(outcome.Ok);
+  EXPECT_EQ(outcome.Message, "No result: across the line of sight the two observers stand only "
+                             "0.000 km apart (the line between them points along it); at least "
+                             "1 km is needed to see the moon's parallax.");
 }
 
 ParallaxInput PixelInput() {
@@ -448,7 +497,42 @@ const std::string Parallel =
     "No result: the two lines of view are parallel (the same or the opposite position of the "
     "moon for both observers), so they do not intersect.";
 
+const std::string SamePlace =
+    "No result: the two observers stand 0.000 km apart; at least 1 km is needed to see the "
+    "moon's parallax.";
+void ObserverTwoAtOne(ParallaxInput& in) {
+  in.Observers[1].Latitude = in.Observers[0].Latitude;
+  in.Observers[1].Longitude = in.Observers[0].Longitude;
+}
+
 const FaultCase FaultCases[] = {
+    {"method 1, observers at one place", 1, ObserverTwoAtOne, SamePlace},
+    {"method 2, observers at one place", 2, ObserverTwoAtOne, SamePlace},
+    {"method 3, observers at one place", 3, ObserverTwoAtOne, SamePlace},
+    {"method 4, observers at one place", 4, ObserverTwoAtOne, SamePlace},
+    {"method 3, observers 0.9 km apart on the equator", 3,
+     [](ParallaxInput& in) {
+       // On the equator the observers stand one Earth radius (6378.14 km) from the axis.
+       in.Observers[0].Latitude = in.Observers[1].Latitude = 0.0;
+       in.Observers[1].Longitude = in.Observers[0].Longitude + 2.0 * std::asin(0.45 / 6378.14);
+     },
+     "No result: the two observers stand 0.900 km apart; at least 1 km is needed to see the "
+     "moon's parallax."},
+    {"method 2, opposite moon positions", 2,
+     [](ParallaxInput& in) { in.Observers[1].MoonAlpha = in.Observers[0].MoonAlpha + Pi;
+                             in.Observers[1].MoonDelta = -in.Observers[0].MoonDelta; },
+     "No result: the two views of the moon differ by 180.000 degrees; seen from the earth they "
+     "cannot differ by more than 2.051 degrees (check the moon's positions)."},
+    {"method 3, moon positions 3.5 degrees apart", 3,
+     [](ParallaxInput& in) { in.Observers[1].MoonAlpha = in.Observers[0].MoonAlpha;
+                             in.Observers[1].MoonDelta = in.Observers[0].MoonDelta + 3.5 * Degree; },
+     "No result: the two views of the moon differ by 3.500 degrees; seen from the earth they "
+     "cannot differ by more than 2.051 degrees (check the moon's positions)."},
+    {"method 3, observer 1 looking away from the moon", 3,
+     [](ParallaxInput& in) { in.Observers[0].MoonAlpha = in.Observers[1].MoonAlpha + Pi;
+                             in.Observers[0].MoonDelta = -in.Observers[1].MoonDelta + 0.5 * Degree; },
+     "No result: the two views of the moon differ by 179.500 degrees; seen from the earth they "
+     "cannot differ by more than 2.051 degrees (check the moon's positions)."},
     {"method 1, one picture's references at one pixel", 1,
      [](ParallaxInput& in) { in.Observers[1].Pixel[Reference2] = in.Observers[1].Pixel[Reference1]; },
      SamePixel2},

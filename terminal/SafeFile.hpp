@@ -1,0 +1,45 @@
+// SafeFile: every file the programs write goes to disk whole or not at all. The bytes
+// are written to a new file of a temporary name in the same folder, synced to the disk
+// and closed, and only then renamed onto the file's name. Each step's result is checked
+// here; when one fails the temporary file is removed, a file that had the name before
+// stays as it was, and the caller gets the file's name and the system's reason.
+#pragma once
+
+#include <sys/types.h>
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+// The system calls the writer makes (POSIX open, write, fsync, close, rename, unlink,
+// with their results and errno). A test hands in its own to make any step fail.
+struct FileSystemCalls {
+  std::function<int(const char* path, int flags, mode_t mode)> Open;
+  std::function<ssize_t(int fd, const void* bytes, size_t size)> Write;
+  std::function<int(int fd)> Sync;
+  std::function<int(int fd)> Close;
+  std::function<int(const char* from, const char* to)> Rename;
+  std::function<int(const char* path)> Remove;
+};
+// The calls of the running system.
+const FileSystemCalls& SystemFileCalls();
+
+// The steps of a write, in their order; the temporary file exists from Create on.
+enum class WriteStep { None, Create, Write, Sync, Close, Rename };
+
+struct SafeWriteResult {
+  bool Ok = true;
+  WriteStep FailedStep = WriteStep::None;
+  std::string Reason;   // the system's reason for the failed step (strerror); empty when Ok
+  std::string Message;  // "The file \"<path>\" could not be written: <Reason>."; empty when Ok
+};
+
+// Writes bytes to the file at path (created, or replaced as a whole; a symbolic link of
+// that name is replaced, not followed). The temporary file is ".<name>.<pid>-<n>.tmp"
+// beside it (the name cut to 64 bytes), created with mode 0666 less the umask, as the
+// final file would be.
+SafeWriteResult WriteFileSafely(const std::string& path, std::string_view bytes,
+                                const FileSystemCalls& calls = SystemFileCalls());
+
+// The system's text for an error number; never empty and never "Unknown error ...".
+std::string SystemReason(int error);
