@@ -193,6 +193,19 @@ TEST(ReportFileNames, TableOfCases) {
       {"slashes cannot leave the folder", "../etc", "a/b", '3', ".._etc+a_b(3).txt",
        ".._etc+a_b(3)35200920.00UT.txt"},
       {"slash as method character", "A", "B", '/', "A+B(_).txt", "A+B(_)35200920.00UT.txt"},
+      // Each byte that is not part of valid UTF-8 becomes one '_'.
+      {"Latin-1 byte and a cut sequence", "K\xF6ln", "\xC3", '3', "K_ln+_(3).txt",
+       "K_ln+_(3)35200920.00UT.txt"},
+      {"overlong slash", "a\xC0\xAF" "b", "\xE0\x80\xAF", '3', "a__b+___(3).txt",
+       "a__b+___(3)35200920.00UT.txt"},
+      {"surrogate and beyond U+10FFFF", "\xED\xA0\x80", "\xF4\x90\x80\x80", '3',
+       "___+____(3).txt", "___+____(3)35200920.00UT.txt"},
+      {"stray continuation bytes and 0xFF", "\x80\xBF", "\xFF\xFE", '3', "__+__(3).txt",
+       "__+__(3)35200920.00UT.txt"},
+      {"four-byte and three-byte letters kept", "\xF0\x9F\x8C\x95", "\xE2\x82\xAC", '3',
+       "\xF0\x9F\x8C\x95+\xE2\x82\xAC(3).txt", "\xF0\x9F\x8C\x95+\xE2\x82\xAC(3)35200920.00UT.txt"},
+      {"a lead byte before an ASCII letter", "\xC3" "A", "\xE2\x82" "x", '3', "_A+__x(3).txt",
+       "_A+__x(3)35200920.00UT.txt"},
   };
   for (const auto& c : cases) {
     ParallaxInput input;
@@ -273,7 +286,9 @@ TEST(WriteReport, TheSessionGoesOnToOnceMoreAfterAFailedFile) {
   MemoryReportFiles files;
   files.failing.insert("Kiel+L\xC3\xBC" "deritz(3)35200920.00UT.txt");
   std::ostringstream errors;
-  EXPECT_EQ(RunSession(terminal, files, errors), 0);
+  // The dialogue goes on; the exit status tells that a report was lost.
+  EXPECT_EQ(RunSession(terminal, files, errors), ExitReportNotWritten);
+  EXPECT_EQ(errors.str(), "");
   // The whole transcript is the usual one with the message before the first report.
   const std::string usual = [&] {
     ScriptedTerminal plain = ScriptedTerminal::FromStream(ReadFile(sessions + "method3_then_2.answers"), true);

@@ -218,6 +218,10 @@ const std::string TimeRange =
 const std::string Method = "Please answer 1, 2, 3 or 4.";
 const std::string Pixel = "A pixel position must be a whole number.";
 const std::string Distance = "Please type the angle in degrees as a number, such as 15.18.";
+const std::string DistanceRange =
+    "The angular distance must lie between 0\xC2\xB0 and 180\xC2\xB0, both excluded.";
+const std::string NameRefusal =
+    "A name cannot hold control characters (such as NUL or tab); please type it again.";
 
 const char* const Method3 = "method3_then_2";  // methods 3 and 2: the moon's coordinates
 const char* const Method4 = "method4_then_1";  // methods 4 and 1: pixels, angular distance
@@ -293,6 +297,17 @@ TEST(RefusedAnswers, EachSaysWhyAndTheNextGoodAnswerIsTaken) {
       {Method4, "                     y = ", "99999999999", Pixel, true},
       {Method4, "Angular distance", "15.18.0", Distance, true},
       {Method4, "Angular distance", "nan", Distance, true},
+      {Method4, "Angular distance", "0", DistanceRange, true},
+      {Method4, "Angular distance", "180", DistanceRange, true},
+      {Method4, "Angular distance", "-15", DistanceRange, true},
+      {Method4, "Angular distance", "-0", DistanceRange, true},
+      {Method4, "Angular distance", "1e308", DistanceRange, true},
+      {Method3, " Observer's name", std::string("Anna\0Schmidt", 12), NameRefusal, false},
+      {Method3, " Observer's name", "Anna\tSchmidt", NameRefusal, false},
+      {Method3, " Observer's name", "\x1B[31mAnna", NameRefusal, false},
+      {Method3, "Name of location", std::string("Kiel\0", 5), NameRefusal, false},
+      {Method3, "Name of location", "Kiel\x7F", NameRefusal, false},
+      {Method3, "Name of location", "Ki\x01" "el", NameRefusal, false},
   };
   std::map<std::string, NotedRun> bases;
   for (const char* session : {Method3, Method4}) {
@@ -354,7 +369,10 @@ TEST(RefusedAnswers, AnswersAtTheEdgesAreTaken) {
       {Method3, "  latitude = ", "-90"},
       {Method4, "Which method", "4"},
       {Method4, "                     x = ", "-2147483648"},
-      {Method4, "Angular distance", "1e308"},
+      {Method4, "Angular distance", "179.999"},
+      {Method4, "Angular distance", "0.001"},
+      {Method3, " Observer's name", "Anna \xE2\x80\x94 Schmidt"},
+      {Method3, "Name of location", "L\xC3\xBC" "deritz"},
   };
   for (const TakenCase& c : cases) {
     SCOPED_TRACE(std::string(c.session) + ": \"" + c.prompt + "\" answered \"" + c.answer + "\"");
@@ -367,7 +385,8 @@ TEST(RefusedAnswers, AnswersAtTheEdgesAreTaken) {
     EXPECT_EQ(run.questions.size(), base.questions.size());
     for (const std::string& message : {AngleForms, RaRange, DecRange, LatRange, LonRange,
                                        MoonRaRange, MoonDecRange, DayRange, MonthRange,
-                                       YearRange, TimeRange, Method, Pixel, Distance}) {
+                                       YearRange, TimeRange, Method, Pixel, Distance,
+                                       DistanceRange, NameRefusal}) {
       EXPECT_EQ(run.transcript.find(message), std::string::npos) << message;
     }
   }
@@ -427,6 +446,118 @@ TEST(RefusedAnswers, TheTwentyNinthOfFebruaryIsTakenInALeapYear) {
   EXPECT_NE(run.transcript.find("Two topocentric observations of moon, 2/29/2024, 20.00 UT\n"),
             std::string::npos);
   EXPECT_EQ(run.files.files.count("Kiel+L\xC3\xBC" "deritz(3)292202420.00UT.txt"), 1u);
+}
+
+// ---- Degenerate geometry ---------------------------------------------------------------
+
+const std::string SamePlace =
+    "No result: the two observers stand 0.000 km apart; at least 1 km is needed to see the "
+    "moon's parallax.";
+const std::string Parallel =
+    "No result: the two lines of view are parallel (the same or the opposite position of the "
+    "moon for both observers), so they do not intersect.";
+const std::string Opposite =
+    "No result: the two views of the moon differ by 180.000 degrees; seen from the earth they "
+    "cannot differ by more than 2.051 degrees (check the moon's positions).";
+const std::string NoReport = "No report is written for this calculation.";
+
+// A session's own answers with some replaced: (question, occurrence from 0, answer).
+struct Replacement {
+  const char* prompt;
+  int occurrence;
+  std::string answer;
+};
+std::vector<std::string> Edited(const char* session, const std::vector<Replacement>& edits) {
+  std::vector<std::string> answers = Lines(ReadFile(Sessions + session + ".answers"));
+  const NotedRun base = RunNoted(answers);
+  for (const Replacement& r : edits) {
+    int seen = 0;
+    std::size_t k = 0;
+    for (; k < base.questions.size(); ++k) {
+      if (base.questions[k].Prompt.rfind(r.prompt, 0) == 0 && seen++ == r.occurrence) break;
+    }
+    EXPECT_LT(k, base.questions.size()) << r.prompt << " #" << r.occurrence;
+    if (k < answers.size()) answers[k] = r.answer;
+  }
+  return answers;
+}
+
+// Observer 2 typed at observer 1's place; "n" after the first pass when once is set.
+std::vector<std::string> AtOnePlace(const char* session, const std::string& latitude,
+                                    const std::string& longitude, bool once) {
+  std::vector<Replacement> edits = {{" latitude = ", 1, latitude},
+                                    {" longitude (east", 1, longitude}};
+  if (once) edits.push_back({"                           once more", 0, "n"});
+  return Edited(session, edits);
+}
+
+// Each degenerate session says its reasons in order (a "No result" followed by the line
+// that no report is written, or a refused answer) and writes no report at all.
+TEST(DegenerateGeometry, EachSessionSaysWhyAndWritesNoReport) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> answers;
+    std::vector<std::string> reasons;
+    int status;
+  };
+  const Case cases[] = {
+      {"method 4, observers at one place", AtOnePlace(Method4, "54.325", "10.1333", true),
+       {SamePlace}, 0},
+      {"methods 4 and 1, observers at one place", AtOnePlace(Method4, "54.325", "10.1333", false),
+       {SamePlace, SamePlace}, 0},
+      {"method 3, observers at one place", AtOnePlace(Method3, "54d19m30", "10,1333", true),
+       {SamePlace}, 0},
+      {"methods 3 and 2, one place typed in two forms",
+       AtOnePlace(Method3, "54.325", "10.1333", false), {SamePlace, SamePlace}, 0},
+      {"methods 3 and 2, opposite positions of the moon",
+       Edited(Method3, {{" longitude = ", 1, "342.4052157147"}, {"  latitude = ", 1, "-8.3096484745"}}),
+       {Parallel, Opposite}, 0},
+      {"method 1, angular distance 0", {"1", "", "", "0"}, {DistanceRange}, 1},
+      {"method 1, angular distance 180", {"1", "", "", "180"}, {DistanceRange}, 1},
+      {"method 1, angular distance -15", {"1", "", "", "-15"}, {DistanceRange}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const NotedRun run = RunNoted(c.answers);
+    EXPECT_EQ(run.status, c.status);
+    EXPECT_EQ(run.files.writes, 0);
+    EXPECT_EQ(run.transcript.find("Two topocentric observations"), std::string::npos);
+    const std::vector<std::string> lines = Lines(run.transcript);
+    std::vector<std::string> said;
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+      // Without echo a line that follows an answer stands after its question's prompt.
+      if (const std::size_t at = lines[k].find("No result: "); at != std::string::npos) {
+        said.push_back(lines[k].substr(at));
+        EXPECT_TRUE(k + 1 < lines.size() && lines[k + 1] == NoReport) << lines[k];
+      } else if (const std::size_t at = lines[k].find(DistanceRange); at != std::string::npos) {
+        said.push_back(lines[k].substr(at));
+      }
+    }
+    EXPECT_EQ(said, c.reasons);
+  }
+}
+
+// A distance outside 55 to 65 Earth radii is reported as usual and then gets one line.
+TEST(DegenerateGeometry, ADistanceOutsideTheMoonsOrbitGetsALineAfterTheReport) {
+  const std::string check =
+      "The distance lies outside 55 to 65 earth radii, where the moon's orbit runs; the answers "
+      "should be checked.\n";
+  // The method 3 pass of the session with observer 2's moon 1m37s of right ascension
+  // further west: the lines of view meet at 52.86 Earth radii.
+  const NotedRun base = RunNoted(Lines(ReadFile(Sessions + Method3 + ".answers")));
+  const NotedRun near = RunNoted(Edited(Method3, {{" longitude = ", 1, "10h47m30s"}}));
+  EXPECT_NE(near.transcript.find("rMoon = 52.86 rE\n"), std::string::npos);
+  EXPECT_EQ(near.status, 0);
+  EXPECT_EQ(base.transcript.find(check), std::string::npos);
+  const std::size_t report = near.transcript.find("Two topocentric observations");
+  const std::size_t end = near.transcript.find("\n\n\n", report) + 3;
+  ASSERT_NE(report, std::string::npos);
+  EXPECT_EQ(near.transcript.compare(end, check.size(), check), 0);
+  EXPECT_EQ(near.transcript.find(check, end + 1), std::string::npos) << "said more than once";
+  // The report file holds the report alone.
+  for (const auto& [name, bytes] : near.files.files) {
+    EXPECT_EQ(bytes.find("earth radii"), std::string::npos) << name;
+  }
 }
 
 std::string FirstLines(const std::string& text, int count) {
