@@ -1,0 +1,331 @@
+// The safe file writer: a file is written whole or not at all. Every step is made to
+// fail through the writer's system calls, and a real small file system is filled up
+// and made read-only; each failure names the file and the system's reason and leaves
+// neither a file under the final name nor a temporary file.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+
+#include "terminal/SafeFile.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Bytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::set<std::string> Names(const fs::path& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename());
+  return names;
+}
+
+// A fresh folder, removed with everything in it at the end.
+class Scratch {
+ public:
+  Scratch() {
+    path_ = fs::temp_directory_path() /
+            ("moon-safefile-" + std::to_string(getpid()) + "-" + std::to_string(++count_));
+    fs::remove_all(path_);
+    fs::create_directories(path_);
+  }
+  ~Scratch() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+  const fs::path& Path() const { return path_; }
+
+ private:
+  fs::path path_;
+  static inline int count_ = 0;
+};
+
+// The system's calls with one step made to fail with an error number.
+FileSystemCalls FailingAt(WriteStep step, int error) {
+  FileSystemCalls calls = SystemFileCalls();
+  const auto fail = [error](auto result) {
+    errno = error;
+    return result;
+  };
+  switch (step) {
+    case WriteStep::Create:
+      calls.Open = [fail](const char*, int, mode_t) { return fail(-1); };
+      break;
+    case WriteStep::Write:
+      // The first write takes some bytes, as a disk that fills up midway does.
+      calls.Write = [fail, first = true](int fd, const void* bytes, size_t size) mutable {
+        if (first && size > 1) {
+          first = false;
+          return ::write(fd, bytes, size / 2);
+        }
+        return fail(static_cast<ssize_t>(-1));
+      };
+      break;
+    case WriteStep::Sync:
+      calls.Sync = [fail](int) { return fail(-1); };
+      break;
+    case WriteStep::Close:
+      calls.Close = [fail](int fd) {
+        ::close(fd);
+        return fail(-1);
+      };
+      break;
+    case WriteStep::Rename:
+      calls.Rename = [fail](const char*, const char*) { return fail(-1); };
+      break;
+    case WriteStep::None:
+      break;
+  }
+  return calls;
+}
+
+const std::string Report = "Two topocentric observations of moon, 5/3/2009, 20.00 UT\r\n"
+                           "measured geocentric distance of the moon: rMoon = 60.20 rE\r\n";
+
+TEST(WriteFileSafely, WritesTheBytesAndLeavesNoTemporaryFile) {
+  Scratch scratch;
+  const fs::path file = scratch.Path() / "Kiel+Windhoek(4)35200920.00UT.txt";
+  const SafeWriteResult first = WriteFileSafely(file, "an older and longer text");
+  ASSERT_TRUE(first.Ok) << first.Message;
+  const SafeWriteResult result = WriteFileSafely(file, Report);
+  EXPECT_TRUE(result.Ok);
+  EXPECT_EQ(result.FailedStep, WriteStep::None);
+  EXPECT_EQ(result.Reason, "");
+  EXPECT_EQ(result.Message, "");
+  EXPECT_EQ(Bytes(file), Report);
+  EXPECT_EQ(Names(scratch.Path()), std::set<std::string>{file.filename()});
+  // Mode 0666 less the umask, as a file made by fopen has.
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  EXPECT_EQ(fs::status(file).permissions(), static_cast<fs::perms>(0666 & ~mask));
+  // An empty text gives an empty file.
+  EXPECT_TRUE(WriteFileSafely(file, "").Ok);
+  EXPECT_EQ(fs::file_size(file), 0u);
+}
+
+TEST(WriteFileSafely, EachFailedStepNamesTheFileAndTheReasonAndLeavesNothing) {
+  struct Case {
+    const char* name;
+    WriteStep step;
+    int error;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"read-only folder", WriteStep::Create, EROFS, "Read-only file system"},
+      {"no permission", WriteStep::Create, EACCES, "Permission denied"},
+      {"full disk", WriteStep::Write, ENOSPC, "No space left on device"},
+      {"quota", WriteStep::Write, EDQUOT, "Disk quota exceeded"},
+      {"sync", WriteStep::Sync, EIO, "Input/output error"},
+      {"full disk seen at sync", WriteStep::Sync, ENOSPC, "No space left on device"},
+      {"close", WriteStep::Close, EIO, "Input/output error"},
+      {"rename", WriteStep::Rename, EXDEV, "Invalid cross-device link"},
+      {"no reason given", WriteStep::Sync, 0, "the system gave no reason"},
+      {"an error number the system has no text for", WriteStep::Rename, 4242,
+       "system error number 4242"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (const bool existing : {false, true}) {
+      SCOPED_TRACE(existing ? "over an existing file" : "new file");
+      Scratch scratch;
+      const fs::path file = scratch.Path() / "report.txt";
+      if (existing) std::ofstream(file, std::ios::binary) << "the earlier report";
+      const SafeWriteResult result = WriteFileSafely(file, Report, FailingAt(c.step, c.error));
+      EXPECT_FALSE(result.Ok);
+      EXPECT_EQ(result.FailedStep, c.step);
+      EXPECT_EQ(result.Reason, c.reason);
+      EXPECT_EQ(result.Message,
+                "The file \"" + file.string() + "\" could not be written: " + c.reason + ".");
+      if (existing) {
+        EXPECT_EQ(Bytes(file), "the earlier report");
+        EXPECT_EQ(Names(scratch.Path()), std::set<std::string>{"report.txt"});
+      } else {
+        EXPECT_TRUE(Names(scratch.Path()).empty());
+      }
+    }
+  }
+}
+
+TEST(WriteFileSafely, ShortAndInterruptedWritesAreContinued) {
+  Scratch scratch;
+  const fs::path file = scratch.Path() / "report.txt";
+  FileSystemCalls calls = SystemFileCalls();
+  int interruptions = 0;
+  calls.Write = [&interruptions](int fd, const void* bytes, size_t size) -> ssize_t {
+    if (interruptions++ % 2 == 0) {
+      errno = EINTR;
+      return -1;
+    }
+    return ::write(fd, bytes, size < 7 ? size : 7);  // seven bytes at a time
+  };
+  const SafeWriteResult result = WriteFileSafely(file, Report, calls);
+  EXPECT_TRUE(result.Ok) << result.Message;
+  EXPECT_EQ(Bytes(file), Report);
+  EXPECT_GT(interruptions, 20);
+}
+
+TEST(WriteFileSafely, AWriteThatTakesNothingIsAFailure) {
+  Scratch scratch;
+  const fs::path file = scratch.Path() / "report.txt";
+  FileSystemCalls calls = SystemFileCalls();
+  calls.Write = [](int, const void*, size_t) -> ssize_t {
+    errno = 0;
+    return 0;
+  };
+  const SafeWriteResult result = WriteFileSafely(file, Report, calls);
+  EXPECT_FALSE(result.Ok);
+  EXPECT_EQ(result.Reason, "the file system took no more bytes");
+  EXPECT_TRUE(Names(scratch.Path()).empty());
+}
+
+TEST(WriteFileSafely, ATemporaryNameTakenAlreadyIsSkipped) {
+  Scratch scratch;
+  const fs::path file = scratch.Path() / "report.txt";
+  FileSystemCalls calls = SystemFileCalls();
+  std::set<std::string> tried;
+  calls.Open = [&tried](const char* path, int flags, mode_t mode) {
+    tried.insert(path);
+    if (tried.size() < 3) {
+      errno = EEXIST;
+      return -1;
+    }
+    return ::open(path, flags, mode);
+  };
+  const SafeWriteResult result = WriteFileSafely(file, Report, calls);
+  EXPECT_TRUE(result.Ok) << result.Message;
+  EXPECT_EQ(tried.size(), 3u);
+  for (const std::string& path : tried) {
+    EXPECT_EQ(fs::path(path).parent_path(), scratch.Path());
+    EXPECT_EQ(fs::path(path).filename().string().rfind(".report.txt.", 0), 0u) << path;
+  }
+  EXPECT_EQ(Bytes(file), Report);
+  EXPECT_EQ(Names(scratch.Path()), std::set<std::string>{"report.txt"});
+}
+
+TEST(WriteFileSafely, FoldersAndNamesThatCannotBeUsed) {
+  Scratch scratch;
+  std::ofstream(scratch.Path() / "plain-file") << "x";
+  fs::create_directory(scratch.Path() / "a-folder");
+  fs::create_symlink("/dev/full", scratch.Path() / "link");
+  struct Case {
+    const char* name;
+    fs::path path;
+    std::string reason;  // empty: written
+  };
+  const Case cases[] = {
+      {"below a regular file", scratch.Path() / "plain-file" / "r.txt", "Not a directory"},
+      {"missing folder", scratch.Path() / "no" / "r.txt", "No such file or directory"},
+      {"name too long", scratch.Path() / std::string(300, 'K'), "File name too long"},
+      // The temporary name keeps 64 bytes of the name, so a name of 255 bytes still fits.
+      {"longest name", scratch.Path() / std::string(255, 'K'), ""},
+      {"a folder of that name", scratch.Path() / "a-folder", "Is a directory"},
+      {"a link of that name is replaced", scratch.Path() / "link", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::set<std::string> before = Names(scratch.Path());
+    const SafeWriteResult result = WriteFileSafely(c.path, Report);
+    EXPECT_EQ(result.Reason, c.reason);
+    EXPECT_EQ(result.Ok, c.reason.empty());
+    if (result.Ok) {
+      EXPECT_FALSE(fs::is_symlink(c.path));
+      EXPECT_EQ(Bytes(c.path), Report);
+    } else {
+      EXPECT_EQ(result.Message,
+                "The file \"" + c.path.string() + "\" could not be written: " + c.reason + ".");
+    }
+    std::set<std::string> after = Names(scratch.Path());
+    after.erase(c.path.filename());
+    std::set<std::string> expected = before;
+    expected.erase(c.path.filename());
+    EXPECT_EQ(after, expected) << "a temporary file is left";
+  }
+}
+
+// A small tmpfs of its own, mounted over a fresh folder; the test is skipped where
+// mounting is not permitted.
+class SmallFileSystem {
+ public:
+  explicit SmallFileSystem(const fs::path& where) : path_(where) {
+    fs::create_directories(path_);
+    mounted_ = ::mount("tmpfs", path_.c_str(), "tmpfs", 0, "size=64k") == 0;
+    if (!mounted_) why_ = std::strerror(errno);
+  }
+  ~SmallFileSystem() {
+    if (mounted_) ::umount2(path_.c_str(), MNT_DETACH);
+  }
+  bool Mounted() const { return mounted_; }
+  const std::string& Why() const { return why_; }
+  bool MakeReadOnly() {
+    return ::mount("tmpfs", path_.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=64k") == 0;
+  }
+  // Fills the file system up to its last byte.
+  void Fill() {
+    std::FILE* f = std::fopen((path_ / "filler").c_str(), "wb");
+    if (f == nullptr) return;
+    const std::string block(4096, 'x');
+    while (std::fwrite(block.data(), 1, block.size(), f) == block.size()) {
+    }
+    std::fclose(f);
+    f = std::fopen((path_ / "filler").c_str(), "ab");
+    while (f != nullptr && std::fputc('x', f) != EOF && std::fflush(f) == 0) {
+    }
+    if (f != nullptr) std::fclose(f);
+  }
+
+ private:
+  fs::path path_;
+  bool mounted_ = false;
+  std::string why_;
+};
+
+TEST(WriteFileSafely, ARealFullDiskAndARealReadOnlyFolder) {
+  Scratch scratch;
+  SmallFileSystem disk(scratch.Path() / "disk");
+  if (!disk.Mounted()) GTEST_SKIP() << "a tmpfs cannot be mounted here (" << disk.Why() << ")";
+  const fs::path file = scratch.Path() / "disk" / "report.txt";
+  const std::string big(256 * 1024, 'r');  // four times the file system
+
+  // Too large for the file system: the write fails and nothing is left but what was there.
+  SafeWriteResult result = WriteFileSafely(file, big);
+  EXPECT_FALSE(result.Ok);
+  EXPECT_EQ(result.FailedStep, WriteStep::Write);
+  EXPECT_EQ(result.Message, "The file \"" + file.string() +
+                                "\" could not be written: No space left on device.");
+  EXPECT_TRUE(Names(file.parent_path()).empty());
+
+  // A full file system: even a small report fails, and an earlier report stays whole.
+  ASSERT_TRUE(WriteFileSafely(file, "the earlier report").Ok);
+  disk.Fill();
+  result = WriteFileSafely(file, Report);
+  EXPECT_FALSE(result.Ok);
+  EXPECT_EQ(result.Reason, "No space left on device");
+  EXPECT_EQ(Bytes(file), "the earlier report");
+  EXPECT_EQ(Names(file.parent_path()), (std::set<std::string>{"filler", "report.txt"}));
+
+  // Read-only: the temporary file cannot be made.
+  fs::remove(file.parent_path() / "filler");
+  ASSERT_TRUE(disk.MakeReadOnly()) << std::strerror(errno);
+  result = WriteFileSafely(file, Report);
+  EXPECT_FALSE(result.Ok);
+  EXPECT_EQ(result.FailedStep, WriteStep::Create);
+  EXPECT_EQ(result.Reason, "Read-only file system");
+  EXPECT_EQ(Bytes(file), "the earlier report");
+  EXPECT_EQ(Names(file.parent_path()), std::set<std::string>{"report.txt"});
+}
+
+}  // namespace
