@@ -1,5 +1,6 @@
 // dualsight under input/output faults: report files that cannot be written (a folder
-// that is a file or gone, a full disk, a name too long), end of input at every prompt,
+// that is a file or gone, a full or read-only disk, a name too long, a failure at any
+// step of the writer), end of input at every prompt,
 // answers of a megabyte and answers that are not UTF-8. Each run is compared as a whole
 // with a run that had no fault: the fault may add its one message and nothing else.
 #include <gtest/gtest.h>
@@ -7,6 +8,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -20,6 +23,8 @@
 #include "fuzz/CountingTerminal.hpp"
 #include "dualsight/Reports.hpp"
 #include "terminal/KernDos.hpp"
+#include "terminal/SafeFile.hpp"
+#include "tests/SmallFileSystem.hpp"
 
 namespace fs = std::filesystem;
 
@@ -154,6 +159,13 @@ std::string WithFileMessage(const std::string& clean, const std::string& name,
                                        << lineOf(expected) << "\"";
 }
 
+std::vector<std::string> Names(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 TEST(ReportFileFaults, TheBuiltProgramTellsTheFileAndTheReasonAndKeepsTheConsoleCopy) {
   const std::string answers = Method3Answers();
   KeptReportFiles kept;
@@ -165,25 +177,113 @@ TEST(ReportFileFaults, TheBuiltProgramTellsTheFileAndTheReasonAndKeepsTheConsole
     const char* name;
     std::string reason;
   };
-  for (const Case& c : {Case{"full disk", "No space left on device"},
-                        Case{"folder removed", "No such file or directory"},
+  for (const Case& c : {Case{"folder removed", "No such file or directory"},
                         Case{"no fault", ""}}) {
     SCOPED_TRACE(c.name);
     Scratch scratch;
     const fs::path folder = scratch.Path() / "run";
     fs::create_directory(folder);
-    const bool full = c.reason == "No space left on device";
-    if (full) fs::create_symlink("/dev/full", folder / ReportName());
-    const SessionRun run = RunProgram(folder, answers, c.reason == "No such file or directory");
-    EXPECT_EQ(run.status, 0);
+    const bool gone = c.reason == "No such file or directory";
+    const SessionRun run = RunProgram(folder, answers, gone);
     EXPECT_EQ(run.err, "");
     if (c.reason.empty()) {
+      EXPECT_EQ(run.status, 0);
       EXPECT_TRUE(SameText(run.out, clean.out));
       EXPECT_EQ(Bytes(folder / ReportName()), kept.files[ReportName()]);
     } else {
+      EXPECT_EQ(run.status, ExitReportNotWritten);
       EXPECT_TRUE(SameText(run.out, WithFileMessage(clean.out, ReportName(), c.reason)));
     }
   }
+}
+
+// On a real full disk and a real read-only folder (a small tmpfs, where this test may
+// mount one) the program says why, shows the report on the console, leaves no file and
+// no temporary file, and ends with status 3.
+TEST(ReportFileFaults, TheBuiltProgramOnAFullAndAReadOnlyDisk) {
+  const std::string answers = Method3Answers();
+  KeptReportFiles kept;
+  const SessionRun clean = RunInMemory(answers, kept);
+  ASSERT_EQ(kept.files.count(ReportName()), 1u);
+  for (const bool readOnly : {false, true}) {
+    SCOPED_TRACE(readOnly ? "read-only" : "full");
+    Scratch scratch;
+    const fs::path folder = scratch.Path() / "run";
+    SmallFileSystem disk(folder);
+    if (!disk.Mounted()) GTEST_SKIP() << "a tmpfs cannot be mounted here (" << disk.Why() << ")";
+    std::vector<std::string> before;
+    if (readOnly) {
+      ASSERT_TRUE(disk.MakeReadOnly());
+    } else {
+      disk.Fill();
+      before = {"filler"};
+    }
+    const SessionRun run = RunProgram(folder, answers);
+    EXPECT_EQ(run.status, ExitReportNotWritten);
+    EXPECT_EQ(run.err, "");
+    const std::string reason = readOnly ? "Read-only file system" : "No space left on device";
+    EXPECT_TRUE(SameText(run.out, WithFileMessage(clean.out, ReportName(), reason)));
+    EXPECT_EQ(Names(folder), before);
+  }
+}
+
+// Report files whose writer fails at one step: the session says so with the system's
+// reason, writes the console copy, goes on, and ends with status 3; the folder holds no
+// file under the report's name and no temporary file.
+TEST(ReportFileFaults, AFailureAtAnyStepOfTheWriterLeavesNoFile) {
+  const std::string answers = Method3Answers();
+  KeptReportFiles kept;
+  const SessionRun clean = RunInMemory(answers, kept);
+  struct Case {
+    const char* name;
+    void (*inject)(FileSystemCalls&);
+    std::string reason;
+  };
+  const Case cases[] = {
+      {"read-only folder",
+       [](FileSystemCalls& c) { c.Open = [](const char*, int, mode_t) { return errno = EROFS, -1; }; },
+       "Read-only file system"},
+      {"full disk",
+       [](FileSystemCalls& c) {
+         c.Write = [](int, const void*, size_t) -> ssize_t { return errno = ENOSPC, -1; };
+       },
+       "No space left on device"},
+      {"sync", [](FileSystemCalls& c) { c.Sync = [](int) { return errno = EIO, -1; }; },
+       "Input/output error"},
+      {"close",
+       [](FileSystemCalls& c) { c.Close = [](int fd) { ::close(fd); return errno = EDQUOT, -1; }; },
+       "Disk quota exceeded"},
+      {"rename",
+       [](FileSystemCalls& c) { c.Rename = [](const char*, const char*) { return errno = EACCES, -1; }; },
+       "Permission denied"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Scratch scratch;
+    FileSystemCalls calls = SystemFileCalls();
+    c.inject(calls);
+    FolderReportFiles files(scratch.Path().string(), calls);
+    const SessionRun run = RunInMemory(answers, files);
+    EXPECT_EQ(run.status, ExitReportNotWritten);
+    EXPECT_EQ(run.err, "");
+    EXPECT_TRUE(SameText(run.out, WithFileMessage(clean.out, ReportName(), c.reason)));
+    EXPECT_EQ(Names(scratch.Path()), std::vector<std::string>{});
+  }
+}
+
+// A symbolic link under the report's name is replaced by the report, not written through.
+TEST(ReportFileFaults, ALinkOfTheReportsNameIsReplaced) {
+  Scratch scratch;
+  const fs::path folder = scratch.Path() / "run";
+  fs::create_directory(folder);
+  fs::create_symlink("/dev/full", folder / ReportName());
+  KeptReportFiles kept;
+  const SessionRun clean = RunInMemory(Method3Answers(), kept);
+  const SessionRun run = RunProgram(folder, Method3Answers());
+  EXPECT_EQ(run.status, 0);
+  EXPECT_TRUE(SameText(run.out, clean.out));
+  EXPECT_FALSE(fs::is_symlink(folder / ReportName()));
+  EXPECT_EQ(Bytes(folder / ReportName()), kept.files[ReportName()]);
 }
 
 TEST(ReportFileFaults, AFolderThatIsAFileOrMissingAndANameTooLong) {
@@ -208,7 +308,7 @@ TEST(ReportFileFaults, AFolderThatIsAFileOrMissingAndANameTooLong) {
     const SessionRun clean = RunInMemory(answers, kept);
     FolderReportFiles folder(c.folder.string());
     const SessionRun run = RunInMemory(answers, folder);
-    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.status, ExitReportNotWritten);
     EXPECT_EQ(run.err, "");
     EXPECT_TRUE(SameText(run.out, WithFileMessage(clean.out, ReportName(c.location), c.reason)));
   }
@@ -288,9 +388,9 @@ TEST(LongAnswers, AMegabyteNameGoesIntoTheReportAndAMegabyteNumberIsAskedAgain) 
   }
 }
 
-// Bytes that are not UTF-8 are kept as typed on the console and in the file name, and
-// become "?" in the report file, which holds the Windows code page.
-TEST(NotUtf8, NamesKeepTheirBytesOnTheConsoleAndBecomeQuestionMarksInTheFile) {
+// Bytes that are not UTF-8 are kept as typed on the console, become "_" in the file name
+// (each byte) and "?" in the report file, which holds the Windows code page.
+TEST(NotUtf8, NamesKeepTheirBytesOnTheConsoleAndBecomeUnderscoresAndQuestionMarks) {
   const std::string location = "K\xF6ln \xC3";  // a Latin-1 byte, and a cut sequence
   const std::string observer = "\xFF\xFE" "Anna";
   std::string answers = Method3Answers(location, observer);
@@ -304,7 +404,8 @@ TEST(NotUtf8, NamesKeepTheirBytesOnTheConsoleAndBecomeQuestionMarksInTheFile) {
   const SessionRun run = RunProgram(folder, answers);
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.err, "");
-  const std::string report = Bytes(folder / ReportName(location));
+  EXPECT_EQ(Names(folder), std::vector<std::string>{ReportName("K_ln _")});
+  const std::string report = Bytes(folder / ReportName("K_ln _"));
   EXPECT_NE(report.find("\r\nObserver: ??Anna\r\nLocation: K?ln ?\r\n"), std::string::npos);
   EXPECT_NE(run.out.find("\nObserver: " + observer + "\nLocation: " + location + "\n"),
             std::string::npos);

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,6 +17,7 @@
 #include <string>
 
 #include "terminal/SafeFile.hpp"
+#include "tests/SmallFileSystem.hpp"
 
 namespace fs = std::filesystem;
 
@@ -255,43 +255,6 @@ TEST(WriteFileSafely, FoldersAndNamesThatCannotBeUsed) {
     EXPECT_EQ(after, expected) << "a temporary file is left";
   }
 }
-
-// A small tmpfs of its own, mounted over a fresh folder; the test is skipped where
-// mounting is not permitted.
-class SmallFileSystem {
- public:
-  explicit SmallFileSystem(const fs::path& where) : path_(where) {
-    fs::create_directories(path_);
-    mounted_ = ::mount("tmpfs", path_.c_str(), "tmpfs", 0, "size=64k") == 0;
-    if (!mounted_) why_ = std::strerror(errno);
-  }
-  ~SmallFileSystem() {
-    if (mounted_) ::umount2(path_.c_str(), MNT_DETACH);
-  }
-  bool Mounted() const { return mounted_; }
-  const std::string& Why() const { return why_; }
-  bool MakeReadOnly() {
-    return ::mount("tmpfs", path_.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=64k") == 0;
-  }
-  // Fills the file system up to its last byte.
-  void Fill() {
-    std::FILE* f = std::fopen((path_ / "filler").c_str(), "wb");
-    if (f == nullptr) return;
-    const std::string block(4096, 'x');
-    while (std::fwrite(block.data(), 1, block.size(), f) == block.size()) {
-    }
-    std::fclose(f);
-    f = std::fopen((path_ / "filler").c_str(), "ab");
-    while (f != nullptr && std::fputc('x', f) != EOF && std::fflush(f) == 0) {
-    }
-    if (f != nullptr) std::fclose(f);
-  }
-
- private:
-  fs::path path_;
-  bool mounted_ = false;
-  std::string why_;
-};
 
 TEST(WriteFileSafely, ARealFullDiskAndARealReadOnlyFolder) {
   Scratch scratch;
