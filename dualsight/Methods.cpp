@@ -62,11 +62,16 @@ MethodOutcome CheckParallax(double parallax, const std::string& whatToCheck) {
                ").");
 }
 
-// A distance at or below the Earth's surface is no place the Moon can be seen at.
+// Nearer than one Earth radius and its own radius (1737.4 km) the Moon would touch the
+// Earth; two lines of view meeting there say that the inputs are wrong.
+constexpr double MoonRadiusKm = 1737.4;
+constexpr double SmallestDistance = 1.0 + MoonRadiusKm / EarthEquatorialRadiusKm;  // Earth radii
+
 MethodOutcome CheckDistance(double distance) {
-  if (distance > 1.0) return MethodOutcome{};
+  if (distance >= SmallestDistance) return MethodOutcome{};
   return Fault("the inputs put the moon " + Figure(distance, 2) +
-               " rE from the earth's centre, not above its surface; please check them.");
+               " rE from the earth's centre, where it would touch the earth; please check "
+               "them.");
 }
 
 std::string ObserverText(int observer) { return "observer " + std::to_string(observer); }

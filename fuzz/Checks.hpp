@@ -21,9 +21,14 @@ std::string CheckTextToInteger(const std::string& text);
 
 // A whole dualsight session answered by the bytes, one answer a line, through the real
 // console terminal: it ends with status 0 right after an answer ending in "n", or with
-// status 1 and one message line when the input ended; it asks at most one question more
-// than there are lines; every report goes to the console, also when its file fails
-// (file names containing "!" fail here); no file name leaves the current folder.
+// status 1 and one message line when the input ended, and with status 3 instead when a
+// report file failed (file names containing "!" fail here); it asks at most one question
+// more than there are lines; every pass that reaches "once more" ends in a complete
+// report or in "No result" with its reason; every report gives a parallax of at most
+// 2.1 degrees and a distance of at least 1.27 Earth radii (nearer, the Moon would touch
+// the Earth), and exactly the reports with a distance outside 55 to 65 Earth radii are
+// followed by the line that asks for a check; every report goes to the console, also
+// when its file fails; no file name leaves the current folder.
 std::string CheckDualsightSession(const std::string& answers);
 
 // The bytes as a platefit results file: either refused with a message that names a line

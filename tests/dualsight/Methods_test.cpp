@@ -294,7 +294,7 @@ TEST(ParallaxFromPositions, ExactGeometryWithTheMoonAcrossTheBaseline) {
   EXPECT_NEAR(result.MoonDistance, 60.0, 0.05);
 }
 
-TEST(ParallaxFromPositions, ADistanceBelowTheEarthsSurfaceGivesNoResult) {
+TEST(ParallaxFromPositions, ADistanceWhereTheMoonWouldTouchTheEarthGivesNoResult) {
   // Observers on the equator 90 degrees of longitude apart, looking nearly along their
   // baseline, 2 degrees apart: the formula puts the Moon inside the Earth.
   ParallaxInput input = Observers(0, 0, 0, 90);
@@ -316,8 +316,8 @@ TEST(ParallaxFromPositions, ADistanceBelowTheEarthsSurfaceGivesNoResult) {
   const MethodOutcome outcome = ParallaxFromPositions(input, result);
   EXPECT_FALSE(outcome.Ok);
   EXPECT_EQ(outcome.Message, std::string("No result: the inputs put the moon ") + figure +
-                                 " rE from the earth's centre, not above its surface; please "
-                                 "check them.");
+                                 " rE from the earth's centre, where it would touch the earth; "
+                                 "please check them.");
 }
 
 TEST(ParallaxFromPositions, ABaselineAlongTheLineOfSightGivesNoResult) {
