@@ -32,3 +32,5 @@ constexpr double SolarParallax = 4.263451511677259e-5;  // 8.794 arc seconds, ra
 
 // ---- Moon --------------------------------------------------------------------------
 constexpr double MoonRadiusEarthRadii = 0.2725;  // the Moon's mean radius, 1737.4 km
+// The nearest perigee of the centuries around ours (1912 January 4).
+constexpr double MoonSmallestDistanceKm = 356375.0;

@@ -18,15 +18,13 @@ constexpr double SmallestParallax = 1e-12;  // radians
 MethodOutcome Fault(const std::string& cause) { return MethodOutcome{false, "No result: " + cause}; }
 
 // ---- What the Earth and the Moon allow -----------------------------------------------
-constexpr double EarthEquatorialRadiusKm = 6378.14;
 // Observers closer together than 1 km see the Moon under directions less than 0.6 arc
 // seconds apart, below what a picture or a typed position resolves.
 constexpr double ShortestBaselineKm = 1.0;
 constexpr double ShortestBaseline = ShortestBaselineKm / EarthEquatorialRadiusKm;  // Earth radii
-// The Moon's smallest distance (the perigee of 1912 January 4, 356375 km): from there
-// the Earth's equatorial radius subtends the largest horizontal parallax, 1.0255 degrees,
-// and two places on the Earth see the Moon at most twice that apart, 2.051 degrees.
-constexpr double MoonSmallestDistanceKm = 356375.0;
+// From the Moon's smallest distance (356375 km) the Earth's equatorial radius (6378.14 km)
+// subtends the largest horizontal parallax, 1.0255 degrees; two places on the Earth see
+// the Moon at most twice that apart, 2.051 degrees.
 const double LargestParallax = 2.0 * std::asin(EarthEquatorialRadiusKm / MoonSmallestDistanceKm);
 
 std::string Figure(double value, int decimals) {
@@ -64,8 +62,7 @@ MethodOutcome CheckParallax(double parallax, const std::string& whatToCheck) {
 
 // Nearer than one Earth radius and its own radius (1737.4 km) the Moon would touch the
 // Earth; two lines of view meeting there say that the inputs are wrong.
-constexpr double MoonRadiusKm = 1737.4;
-constexpr double SmallestDistance = 1.0 + MoonRadiusKm / EarthEquatorialRadiusKm;  // Earth radii
+constexpr double SmallestDistance = 1.0 + MoonRadiusEarthRadii;  // Earth radii
 
 MethodOutcome CheckDistance(double distance) {
   if (distance >= SmallestDistance) return MethodOutcome{};
