@@ -1,5 +1,6 @@
 // SafeFile: every file the programs write goes to disk whole or not at all. The bytes
-// are written to a new file of a temporary name in the same folder, synced to the disk
+// are written from memory to a new file of a temporary name in the same folder with
+// write(2) (there is no stream buffer left to flush), synced to the disk with fsync(2)
 // and closed, and only then renamed onto the file's name. Each step's result is checked
 // here; when one fails the temporary file is removed, a file that had the name before
 // stays as it was, and the caller gets the file's name and the system's reason.
