@@ -43,6 +43,7 @@ const std::string NoReport = "No report is written for this calculation.\n";
 const std::string CheckTheAnswers =
     "The distance lies outside 55 to 65 earth radii, where the moon's orbit runs; the answers "
     "should be checked.\n";
+const std::string DistanceLabel = "measured geocentric distance of the moon: rMoon =";
 const std::string ReportEnd = std::string(57, '=') + "\r\n\r\n\r\n";
 
 // What the Earth allows, figured here independently of the methods: two places on the
@@ -58,9 +59,11 @@ std::size_t Count(const std::string& text, const std::string& part) {
   return n;
 }
 
-// The number printed after label in the report, or NaN when there is none.
+// The number printed after label at the start of a line of the report, or NaN when
+// there is none. (A typed name may hold the label's words too, never at a line's start.)
 double NumberAfter(const std::string& report, const std::string& label) {
-  const std::size_t at = report.find(label);
+  const std::size_t found = report.rfind("\r\n" + label);
+  const std::size_t at = found == std::string::npos ? found : found + 2;
   if (at == std::string::npos) return std::nan("");
   const char* start = report.c_str() + at + label.size();
   char* end = nullptr;
@@ -75,7 +78,7 @@ std::string CheckReport(const std::string& bytes) {
     return "a report file is not complete";
   }
   const double parallax = NumberAfter(bytes, "parallactic displacement of the moon: ");
-  const double distance = NumberAfter(bytes, "rMoon =");
+  const double distance = NumberAfter(bytes, DistanceLabel);
   if (!(parallax >= 0.0 && parallax <= LargestParallaxArcMinutes)) {
     return "a report gives a parallax that no two places on the earth can see";
   }
@@ -171,7 +174,7 @@ std::string CheckDualsightSession(const std::string& answers) {
     const std::string consoleEnd = std::string(57, '=') + "\n\n\n";
     const std::size_t end = output.find(consoleEnd, shown);
     if (end == std::string::npos) return "a report on the console is not complete";
-    const double distance = NumberAfter(file.Bytes, "rMoon =");
+    const double distance = NumberAfter(file.Bytes, DistanceLabel);
     const bool unlikely = !(distance >= 55.0 && distance <= 65.0);
     // A printed 55.00 or 65.00 may stand for a distance on either side.
     const bool atEdge = std::fabs(distance - 55.0) < 0.006 || std::fabs(distance - 65.0) < 0.006;
