@@ -338,6 +338,36 @@ TEST(CheckedReaders, RangeChecks) {
   EXPECT_EQ(degrees(ParseAngle("-180d0m1").Value), OutOfRange);
 }
 
+TEST(CheckedReadText, AControlCharacterIsRefusedAndTheDefaultKept) {
+  const std::string refusal = "No control characters.";
+  const TextRule rule{WithoutControlCharacters(refusal)};
+  struct Case {
+    const char* name;
+    std::string start;
+    std::string answers;
+    std::string shown;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"plain name", "Kiel", "Bonn\n", "n =  (Kiel) ", "Bonn"},
+      {"Enter keeps the default", "Kiel", "\n", "n =  (Kiel) ", "Kiel"},
+      {"empty name taken", "", "\n", "n = ", ""},
+      {"UTF-8 and bytes above 127 taken", "", "K\xC3\xB6ln \xFF\n", "n = ", "K\xC3\xB6ln \xFF"},
+      {"NUL", "Kiel", std::string("Ki\0el\n\n", 8), "n =  (Kiel) No control characters.\nn =  (Kiel) ",
+       "Kiel"},
+      {"tab", "", "a\tb\nab\n", "n = No control characters.\nn = ", "ab"},
+      {"escape", "", "\x1B[2J\nx\n", "n = No control characters.\nn = ", "x"},
+      {"DEL", "", "x\x7F\nx\n", "n = No control characters.\nn = ", "x"},
+      {"byte 31", "", "x\x1F\nx\n", "n = No control characters.\nn = ", "x"},
+  };
+  for (const Case& c : cases) {
+    std::string text = c.start;
+    const std::string out = OnConsole(c.answers, [&](Terminal& t) { ReadText(t, "n = ", text, rule); });
+    EXPECT_EQ(out, c.shown) << c.name;
+    EXPECT_EQ(text, c.text) << c.name;
+  }
+}
+
 TEST(ReadChoice, OnlyOneAllowedCharacterTypedAloneIsTaken) {
   struct Case {
     const char* name;
