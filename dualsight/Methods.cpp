@@ -1,9 +1,9 @@
 #include "dualsight/Methods.hpp"
 
 #include <cmath>
-#include <cstdio>
 
 #include "astro/AstrRout.hpp"
+#include "astro/NumberText.hpp"
 #include "astro/SmallCircles.hpp"
 
 namespace {
@@ -27,11 +27,7 @@ constexpr double ShortestBaseline = ShortestBaselineKm / EarthEquatorialRadiusKm
 // the Moon at most twice that apart, 2.051 degrees.
 const double LargestParallax = 2.0 * std::asin(EarthEquatorialRadiusKm / MoonSmallestDistanceKm);
 
-std::string Figure(double value, int decimals) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
-  return buffer;
-}
+std::string Figure(double value, int decimals) { return FixedField(value, 0, decimals); }
 
 // The observers' baseline b (Earth radii) and, for methods 1 and 2, its part across the
 // line of sight: each must be at least ShortestBaseline.
