@@ -46,8 +46,9 @@ std::string UsageText() {
          "                                     a picture of the geometry (SVG) go to the current folder\n"
          "       dualsight --help              this text\n"
          "       dualsight --version           the version\n"
-         "Exit status: 0 both methods gave a distance, 1 a calculation failed (or a file could\n"
-         "not be written), 2 bad arguments or files.\n";
+         "Exit status: 0 both methods gave a distance (the dialogue: ended with n), 1 a\n"
+         "calculation failed (the dialogue: the input ended), 2 bad arguments or files, 3 a\n"
+         "report or the picture could not be written.\n";
 }
 
 std::string VersionText() { return std::string("dualsight ") + MOON_VERSION + "\n"; }

@@ -173,11 +173,11 @@ int RunOnFiles(ResultsFile first, ResultsFile second, ReportFiles& files, Termin
         terminal.WriteLine(outcome.Message);
         terminal.WriteLine("No report is written for this calculation.");
         terminal.WriteLine("");
-        status = RunMethodFailed;
+        if (status == RunBothMethods) status = RunMethodFailed;
         continue;
       }
       ok[m] = true;
-      if (!WritePositionReport(input, results[m], files, terminal).Written) status = RunMethodFailed;
+      if (!WritePositionReport(input, results[m], files, terminal).Written) status = RunFileNotWritten;
     }
     DistanceUncertainty u[2];
     for (int m = 0; m < 2; ++m) {
@@ -197,7 +197,7 @@ int RunOnFiles(ResultsFile first, ResultsFile second, ReportFiles& files, Termin
         terminal.WriteLine("The geometry is drawn in \"" + name + "\".");
       } else {
         terminal.WriteLine("The picture \"" + name + "\" could not be written: " + reason + ".");
-        status = RunMethodFailed;
+        status = RunFileNotWritten;
       }
     }
   } catch (const TerminalClosed& closed) {

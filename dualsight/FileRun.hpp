@@ -15,8 +15,9 @@
 
 // Exit statuses of the run.
 constexpr int RunBothMethods = 0;    // both methods gave a distance
-constexpr int RunMethodFailed = 1;   // a calculation failed (or its output could not be written)
+constexpr int RunMethodFailed = 1;   // a calculation failed
 constexpr int RunBadInput = 2;       // bad arguments, unreadable or garbled files, a pair that does not fit
+constexpr int RunFileNotWritten = 3; // a report or the picture could not be written (wins over 1)
 
 // The checks of a pair before anything is computed: two places, one instant, the same two
 // reference objects (names, and positions within 1 arc second). Empty when the pair fits,

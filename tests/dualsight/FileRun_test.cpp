@@ -161,6 +161,28 @@ TEST(FileRun, ExamplesGiveTheReportsOfTheDialogueInEitherOrder) {
   EXPECT_EQ(lf.Transcript, forward.Transcript);
 }
 
+// A report or the picture that cannot be written is said, the rest is written, and the
+// status is 3 as in the dialogue.
+TEST(FileRun, AFileThatCannotBeWrittenGivesStatus3) {
+  const ResultsFile kiel = Parsed(KielFile, ReadFile(Examples + KielFile));
+  const ResultsFile windhoek = Parsed(WindhoekFile, ReadFile(Examples + WindhoekFile));
+  for (const std::string failing : {"Kiel+Windhoek(3)35200920.00UT.txt",
+                                    "Kiel+Windhoek(4)35200920.00UT.txt",
+                                    "Kiel+Windhoek(3)35200920.00UT.svg"}) {
+    SCOPED_TRACE(failing);
+    MemoryReportFiles files;
+    files.failing.insert(failing);
+    ScriptedTerminal terminal({});
+    std::ostringstream errors;
+    EXPECT_EQ(RunOnFiles(kiel, windhoek, files, terminal, errors), RunFileNotWritten);
+    EXPECT_EQ(errors.str(), "");
+    EXPECT_NE(terminal.Transcript().find("\"" + failing + "\" could not be written: Disk full.\n"),
+              std::string::npos);
+    EXPECT_EQ(files.files.size(), 2u);
+    EXPECT_EQ(files.files.count(failing), 0u);
+  }
+}
+
 // The examples were measured by platefit on pictures of the true sky; the distance of
 // each method lies within two standard deviations of the Moon's true geocentric distance
 // at that instant, from the lunar series that rendered them.
