@@ -643,6 +643,30 @@ TEST(MethodFaults, ADisplacementThatIsZeroButForRoundingCountsAsZero) {
   }
 }
 
+// Method 4 with observer 2's Moon 4000 pixels (about 3.4 degrees) away: the derived views
+// differ by more than the Earth allows, and the reason points at the pictures.
+TEST(MethodFaults, Method4ViewsBeyondTheLargestParallaxPointAtThePictures) {
+  ParallaxInput input = WorkingInput(4);
+  input.Observers[1].Pixel[Moon].X += 4000;
+  ParallaxResult result;
+  const MethodOutcome outcome = RunMethod(input, result);
+  EXPECT_FALSE(outcome.Ok);
+  const std::string head = "No result: the two views of the moon differ by ";
+  const std::string tail = " degrees; seen from the earth they cannot differ by more than 2.051 "
+                           "degrees (check the pixel positions and the reference objects' "
+                           "positions).";
+  ASSERT_GT(outcome.Message.size(), head.size() + tail.size());
+  EXPECT_EQ(outcome.Message.substr(0, head.size()), head);
+  EXPECT_EQ(outcome.Message.substr(outcome.Message.size() - tail.size()), tail);
+  const double degrees = std::stod(outcome.Message.substr(head.size()));
+  const double expected =
+      AngularDistance(input.Observers[0].MoonAlpha, input.Observers[0].MoonDelta,
+                      input.Observers[1].MoonAlpha, input.Observers[1].MoonDelta) / Degree;
+  EXPECT_NEAR(degrees, expected, 0.0005);
+  EXPECT_GT(degrees, 2.5);
+  EXPECT_EQ(result.MoonDistance, 0.0);
+}
+
 TEST(MethodFaults, NearlyPolarObserversStillWork) {
   ParallaxInput input = WorkingInput(3);
   input.Observers[0].Latitude = 89.9999 * Degree;
