@@ -119,7 +119,7 @@ std::string AltitudeWarningText(AltitudeWarning warning, int language);
 // One object through the air: the other place and what the results section lists.
 struct RefractedPlace {
   SkyPlace Place;                    // observed (lift) or topocentric (removal)
-  double Refraction = 0.0;           // radians: observed minus topocentric altitude (>= 0 above ~-3 degrees)
+  double Refraction = 0.0;           // radians: observed minus topocentric altitude
   double Azimuth = 0.0;              // radians, as HorizontalPlace
   double TopocentricAltitude = 0.0;  // radians
   double ObservedAltitude = 0.0;     // radians
