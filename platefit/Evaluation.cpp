@@ -4,9 +4,7 @@
 #include <cstdio>
 
 #include "platefit/Texts.hpp"
-#include "terminal/KernDos.hpp"
-
-EvaluationState Evaluation;
+#include "astro/AstrRout.hpp"
 
 MoonSolutions SolveMoonPosition(double ra1, double dec1, double d1, double ra2, double dec2,
                                 double d2) {
@@ -146,6 +144,15 @@ EvaluationState ComputeEvaluation(const Circle& c1, const Circle& c2, const Circ
   return e;
 }
 
+EvaluationState Evaluate(const Measurement& m) {
+  const PolarCoords& ref1 = m.Refs[0].Position;
+  const PolarCoords& ref2 = m.Refs[1].Position;
+  return ComputeEvaluation(m.At(Target::Ref1), m.At(Target::Ref2), m.At(Target::Moon), m.Pic.Scale,
+                           ref1, ref2,
+                           AngularDistance(ref1.Longitude, ref1.Latitude, ref2.Longitude,
+                                           ref2.Latitude));
+}
+
 std::string Fixed(double value, int width, int decimals) {
   char buffer[64];
   const int length = std::snprintf(buffer, sizeof buffer, "%*.*f", width, decimals, value);
@@ -171,27 +178,26 @@ std::string Degrees(double angle, int width, int decimals) {
 }  // namespace
 
 std::vector<ResultLine> ResultLines(const EvaluationState& e, const std::string& refName1,
-                                    const std::string& refName2, int language,
+                                    const std::string& refName2, Language language,
                                     const std::string& resultFileName) {
-  const bool german = language == German;
-  const std::string& moon = TxtIn(TxtMoon, language);
-  const std::string& pixel = TxtIn(TxtPixel, language);
+  const auto text = [language](TextName name) -> const std::string& {
+    return TxtIn(name, language);
+  };
+  const std::string& moon = text(TxtMoon);
+  const std::string& pixel = text(TxtPixel);
   std::vector<ResultLine> lines;
   // Line n of the block lies at row n + 1, with an empty row before lines 10 and 15.
-  const auto add = [&](int n, LineColour colour, const std::string& text) {
-    lines.push_back(ResultLine{n + 1 + (n >= 10) + (n >= 15), colour, text});
+  const auto add = [&](int n, LineColour colour, const std::string& line) {
+    lines.push_back(ResultLine{n + 1 + (n >= 10) + (n >= 15), colour, line});
   };
   const LineColour white = LineColour::White, red = LineColour::LightRed;
   add(1, white, Padded("d(" + refName1 + "," + refName2 + ") =") + Fixed(e.S12, 7, 1) + " " +
                     pixel);
   if (e.Outcome == EvaluationOutcome::SameCentres) {
-    add(10, red, german ? DosToWin(" Die Kreise der beiden Bezugsobjekte haben denselben "
-                                   "Mittelpunkt: der Maßstab ist nicht bestimmt.")
-                        : " The circles of the two reference objects have the same centre: "
-                          "the scale is undefined.");
+    add(10, red, text(TxtSameCentres));
   } else {
     add(2, white, Padded("=") + Degrees(e.RefDistance, 8, 4));
-    add(3, white, Padded(DosToWin("==> Maßstab =")) +
+    add(3, white, Padded(text(TxtScaleLabel)) +
                       Fixed(e.PlateScale / RadiansPerDegree * 60.0, 7, 2) + "'" + "/" + pixel);
     add(4, white, Padded("d(" + refName1 + "," + moon + ") =") + Fixed(e.S13, 7, 1) + " " +
                       pixel);
@@ -205,33 +211,19 @@ std::vector<ResultLine> ResultLines(const EvaluationState& e, const std::string&
                       Degrees(e.AngleAtRef2, 6, 1));
   }
   if (e.Outcome == EvaluationOutcome::CirclesMiss) {
-    add(10, red, german ? " Die Kreise um die beiden Bezugsobjekte schneiden sich nicht "
-                          "(liegen die drei Mittelpunkte auf einer Geraden?)."
-                        : " The circles around the two reference objects do not meet "
-                          "(are the three centres on one straight line?).");
+    add(10, red, text(TxtCirclesMiss));
   } else if (e.Outcome == EvaluationOutcome::NoIntersection) {
-    add(10, red, german ? DosToWin(" Für diese Lage der Bezugsobjekte lässt sich der "
-                                   "Schnittpunkt nicht berechnen.")
-                        : " The intersection cannot be computed for this placement of the "
-                          "reference objects.");
+    add(10, red, text(TxtNoIntersection));
   }
   if (e.Outcome != EvaluationOutcome::Solved) {
-    add(11, red, german ? DosToWin(" Es gibt keine Mondposition und keine Ergebnisdatei; "
-                                   "\"Esc\": neue Eingabe.")
-                        : " There is no position of the moon and no results file; "
-                          "\"Esc\": new input.");
+    add(11, red, text(TxtNoMoonPosition));
     return lines;
   }
-  add(10, red, german ? " aus den Positionen von " + refName1 + " und " + refName2 +
-                            " abgeleitete Mondposition:"
-                      : " position of the moon, derived from the positions of " + refName1 +
-                            " und " + refName2 + ":");
-  add(11, red, TxtIn(TxtAlphaMoon, language) + Degrees(e.MoonRA, 7, 3));
+  add(10, red, text(TxtDerivedHead) + refName1 + text(TxtAnd) + refName2 + text(TxtDerivedTail));
+  add(11, red, text(TxtAlphaMoon) + Degrees(e.MoonRA, 7, 3));
   add(12, red, "       = " + HoursText(e.MoonRA));
-  add(13, red, TxtIn(TxtDeltaMoon, language) + Degrees(e.MoonDec, 7, 3));
+  add(13, red, text(TxtDeltaMoon) + Degrees(e.MoonDec, 7, 3));
   add(14, red, "       = " + DegreesText(e.MoonDec));
-  add(15, LineColour::Yellow,
-      german ? "Die Ergebnisse wurden in der Datei \"" + resultFileName + ".txt\" abgespeichert."
-             : "The results have been saved in \"" + resultFileName + ".txt\".");
+  add(15, LineColour::Yellow, text(TxtSavedHead) + resultFileName + text(TxtSavedTail));
   return lines;
 }

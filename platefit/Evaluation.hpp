@@ -12,7 +12,8 @@
 #include <vector>
 
 #include "astro/Mathe.hpp"
-#include "platefit/Program.hpp"
+#include "platefit/Measurement.hpp"
+#include "terminal/Language.hpp"
 
 // The two intersections of the small circles. Count 0 also when the references' great
 // circle makes the elimination degenerate (B = 0); NoRealRoot when the circles miss.
@@ -50,7 +51,7 @@ struct ArcDegrees {
   double End = 0.0;
 };
 
-// Results of one evaluation; they stay until the next one.
+// Results of one evaluation.
 struct EvaluationState {
   EvaluationOutcome Outcome = EvaluationOutcome::Solved;
   double RefDistance = 0.0;                 // of the two reference objects
@@ -62,8 +63,6 @@ struct EvaluationState {
   double MoonRA = 0.0, MoonDec = 0.0;
   std::array<std::int32_t, 6> SavedCircles{};   // x1, y1, x2, y2, x3, y3 (displayed pixels)
 };
-extern EvaluationState Evaluation;
-
 // The numbers of an evaluation of circles 1..3 (displayed pixels) at the picture scale.
 EvaluationState ComputeEvaluation(const Circle& c1, const Circle& c2, const Circle& c3,
                                   std::int32_t pictureScale, const PolarCoords& ref1,
@@ -76,14 +75,13 @@ struct ResultLine {
   LineColour Colour;
   std::string Text;
 };
+// The evaluation of the measurement's three circles against its two references.
+EvaluationState Evaluate(const Measurement& m);
+
 // The result block of an evaluation, or the lines that say why there is none.
 std::vector<ResultLine> ResultLines(const EvaluationState& e, const std::string& refName1,
-                                    const std::string& refName2, int language,
+                                    const std::string& refName2, Language language,
                                     const std::string& resultFileName);
 
 // Number right-aligned in width with the given decimals (longer values are written whole).
 std::string Fixed(double value, int width, int decimals);
-
-// Computes the evaluation of Program.Circles, draws the arcs and the result block, and
-// stores the results in Evaluation. False when there is no Moon position (nothing to save).
-bool Evaluate();

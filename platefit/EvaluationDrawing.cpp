@@ -1,6 +1,6 @@
-#include "platefit/Evaluation.hpp"
-#include "platefit/Fitting.hpp"
-#include "platefit/Program.hpp"
+#include "platefit/EvaluationDrawing.hpp"
+
+#include "platefit/FittingScreen.hpp"
 #include "window/Kern2Graf.hpp"
 #include "window/KernGraf.hpp"
 
@@ -18,27 +18,23 @@ std::int32_t ColourIndex(LineColour colour) {
   return White;
 }
 
-void DrawAngleArc(const Circle& at, const ArcDegrees& arc) {
-  DrawEllipseArc(ScreenPosition(at.x, Program.PictureOffsetX),
-                 ScreenPosition(at.y, Program.PictureOffsetY), 100, 100, arc.Start, arc.End, 5,
-                 0, LightRed);
+void DrawAngleArc(const Picture& pic, const Circle& at, const ArcDegrees& arc) {
+  DrawEllipseArc(ScreenPosition(at.x, pic.OffsetX), ScreenPosition(at.y, pic.OffsetY),
+                 AngleArcRadius, AngleArcRadius, arc.Start, arc.End, AngleArcStepDegrees, 0,
+                 LightRed);
 }
 
 }  // namespace
 
-bool Evaluate() {
-  const auto& c = Program.Circles;
-  Evaluation = ComputeEvaluation(c[1], c[2], c[3], Program.PictureScale, Program.RefPos1,
-                                 Program.RefPos2, Fitting.RefDistance);
+void DrawEvaluation(const Measurement& m, const EvaluationState& e) {
   // With one centre for both references there are no directions to show.
-  if (Evaluation.Outcome != EvaluationOutcome::SameCentres) {
-    DrawAngleArc(c[1], Evaluation.Arc1);
-    DrawAngleArc(c[2], Evaluation.Arc2);
+  if (e.Outcome != EvaluationOutcome::SameCentres) {
+    DrawAngleArc(m.Pic, m.At(Target::Ref1), e.Arc1);
+    DrawAngleArc(m.Pic, m.At(Target::Ref2), e.Arc2);
   }
   SetTextAlign(0, 0);
-  for (const ResultLine& line : ResultLines(Evaluation, Program.RefName1, Program.RefName2,
-                                            Program.Language, Program.ResultFileName)) {
+  for (const ResultLine& line :
+       ResultLines(e, m.Refs[0].Name, m.Refs[1].Name, m.Lang, m.ResultFileName)) {
     DrawTextAt(0, line.Row * Graf.CharHeight, line.Text, ColourIndex(line.Colour));
   }
-  return Evaluation.Outcome == EvaluationOutcome::Solved;
 }

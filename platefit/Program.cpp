@@ -4,10 +4,6 @@
 
 #include "astro/AstrRout.hpp"
 
-ProgramState Program;
-
-void ResetProgramState() { Program = ProgramState{}; }
-
 std::string PadDayOrMonth(const std::string& text) {
   return text.size() == 1 ? "0" + text : text;
 }
@@ -50,7 +46,9 @@ bool IsJpegName(const std::string& name) {
   return upper.find(".JPG") != std::string::npos || upper.find(".JPEG") != std::string::npos;
 }
 
-std::array<StarEntry, 5> BuiltInStars() {
+namespace {
+
+std::array<StarEntry, 5> StarTable() {
   struct Row {
     const char* Name;
     const char* Ra;
@@ -68,6 +66,13 @@ std::array<StarEntry, 5> BuiltInStars() {
     table[i].Name = rows[i].Name;
     table[i].Position = PolarCoords{1.0, ParseAngle(rows[i].Ra).Value, ParseAngle(rows[i].Dec).Value};
   }
+  return table;
+}
+
+}  // namespace
+
+const std::array<StarEntry, 5>& BuiltInStars() {
+  static const std::array<StarEntry, 5> table = StarTable();
   return table;
 }
 

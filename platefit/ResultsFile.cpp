@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "astro/Mathe.hpp"
+#include "platefit/Program.hpp"
+#include "platefit/Texts.hpp"
 #include "terminal/KernDos.hpp"
 
 namespace {
@@ -25,13 +27,15 @@ std::string Degrees(double angle, int width, int decimals) {
 
 }  // namespace
 
-std::vector<std::string> ResultsFileLines(const ProgramState& p, const EvaluationState& e,
-                                          const std::string& moonName) {
+std::vector<std::string> ResultsFileLines(const Measurement& p, const EvaluationState& e) {
+  const std::string& moonName = TxtIn(TxtMoonName, p.Lang);
+  const Reference& ref1 = p.Refs[0];
+  const Reference& ref2 = p.Refs[1];
   const std::string dd = p.DayText.size() == 2 ? p.DayText : "0" + p.DayText;
   const std::string mm = p.MonthText.size() == 2 ? p.MonthText : "0" + p.MonthText;
   const std::string tt = TimeTextWithPoint(p.TimeText);
   const auto& c = e.SavedCircles;
-  const std::int64_t s = p.PictureScale;  // full-size pixels may pass 32 bits
+  const std::int64_t s = p.Pic.Scale;  // full-size pixels may pass 32 bits
   const auto reference = [](const std::string& name, const PolarCoords& pos) {
     return " " + RightAligned(name, 10) + ": alpha =" + Degrees(pos.Longitude, 9, 4) +
            ", delta =" + Degrees(pos.Latitude, 8, 4);
@@ -54,56 +58,63 @@ std::vector<std::string> ResultsFileLines(const ProgramState& p, const Evaluatio
       "Time of Observation      : " + mm + "/" + dd + "/" + p.YearText + ", " + tt + " UT",
       "",
       " Bezugsobjekte:",
-      reference(p.RefName1, p.RefPos1),
-      reference(p.RefName2, p.RefPos2),
+      reference(ref1.Name, ref1.Position),
+      reference(ref2.Name, ref2.Position),
       "",
       "Pixel positions:",
       "================",
-      p.RefName1,
+      ref1.Name,
       pixels(0),
-      p.RefName2,
+      ref2.Name,
       pixels(1),
       moonName,
       pixels(2),
       "",
       " Evaluation:",
       " ===========",
-      distance(p.RefName1, p.RefName2, e.RefDistance),
+      distance(ref1.Name, ref2.Name, e.RefDistance),
       RightAligned("Scale of the picture =", 40) +
           Fixed(e.PlateScale / RadiansPerDegree * 60.0, 6, 2) + "'" + "/pixel",
-      distance(p.RefName1, moonName, e.MoonDistance1),
-      distance(p.RefName2, moonName, e.MoonDistance2),
+      distance(ref1.Name, moonName, e.MoonDistance1),
+      distance(ref2.Name, moonName, e.MoonDistance2),
       "",
-      place(p.RefName1, p.RefPos1.Longitude, p.RefPos1.Latitude),
-      place(p.RefName2, p.RefPos2.Longitude, p.RefPos2.Latitude),
+      place(ref1.Name, ref1.Position.Longitude, ref1.Position.Latitude),
+      place(ref2.Name, ref2.Position.Longitude, ref2.Position.Latitude),
       place(moonName, e.MoonRA, e.MoonDec),
   };
 }
 
+std::string ResultsFileBytes(const Measurement& m, const EvaluationState& evaluation) {
+  std::string bytes;
+  for (const std::string& line : ResultsFileLines(m, evaluation)) bytes += line + "\r\n";
+  return bytes;
+}
+
 WriteResult WriteLinesFile(const std::string& fileName, const std::vector<std::string>& lines) {
   WriteResult result;
-  const auto fail = [&](const char* what) {
+  // The message is the same in both languages.
+  const auto fail = [&](TextName what) {
+    const int error = errno;
     result.Ok = false;
-    result.Message = what + (" \"" + fileName + "\": ") + std::strerror(errno);
+    result.Message = TxtIn(what, Language::English) + " \"" + fileName + "\": " + std::strerror(error);
     return result;
   };
   errno = 0;
   std::FILE* file = std::fopen(WinToDos(fileName).c_str(), "wb");
-  if (file == nullptr) return fail("Cannot create the results file");
+  if (file == nullptr) return fail(TxtCannotCreateResults);
   for (const std::string& line : lines) {
     const std::string bytes = line + "\r\n";
     if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) {
       const int saved = errno;
       std::fclose(file);
       errno = saved;
-      return fail("Cannot write the results file");
+      return fail(TxtCannotWriteResults);
     }
   }
-  if (std::fclose(file) != 0) return fail("Cannot write the results file");
+  if (std::fclose(file) != 0) return fail(TxtCannotWriteResults);
   return result;
 }
 
-WriteResult WriteResultsFile(const std::string& moonName) {
-  return WriteLinesFile(Program.ResultFileName + ".txt",
-                        ResultsFileLines(Program, Evaluation, moonName));
+WriteResult WriteResultsFile(const Measurement& m, const EvaluationState& evaluation) {
+  return WriteLinesFile(m.ResultFileName + ".txt", ResultsFileLines(m, evaluation));
 }

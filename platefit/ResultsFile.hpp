@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "platefit/Evaluation.hpp"
-#include "platefit/Program.hpp"
+#include "platefit/Measurement.hpp"
 
-// The 29 lines of the file for the measurement in program and evaluation.
-std::vector<std::string> ResultsFileLines(const ProgramState& program,
-                                          const EvaluationState& evaluation,
-                                          const std::string& moonName);
+// The 29 lines of the file for the measurement and its evaluation.
+std::vector<std::string> ResultsFileLines(const Measurement& m, const EvaluationState& evaluation);
+// The whole file: every line ended by CR LF.
+std::string ResultsFileBytes(const Measurement& m, const EvaluationState& evaluation);
 
 struct WriteResult {
   bool Ok = true;
@@ -20,5 +20,5 @@ struct WriteResult {
 // Writes the lines under fileName (Windows code page; opened under its UTF-8 form),
 // replacing an existing file.
 WriteResult WriteLinesFile(const std::string& fileName, const std::vector<std::string>& lines);
-// ResultFileName + ".txt" with the lines of the current measurement.
-WriteResult WriteResultsFile(const std::string& moonName);
+// ResultFileName + ".txt" with the lines of the measurement.
+WriteResult WriteResultsFile(const Measurement& m, const EvaluationState& evaluation);

@@ -1,9 +1,8 @@
 #include "platefit/Texts.hpp"
 
-#include "platefit/Program.hpp"
-#include "terminal/KernDos.hpp"
+#include <array>
 
-TextsState Texts;
+#include "terminal/KernDos.hpp"
 
 namespace {
 
@@ -23,6 +22,10 @@ std::vector<TextRow> TextRows() {
      R"(Position measurement on photos of the moon with two reference objects)"},
     {TxtTitle2, R"(durch Anpassung von Kreisen)",
      R"(by adjustment with circles)"},
+    {TxtLanguagePrompt, R"(english/german (e/g))",
+     R"(english/german (e/g))"},
+    {TxtHintLinePrompt, R"(Brauchen Sie unter dem Bild eine Zeile mit Bedienungshinweisen (j/n) ?)",
+     R"(Do you need a line with operation hints below the picture (y/n) ?)"},
     {TxtObserverPrompt, R"(Name des Beobachters)",
      R"(Observer's name)"},
     {TxtLocationPrompt, R"(Name des Beobachtungsortes)",
@@ -43,6 +46,14 @@ std::vector<TextRow> TextRows() {
      R"(Reference object 1: planet or star (p/s) ?)"},
     {TxtRef2KindPrompt, R"(Bezugsobjekt 2: Planet oder Stern (p/s) ?)",
      R"(Reference object 2: planet or star (p/s) ?)"},
+    {TxtPlanetNamePrompt, R"(Name des Planeten?)",
+     R"(Name of the planet?)"},
+    {TxtStarNamePrompt, R"(Name des Sterns?)",
+     R"(Name of the star?)"},
+    {TxtRaPrompt, R"(Rektaszension von )",
+     R"(Rektaszension von )"},
+    {TxtDecPrompt, R"(Deklination von )",
+     R"(Deklination von )"},
     {TxtPicturePrompt, R"(Name des Bildes (mit Extension))",
      R"(Name of the picture (incl. extension))"},
     {TxtSizePrompt, R"(Größe (1(groß),2,4,8 (sehr klein)))",
@@ -61,12 +72,50 @@ std::vector<TextRow> TextRows() {
      R"( "s": save picture, "Esc": new input)" + std::string(92, ' ')},
     {TxtHelpKey, R"( F1: Hilfe)",
      R"( F1: Help)"},
+    {TxtReadoutX, R"( xM = )",
+     R"( xM = )"},
+    {TxtReadoutY, R"( yM = )",
+     R"( yM = )"},
+    {TxtReadoutR, R"(  r = )",
+     R"(  r = )"},
+    {TxtListMoon, R"(Mond)",
+     R"(Mond)"},
+    {TxtListX, R"( xKm = )",
+     R"( xKm = )"},
+    {TxtListY, R"( yKm = )",
+     R"( yKm = )"},
+    {TxtScaleLabel, R"(==> Maßstab =)",
+     R"(==> Maßstab =)"},
+    {TxtPixel, R"(Pixel)",
+     R"(pixel)"},
+    {TxtSameCentres, R"( Die Kreise der beiden Bezugsobjekte haben denselben Mittelpunkt: der Maßstab ist nicht bestimmt.)",
+     R"( The circles of the two reference objects have the same centre: the scale is undefined.)"},
+    {TxtCirclesMiss, R"( Die Kreise um die beiden Bezugsobjekte schneiden sich nicht (liegen die drei Mittelpunkte auf einer Geraden?).)",
+     R"( The circles around the two reference objects do not meet (are the three centres on one straight line?).)"},
+    {TxtNoIntersection, R"( Für diese Lage der Bezugsobjekte lässt sich der Schnittpunkt nicht berechnen.)",
+     R"( The intersection cannot be computed for this placement of the reference objects.)"},
+    {TxtNoMoonPosition, R"( Es gibt keine Mondposition und keine Ergebnisdatei; "Esc": neue Eingabe.)",
+     R"( There is no position of the moon and no results file; "Esc": new input.)"},
+    {TxtDerivedHead, R"( aus den Positionen von )",
+     R"( position of the moon, derived from the positions of )"},
+    {TxtAnd, R"( und )",
+     R"( und )"},
+    {TxtDerivedTail, R"( abgeleitete Mondposition:)",
+     R"(:)"},
     {TxtAlphaMoon, R"( aMond =)",
      R"( aMoon =)"},
     {TxtDeltaMoon, R"( dMond =)",
      R"( dMoon =)"},
-    {TxtPixel, R"(Pixel)",
-     R"(pixel)"},
+    {TxtSavedHead, R"(Die Ergebnisse wurden in der Datei ")",
+     R"(The results have been saved in ")"},
+    {TxtSavedTail, R"(.txt" abgespeichert.)",
+     R"(.txt".)"},
+    {TxtMoonName, R"(Mond)",
+     R"(Moon)"},
+    {TxtCannotCreateResults, R"(Cannot create the results file)",
+     R"(Cannot create the results file)"},
+    {TxtCannotWriteResults, R"(Cannot write the results file)",
+     R"(Cannot write the results file)"},
   };
 }
 
@@ -141,37 +190,40 @@ std::vector<std::string> ToCodePage(std::vector<std::string> lines) {
   return lines;
 }
 
-std::vector<HelpLine> HelpIn(int language) {
+std::vector<HelpLine> HelpIn(Language language) {
   std::vector<HelpLine> lines;
   for (const HelpRow& row : HelpRows) {
-    lines.push_back(HelpLine{row.Row, Cp(language == German ? row.German : row.English)});
+    lines.push_back(HelpLine{row.Row, Cp(language == Language::German ? row.German : row.English)});
   }
   return lines;
 }
 
+using Table = std::array<std::array<std::string, 2>, TextNameCount>;
+
+Table BuildTable() {
+  Table table;
+  for (const TextRow& row : TextRows()) {
+    table[row.Name][0] = Cp(row.German);
+    table[row.Name][1] = Cp(row.English);
+  }
+  return table;
+}
+
 }  // namespace
 
-void SetTexts() {
-  for (const TextRow& row : TextRows()) {
-    Texts.Table[row.Name][0] = Cp(row.German);
-    Texts.Table[row.Name][1] = Cp(row.English);
-  }
+const std::string& TxtIn(TextName name, Language language) {
+  static const Table table = BuildTable();
+  return table[name][language == Language::German ? 0 : 1];
 }
 
-const std::string& TxtIn(TextName name, int language) {
-  return Texts.Table[name][language == German ? 0 : 1];
-}
-
-const std::string& Txt(TextName name) { return TxtIn(name, Program.Language); }
-
-const std::vector<std::string>& IntroductionLines(int language) {
+const std::vector<std::string>& IntroductionLines(Language language) {
   static const std::vector<std::string> german = ToCodePage(GermanIntroduction());
   static const std::vector<std::string> english = ToCodePage(EnglishIntroduction());
-  return language == German ? german : english;
+  return language == Language::German ? german : english;
 }
 
-const std::vector<HelpLine>& HelpLines(int language) {
-  static const std::vector<HelpLine> german = HelpIn(German);
-  static const std::vector<HelpLine> english = HelpIn(English);
-  return language == German ? german : english;
+const std::vector<HelpLine>& HelpLines(Language language) {
+  static const std::vector<HelpLine> german = HelpIn(Language::German);
+  static const std::vector<HelpLine> english = HelpIn(Language::English);
+  return language == Language::German ? german : english;
 }

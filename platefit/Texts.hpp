@@ -1,16 +1,19 @@
-// Texts: the texts platefit shows in German and English, the start screen with its
-// introduction, and the key help of the fitting screen.
-// Every text is in the Windows Western code page (umlauts and the degree sign as single bytes).
+// Texts: every text platefit shows, in German and English, as constant data looked up by
+// name and language; the start screen's introduction and the key help of the fitting.
+// Every text is in the Windows Western code page (umlauts and the degree sign as single
+// bytes). Some texts are the same in both languages (German in an English session too).
 #pragma once
 
-#include <array>
 #include <string>
 #include <vector>
 
-// Names of the texts that exist in both languages.
+#include "terminal/Language.hpp"
+
 enum TextName {
   TxtTitle1,
   TxtTitle2,
+  TxtLanguagePrompt,
+  TxtHintLinePrompt,
   TxtObserverPrompt,
   TxtLocationPrompt,
   TxtLatitudePrompt,
@@ -21,6 +24,10 @@ enum TextName {
   TxtTimePrompt,
   TxtRef1KindPrompt,
   TxtRef2KindPrompt,
+  TxtPlanetNamePrompt,
+  TxtStarNamePrompt,
+  TxtRaPrompt,   // followed by the star's name
+  TxtDecPrompt,  // followed by the star's name
   TxtPicturePrompt,
   TxtSizePrompt,
   TxtOffsetXPrompt,
@@ -30,37 +37,39 @@ enum TextName {
   TxtHintKeys,
   TxtHintDone,
   TxtHelpKey,
+  TxtReadoutX,
+  TxtReadoutY,
+  TxtReadoutR,
+  TxtListMoon,   // the Moon's name in the right-margin list
+  TxtListX,
+  TxtListY,
+  TxtScaleLabel,
+  TxtPixel,
+  TxtSameCentres,
+  TxtCirclesMiss,
+  TxtNoIntersection,
+  TxtNoMoonPosition,
+  TxtDerivedHead,  // the references' names follow, joined by TxtAnd
+  TxtAnd,
+  TxtDerivedTail,
   TxtAlphaMoon,
   TxtDeltaMoon,
-  TxtPixel,
+  TxtSavedHead,  // the results file name follows, then TxtSavedTail
+  TxtSavedTail,
+  TxtMoonName,   // the Moon's name in the results file
+  TxtCannotCreateResults,
+  TxtCannotWriteResults,
   TextNameCount
 };
 
-constexpr int German = 1;
-constexpr int English = 2;
-
-// The table: column 0 German, column 1 English. Empty until SetTexts.
-struct TextsState {
-  std::array<std::array<std::string, 2>, TextNameCount> Table;
-};
-extern TextsState Texts;
-
-void SetTexts();
-// The text in the given language (German = 1, anything else English).
-const std::string& TxtIn(TextName name, int language);
-// The text in the current Language of the program.
-const std::string& Txt(TextName name);
+// The text in the given language.
+const std::string& TxtIn(TextName name, Language language);
 
 // The lines of the start screen's introduction; an empty text for an empty line.
-const std::vector<std::string>& IntroductionLines(int language);
+const std::vector<std::string>& IntroductionLines(Language language);
 
 struct HelpLine {
   int Row;  // text bottom edge at Row x CharHeight
   std::string Text;
 };
-const std::vector<HelpLine>& HelpLines(int language);
-
-// Start screen: the title lines and the introduction in the current language.
-void ShowIntroduction();
-// The key help over the whole window; the fitting redraws the picture when the pause ends.
-void ShowHelp();
+const std::vector<HelpLine>& HelpLines(Language language);

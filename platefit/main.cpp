@@ -1,9 +1,21 @@
-#include "platefit/CommandLine.hpp"
-#include "platefit/Workflow.hpp"
+#include <cstdio>
+#include <string>
 
+#include "platefit/CommandLine.hpp"
+#include "platefit/Session.hpp"
+#include "window/FensterGraf.hpp"
+#include "window/KernGraf.hpp"
+
+// The windows and the terminal, one session bound to the main window's timer, the loop.
 int main(int argc, char** argv) {
   // Options are answered before any window exists: --version needs no display.
   const PlatefitCommandLine line = ParsePlatefitCommandLine(argc, argv);
   if (const int status = AnswerPlatefitCommandLine(line, stdout, stderr); status >= 0) return status;
-  return ProgramEntry(argc, argv);
+  Session session(argc > 0 ? argv[0] : "");
+  CreateWindows(argc, argv);
+  InitTerminal("Courier", 10, 0);
+  Fenster.TaskProc = [&session] { session.Tick(); };
+  const int status = RunMessageLoop();
+  Fenster.TaskProc = [] {};
+  return status;
 }

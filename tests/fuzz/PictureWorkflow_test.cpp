@@ -61,7 +61,7 @@ TEST(PictureWorkflow, APictureThatDisappearsBeforeItsLoadIsAskedForAgain) {
   // The seed picture is 24 x 16 pixels, shown at half size.
   EXPECT_EQ(KeptPictureSize(true).Width, 12);
   EXPECT_EQ(KeptPictureSize(true).Height, 8);
-  EXPECT_EQ(Program.PicturePath, "stays.jpg");
+  EXPECT_EQ(s.Controller.Value().Pic.Path, "stays.jpg");
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 #include <string>
 
 #include "platefit/Evaluation.hpp"
-#include "platefit/Program.hpp"
+#include "platefit/Measurement.hpp"
 #include "platefit/ResultsFile.hpp"
 
 namespace fs = std::filesystem;
@@ -27,15 +27,15 @@ class ResultsFileFaults : public ::testing::Test {
     fs::remove_all(dir);
     fs::create_directories(dir);
     fs::current_path(dir);
-    ResetProgramState();
-    Evaluation = EvaluationState{};
-    Program.ResultFileName = "Kiel(Anna)030520092000UT";
+    m.ResultFileName = "Kiel(Anna)030520092000UT";
   }
   void TearDown() override {
     fs::current_path(previous);
     fs::remove_all(dir);
   }
   fs::path previous, dir;
+  Measurement m;
+  EvaluationState evaluation;
 };
 
 TEST_F(ResultsFileFaults, AFullDiskIsToldWithTheFileAndTheReason) {
@@ -47,8 +47,8 @@ TEST_F(ResultsFileFaults, AFullDiskIsToldWithTheFileAndTheReason) {
   // The short file fails when it is closed, the long one while it is written.
   for (const Case& c : {Case{"short file", "Anna"}, Case{"long file", std::string(1 << 20, 'A')}}) {
     SCOPED_TRACE(c.name);
-    Program.ObserverName = c.observer;
-    const WriteResult r = WriteResultsFile("Moon");
+    m.ObserverName = c.observer;
+    const WriteResult r = WriteResultsFile(m, evaluation);
     EXPECT_FALSE(r.Ok);
     EXPECT_EQ(r.Message,
               "Cannot write the results file \"Kiel(Anna)030520092000UT.txt\": No space left on device");
@@ -57,8 +57,8 @@ TEST_F(ResultsFileFaults, AFullDiskIsToldWithTheFileAndTheReason) {
 
 TEST_F(ResultsFileFaults, ARemovedCurrentFolderOrAFileInPlaceOfAFolderIsTold) {
   std::ofstream("plain-file") << "x";
-  Program.ResultFileName = "plain-file/Kiel(Anna)030520092000UT";
-  WriteResult r = WriteResultsFile("Moon");
+  m.ResultFileName = "plain-file/Kiel(Anna)030520092000UT";
+  WriteResult r = WriteResultsFile(m, evaluation);
   EXPECT_FALSE(r.Ok);
   EXPECT_EQ(r.Message, "Cannot create the results file "
                        "\"plain-file/Kiel(Anna)030520092000UT.txt\": Not a directory");
@@ -66,8 +66,8 @@ TEST_F(ResultsFileFaults, ARemovedCurrentFolderOrAFileInPlaceOfAFolderIsTold) {
   fs::create_directory("gone");
   fs::current_path("gone");
   fs::remove(dir / "gone");
-  Program.ResultFileName = "Kiel(Anna)030520092000UT";
-  r = WriteResultsFile("Moon");
+  m.ResultFileName = "Kiel(Anna)030520092000UT";
+  r = WriteResultsFile(m, evaluation);
   EXPECT_FALSE(r.Ok);
   EXPECT_EQ(r.Message, "Cannot create the results file "
                        "\"Kiel(Anna)030520092000UT.txt\": No such file or directory");

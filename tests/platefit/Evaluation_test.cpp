@@ -154,7 +154,6 @@ TEST(ChooseMoonSolution, OneSolutionIsTakenEitherWay) {
 }
 
 TEST(Evaluate, HundredPixelsPerDegreeGivesPointSixArcMinutesPerPixel) {
-  SetTexts();
   // Reference 2 straight to the right of reference 1 at 100 pixels, 1 degree apart.
   const Circle c1{100, 100, 10}, c2{200, 100, 10}, c3{150, 150, 20};
   const PolarCoords r1{1, 153 * Deg, 10 * Deg}, r2{1, 152 * Deg, 10 * Deg};
@@ -165,7 +164,7 @@ TEST(Evaluate, HundredPixelsPerDegreeGivesPointSixArcMinutesPerPixel) {
   EXPECT_NEAR(e.AngleAtRef2, 45 * Deg, 1e-12);
   EXPECT_EQ(e.SavedCircles, (std::array<std::int32_t, 6>{100, 100, 200, 100, 150, 150}));
   const std::string deg(1, '\xB0');
-  const auto lines = ResultLines(e, "Saturn", "Regulus", German, "Hamburg(GroupA)050320092000UT");
+  const auto lines = ResultLines(e, "Saturn", "Regulus", Language::German, "Hamburg(GroupA)050320092000UT");
   ASSERT_EQ(lines.size(), 15u);
   const char* expected[9] = {
       "      d(Saturn,Regulus) =  100.0 Pixel",
@@ -195,7 +194,7 @@ TEST(Evaluate, HundredPixelsPerDegreeGivesPointSixArcMinutesPerPixel) {
             "Die Ergebnisse wurden in der Datei \"Hamburg(GroupA)050320092000UT.txt\" abgespeichert.");
   EXPECT_EQ(lines[14].Colour, LineColour::Yellow);
 
-  const auto english = ResultLines(e, "Saturn", "Regulus", English, "x");
+  const auto english = ResultLines(e, "Saturn", "Regulus", Language::English, "x");
   EXPECT_EQ(english[2].Text, "            ==> Ma\xDF" "stab =   0.60'/pixel");
   EXPECT_EQ(english[3].Text, "         d(Saturn,moon) =   70.7 pixel");
   EXPECT_EQ(english[9].Text, " position of the moon, derived from the positions of Saturn und Regulus:");
@@ -220,7 +219,6 @@ TEST(Evaluate, AngleArcThroughZeroDegreesTakesTheShorterSide) {
 }
 
 TEST(Evaluate, MeasurementsWithoutAMoonPositionSayWhy) {
-  SetTexts();
   const PolarCoords r1{1, 150 * Deg, 10 * Deg}, r2{1, 152 * Deg, 10 * Deg};
   const double d = AngularDistance(r1.Longitude, r1.Latitude, r2.Longitude, r2.Latitude);
   struct Case {
@@ -239,7 +237,7 @@ TEST(Evaluate, MeasurementsWithoutAMoonPositionSayWhy) {
   for (const Case& c : cases) {
     const EvaluationState e = ComputeEvaluation(c.C1, c.C2, c.C3, 1, r1, r2, c.RefDistance);
     EXPECT_EQ(e.Outcome, c.Outcome) << c.Name;
-    for (int language : {German, English}) {
+    for (Language language : {Language::German, Language::English}) {
       const auto lines = ResultLines(e, "Mars", "Regulus", language, "file");
       ASSERT_GE(lines.size(), 3u);
       EXPECT_EQ(lines.back().Row, 13) << c.Name;
@@ -253,7 +251,7 @@ TEST(Evaluate, MeasurementsWithoutAMoonPositionSayWhy) {
   const Case sameCentres = cases[0];
   const auto lines = ResultLines(ComputeEvaluation(sameCentres.C1, sameCentres.C2, sameCentres.C3,
                                                    1, r1, r2, d),
-                                 "Mars", "Regulus", English, "file");
+                                 "Mars", "Regulus", Language::English, "file");
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_EQ(lines[0].Text, "        d(Mars,Regulus) =    0.0 pixel");
   EXPECT_EQ(lines[1].Text, " The circles of the two reference objects have the same centre: the "

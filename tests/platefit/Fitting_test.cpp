@@ -62,24 +62,23 @@ class FittingTest : public ::testing::Test {
     ASSERT_TRUE(WriteJpeg(Picture(), 800, 600, RenderSky(scene), 80, problem)) << problem;
     session_ = std::make_unique<PlatefitSession>();
     Fenster.TaskProc = [] {};  // the test calls the task itself, once per key
-    SetTexts();
     InitPalette();
     SetTextBackground(Black);
     SetFont("Courier", 12, 0);
     SetFill(255, Black, Black);
-    Program.Language = English;
-    Program.HintLineOn = true;
-    Program.ProgramDir = dir_.string() + "/";
-    Program.ProgramName = "platefit";
-    Program.RefName1 = "Mars";
-    Program.RefName2 = "Regulus";
-    Program.RefPos1 = PolarCoords{1, 150 * Deg, 13 * Deg};
-    Program.RefPos2 = PolarCoords{1, 152.1 * Deg, 11.96 * Deg};
-    Program.PictureName = Picture();
-    Program.PictureIsJpeg = true;
-    Program.PictureScale = 2;
-    Program.Circles[1] = Circle{100, 100, 15};
-    Fenster.InputDone = true;
+    Measurement& m = Value();
+    m.Lang = Language::English;
+    m.HintLineOn = true;
+    session_->Controller.Run().ProgramDir = dir_.string() + "/";
+    session_->Controller.Run().ProgramName = "platefit";
+    m.Refs[0].Name = "Mars";
+    m.Refs[1].Name = "Regulus";
+    m.Refs[0].Position = PolarCoords{1, 150 * Deg, 13 * Deg};
+    m.Refs[1].Position = PolarCoords{1, 152.1 * Deg, 11.96 * Deg};
+    m.Pic.Name = Picture();
+    m.Pic.IsJpeg = true;
+    m.Pic.Scale = 2;
+    m.At(Target::Ref1) = Circle{100, 100, 15};
     ASSERT_TRUE(StartFitting());
   }
   void TearDown() override {
@@ -92,14 +91,25 @@ class FittingTest : public ::testing::Test {
   void Press(Qt::Key key, int times = 1) {
     for (int i = 0; i < times; ++i) {
       QTest::keyClick(Grundfenster, key);
-      MeasureTask();
+      Controller().Tick();
     }
   }
   void Press(char c, int times = 1) {
     for (int i = 0; i < times; ++i) {
       QTest::keyClick(Grundfenster, c);
-      MeasureTask();
+      Controller().Tick();
     }
+  }
+
+  Session& Controller() { return session_->Controller; }
+  Measurement& Value() { return Controller().Value(); }
+  ::Picture& Pic() { return Value().Pic; }
+  Circle& Current() { return Controller().Fitting().Current; }
+  // The picture loaded and the fitting started on it, as at the end of the input.
+  bool StartFitting() {
+    if (!Controller().LoadPicture()) return false;
+    Controller().StartFitting();
+    return true;
   }
 
   std::filesystem::path dir_ = ProcessFolder("platefit-fitting");
@@ -108,10 +118,10 @@ class FittingTest : public ::testing::Test {
 };
 
 TEST_F(FittingTest, FirstCircleAndItsReadoutInFullSizePixels) {
-  EXPECT_EQ(Fitting.CircleX, 100);
-  EXPECT_EQ(Fitting.CircleY, 100);
-  EXPECT_EQ(Fitting.CircleR, 15);
-  EXPECT_EQ(Fitting.StepWidth, 16);
+  EXPECT_EQ(Current().x, 100);
+  EXPECT_EQ(Current().y, 100);
+  EXPECT_EQ(Current().r, 15);
+  EXPECT_EQ(Controller().Fitting().StepWidth, 16);
   EXPECT_EQ(CircleOutlinePixels(100, 100, 15, LightRed), 36);
   const int h = Graf.CharHeight;
   EXPECT_TRUE(TextShown(MaxX(), 2 * h, 2, Picture(), White));
@@ -121,7 +131,7 @@ TEST_F(FittingTest, FirstCircleAndItsReadoutInFullSizePixels) {
   EXPECT_TRUE(TextShown(0, 3 * h, 0, " yM =  200", White));
   EXPECT_TRUE(TextShown(0, 4 * h, 0, "  r =   32", White));
   Press(Qt::Key_Right);
-  EXPECT_EQ(Fitting.CircleX, 116);
+  EXPECT_EQ(Current().x, 116);
   EXPECT_TRUE(TextShown(0, 2 * h, 0, " xM =  232", White));
   EXPECT_EQ(CircleOutlinePixels(116, 100, 16, LightRed), 36);
   EXPECT_LT(CircleOutlinePixels(100, 100, 15, LightRed), 10) << "the old circle is erased";
@@ -132,7 +142,7 @@ TEST_F(FittingTest, HintLineForEachObjectAndWhenDone) {
   const std::string head = " Adjustment of the circle to ";
   EXPECT_TRUE(TextShown(0, y, 0, head, White));
   EXPECT_TRUE(TextShown(int(head.size()) * w, y, 0, "      Mars ", LightRed));
-  EXPECT_TRUE(TextShown(int(head.size() + 10) * w, y, 0, Txt(TxtHintKeys), White));
+  EXPECT_TRUE(TextShown(int(head.size() + 10) * w, y, 0, TxtIn(TxtHintKeys, Language::English), White));
   EXPECT_TRUE(TextShown(0, y - Graf.CharHeight, 0, " F1: Help", LightRed));
   Press(Qt::Key_Return);
   EXPECT_TRUE(TextShown(int(head.size()) * w, y, 0, "   Regulus ", LightRed));
@@ -141,21 +151,21 @@ TEST_F(FittingTest, HintLineForEachObjectAndWhenDone) {
   EXPECT_TRUE(TextShown(int(head.size()) * w, y, 0, "      moon ", LightRed));
   Press(Qt::Key_Right, 2);
   Press(Qt::Key_Return);
-  EXPECT_TRUE(TextShown(0, y, 0, Txt(TxtHintDone), White));
+  EXPECT_TRUE(TextShown(0, y, 0, TxtIn(TxtHintDone, Language::English), White));
 }
 
 TEST_F(FittingTest, StepWidthHalvesToOneAndDoublesWithinThirtyTwoBits) {
   const int expected[5] = {8, 4, 2, 1, 1};
   for (int e : expected) {
     Press('-');
-    EXPECT_EQ(Fitting.StepWidth, e);
+    EXPECT_EQ(Controller().Fitting().StepWidth, e);
   }
   Press('+', 40);
-  EXPECT_EQ(Fitting.StepWidth, 1 << 30);
+  EXPECT_EQ(Controller().Fitting().StepWidth, 1 << 30);
   // A move by so large a step is refused at the edge, and nothing overflows.
   Press(Qt::Key_Right);
   Press(Qt::Key_Left);
-  EXPECT_EQ(Fitting.CircleX, 100);
+  EXPECT_EQ(Current().x, 100);
 }
 
 TEST_F(FittingTest, MovesStopAtTheEdges) {
@@ -177,20 +187,20 @@ TEST_F(FittingTest, MovesStopAtTheEdges) {
       {"down past MaxY stays", 50, maxY - 15, Qt::Key_Down, 50, maxY - 15},
   };
   for (const Case& c : cases) {
-    Fitting.CircleX = c.StartX;
-    Fitting.CircleY = c.StartY;
+    Current().x = c.StartX;
+    Current().y = c.StartY;
     Press(c.Key);
-    EXPECT_EQ(Fitting.CircleX, c.EndX) << c.Name;
-    EXPECT_EQ(Fitting.CircleY, c.EndY) << c.Name;
+    EXPECT_EQ(Current().x, c.EndX) << c.Name;
+    EXPECT_EQ(Current().y, c.EndY) << c.Name;
   }
   // With the picture shifted, the limits count screen positions.
-  Program.PictureOffsetX = 40;
-  Fitting.CircleX = -30;
+  Pic().OffsetX = 40;
+  Current().x = -30;
   Press(Qt::Key_Left);
-  EXPECT_EQ(Fitting.CircleX, -30);
-  Fitting.CircleX = -24;
+  EXPECT_EQ(Current().x, -30);
+  Current().x = -24;
   Press(Qt::Key_Left);
-  EXPECT_EQ(Fitting.CircleX, -40);
+  EXPECT_EQ(Current().x, -40);
 }
 
 // A picture placed at the ends of the 32-bit range (any typed position is taken): the
@@ -198,44 +208,44 @@ TEST_F(FittingTest, MovesStopAtTheEdges) {
 TEST_F(FittingTest, MovesAndShiftsStayWithinThirtyTwoBits) {
   constexpr std::int32_t Lowest = std::numeric_limits<std::int32_t>::min();
   constexpr std::int32_t Highest = std::numeric_limits<std::int32_t>::max();
-  Program.PictureOffsetX = Lowest;
-  Program.PictureOffsetY = Lowest;
-  Fitting.StepWidth = 1 << 30;
+  Pic().OffsetX = Lowest;
+  Pic().OffsetY = Lowest;
+  Controller().Fitting().StepWidth = 1 << 30;
   Press(Qt::Key_Right, 2);
-  EXPECT_EQ(Fitting.CircleX, 100 + (1 << 30)) << "the second step would pass 2^31 - 1";
+  EXPECT_EQ(Current().x, 100 + (1 << 30)) << "the second step would pass 2^31 - 1";
   Press(Qt::Key_Down, 2);
-  EXPECT_EQ(Fitting.CircleY, 100 + (1 << 30));
+  EXPECT_EQ(Current().y, 100 + (1 << 30));
   Press('l');
-  EXPECT_EQ(Program.PictureOffsetX, Lowest);
+  EXPECT_EQ(Pic().OffsetX, Lowest);
   Press('u');
-  EXPECT_EQ(Program.PictureOffsetY, Lowest);
-  Program.PictureOffsetX = Highest - 10;
-  Program.PictureOffsetY = Highest - 49;
+  EXPECT_EQ(Pic().OffsetY, Lowest);
+  Pic().OffsetX = Highest - 10;
+  Pic().OffsetY = Highest - 49;
   Press('r');
-  EXPECT_EQ(Program.PictureOffsetX, Highest - 10);
+  EXPECT_EQ(Pic().OffsetX, Highest - 10);
   Press('d');
-  EXPECT_EQ(Program.PictureOffsetY, Highest - 49) << "a shift to 2^31 - 1 + 1 is one too far";
-  Program.PictureOffsetY = Highest - 50;
+  EXPECT_EQ(Pic().OffsetY, Highest - 49) << "a shift to 2^31 - 1 + 1 is one too far";
+  Pic().OffsetY = Highest - 50;
   Press('d');
-  EXPECT_EQ(Program.PictureOffsetY, Highest);
+  EXPECT_EQ(Pic().OffsetY, Highest);
   // A picture typed at the far end lies off the screen; a circle kept from an earlier
   // fitting is on it at (300, 200) and moves as ever.
-  Program.PictureOffsetX = Highest;
-  Program.PictureOffsetY = Highest;
-  Program.Circles[1] = Circle{300 - Highest, 200 - Highest, 15};
+  Pic().OffsetX = Highest;
+  Pic().OffsetY = Highest;
+  Value().At(Target::Ref1) = Circle{300 - Highest, 200 - Highest, 15};
   SetFill(255, Black, Black);
   FillBar(0, 0, MaxX() + 1, MaxY() + 1);
   ASSERT_TRUE(StartFitting());
   EXPECT_EQ(CircleOutlinePixels(300, 200, 15, LightRed), 36);
   Press(Qt::Key_Left);
-  EXPECT_EQ(Fitting.CircleX, 300 - Highest - 16);
+  EXPECT_EQ(Current().x, 300 - Highest - 16);
   EXPECT_EQ(CircleOutlinePixels(284, 200, 15, LightRed), 36);
   EXPECT_EQ(SurfacePixel(400, 300), 0u) << "no picture on the screen";
 }
 
 TEST_F(FittingTest, ThreeReturnsListTheObjectsAndMeasure) {
   // Circle 1 as confirmed in an earlier fitting, away from the result block at the top left.
-  Program.Circles[1] = Circle{300, 300, 15};
+  Value().At(Target::Ref1) = Circle{300, 300, 15};
   ASSERT_TRUE(StartFitting());
   const int h = Graf.CharHeight, x0 = MaxX() - 150, step = 3 * h + 6;
   const struct {
@@ -254,30 +264,30 @@ TEST_F(FittingTest, ThreeReturnsListTheObjectsAndMeasure) {
     }
   };
   Press(Qt::Key_Return);  // reference 1 at (300, 300)
-  EXPECT_EQ(Fitting.CircleX, 350) << "the next circle starts 50 pixels to the right";
-  EXPECT_EQ(Fitting.CircleR, 15);
+  EXPECT_EQ(Current().x, 350) << "the next circle starts 50 pixels to the right";
+  EXPECT_EQ(Current().r, 15);
   Press(Qt::Key_Down, 2);
   Press(Qt::Key_PageDown, 3);
   Press(Qt::Key_Return);  // reference 2 at (350, 332), radius 12
-  EXPECT_EQ(Fitting.CircleX, 350) << "the Moon starts at reference 2";
-  EXPECT_EQ(Fitting.CircleY, 332);
-  EXPECT_EQ(Fitting.CircleR, 42);
+  EXPECT_EQ(Current().x, 350) << "the Moon starts at reference 2";
+  EXPECT_EQ(Current().y, 332);
+  EXPECT_EQ(Current().r, 42);
   listed(0, true);
   listed(1, true);
   Press(Qt::Key_Left, 3);
   Press(Qt::Key_Down, 5);
   Press(Qt::Key_Return);  // the Moon at (302, 412)
-  ASSERT_TRUE(Fitting.MeasurementDone);
+  ASSERT_TRUE(Controller().MeasurementDone());
   // Rewritten at the same places; each entry's name box reaches into the line above it.
   listed(0, false);
   listed(1, false);
   listed(2, true);
-  EXPECT_EQ(Program.Circles[1].x, 300);
-  EXPECT_EQ(Program.Circles[2].y, 332);
-  EXPECT_EQ(Program.Circles[2].r, 12);
-  EXPECT_EQ(Program.Circles[3].x, 302);
-  EXPECT_EQ(Program.Circles[3].y, 412);
-  EXPECT_EQ(Evaluation.SavedCircles, (std::array<std::int32_t, 6>{300, 300, 350, 332, 302, 412}));
+  EXPECT_EQ(Value().At(Target::Ref1).x, 300);
+  EXPECT_EQ(Value().At(Target::Ref2).y, 332);
+  EXPECT_EQ(Value().At(Target::Ref2).r, 12);
+  EXPECT_EQ(Value().At(Target::Moon).x, 302);
+  EXPECT_EQ(Value().At(Target::Moon).y, 412);
+  EXPECT_EQ(Controller().Result().SavedCircles, (std::array<std::int32_t, 6>{300, 300, 350, 332, 302, 412}));
   EXPECT_TRUE(std::filesystem::exists(results_.Path() / "results.txt"));
   // The markers: a dot of radius 2 at each reference, of radius 4 at the Moon.
   EXPECT_EQ(SurfacePixel(302 + 4, 412), Graf.Palette[LightRed]);
@@ -290,12 +300,12 @@ TEST_F(FittingTest, ThreeReturnsListTheObjectsAndMeasure) {
   Press(Qt::Key_Return);
   Press(Qt::Key_Left);
   Press(Qt::Key_PageUp);
-  EXPECT_EQ(Fitting.CircleCount, 3);
-  EXPECT_EQ(Fitting.CircleX, 302);
+  EXPECT_EQ(Controller().Confirmed(), 3u);
+  EXPECT_EQ(Current().x, 302);
   EXPECT_EQ(Changed(done), QRect());
   Press('l');
-  EXPECT_EQ(Program.PictureOffsetX, -50);
-  EXPECT_EQ(Program.Circles[1].x, 300) << "circles are kept relative to the picture";
+  EXPECT_EQ(Pic().OffsetX, -50);
+  EXPECT_EQ(Value().At(Target::Ref1).x, 300) << "circles are kept relative to the picture";
   EXPECT_EQ(CircleOutlinePixels(300 - 50, 300, 15, LightRed), 36);
   EXPECT_EQ(SurfacePixel(x0, 100 + h), done.pixel(x0, 100 + h) & 0xFFFFFF) << "the list stays";
 }
@@ -310,8 +320,8 @@ TEST_F(FittingTest, PictureShiftsMoveThePictureAndTheCircles) {
     Press(s.Key);
     x += s.Dx;
     y += s.Dy;
-    EXPECT_EQ(Program.PictureOffsetX, x) << s.Key;
-    EXPECT_EQ(Program.PictureOffsetY, y) << s.Key;
+    EXPECT_EQ(Pic().OffsetX, x) << s.Key;
+    EXPECT_EQ(Pic().OffsetY, y) << s.Key;
     EXPECT_EQ(CircleOutlinePixels(100 + x, 100 + y, 15, LightRed), 36) << s.Key;
   }
   // The picture itself moves: a pixel of it appears 50 pixels further right and down.
@@ -330,44 +340,44 @@ TEST_F(FittingTest, HelpAndPauseEndWithTheNextKeyWhichDoesNothingElse) {
   EXPECT_EQ(SurfacePixel(MaxX(), 5), Graf.Palette[White]);
   EXPECT_EQ(SurfacePixel(5, MaxY()), Graf.Palette[White]);
   EXPECT_EQ(SurfacePixel(MaxX() - 1, 5), 0u);
-  EXPECT_TRUE(Fitting.Paused);
-  EXPECT_TRUE(Fitting.HelpShown);
+  EXPECT_EQ(Controller().CurrentPhase(), Phase::Paused);
+  EXPECT_TRUE(Controller().HelpShown());
   const int h = Graf.CharHeight;
   EXPECT_TRUE(TextShown(50, 2 * h, 0, "Hints for operation", LightRed));
   EXPECT_TRUE(TextShown(50, 18 * h, 0, " \"Ctrl C\": Break of the program", LightRed));
   Press(Qt::Key_Right);
-  EXPECT_FALSE(Fitting.Paused);
-  EXPECT_FALSE(Fitting.HelpShown);
-  EXPECT_EQ(Fitting.CircleX, 100) << "the key that ends the pause does not move";
+  EXPECT_EQ(Controller().CurrentPhase(), Phase::Fitting);
+  EXPECT_FALSE(Controller().HelpShown());
+  EXPECT_EQ(Current().x, 100) << "the key that ends the pause does not move";
   EXPECT_EQ(CircleOutlinePixels(100, 100, 15, LightRed), 36) << "picture and circle redrawn";
   Press('p');
-  EXPECT_TRUE(Fitting.Paused);
+  EXPECT_EQ(Controller().CurrentPhase(), Phase::Paused);
   Press(Qt::Key_Right);
-  EXPECT_FALSE(Fitting.Paused);
-  EXPECT_EQ(Fitting.CircleX, 100);
+  EXPECT_EQ(Controller().CurrentPhase(), Phase::Fitting);
+  EXPECT_EQ(Current().x, 100);
   Press(Qt::Key_Right);
-  EXPECT_EQ(Fitting.CircleX, 116);
+  EXPECT_EQ(Current().x, 116);
 }
 
 TEST_F(FittingTest, SavedScreensAreNumberedAndCutToMultiplesOf32) {
-  EXPECT_EQ(ScreenFileName(1), Program.ProgramDir + "platefit01.bmp");
-  EXPECT_EQ(ScreenFileName(12), Program.ProgramDir + "platefit12.bmp");
-  EXPECT_EQ(ScreenFileName(100), Program.ProgramDir + "platefit:0.bmp") << "past 99 no digit";
-  std::filesystem::remove(ScreenFileName(1));
-  std::filesystem::remove(ScreenFileName(2));
+  EXPECT_EQ(Controller().ScreenFileName(1), Controller().Run().ProgramDir + "platefit01.bmp");
+  EXPECT_EQ(Controller().ScreenFileName(12), Controller().Run().ProgramDir + "platefit12.bmp");
+  EXPECT_EQ(Controller().ScreenFileName(100), Controller().Run().ProgramDir + "platefit:0.bmp") << "past 99 no digit";
+  std::filesystem::remove(Controller().ScreenFileName(1));
+  std::filesystem::remove(Controller().ScreenFileName(2));
   Press('s');
   Press('s');
-  EXPECT_EQ(Program.SaveCounter, 3);
-  ASSERT_TRUE(std::filesystem::exists(ScreenFileName(1)));
-  ASSERT_TRUE(std::filesystem::exists(ScreenFileName(2)));
-  const QImage saved(QString::fromStdString(ScreenFileName(1)));
+  EXPECT_EQ(Controller().Run().SaveCounter, 3);
+  ASSERT_TRUE(std::filesystem::exists(Controller().ScreenFileName(1)));
+  ASSERT_TRUE(std::filesystem::exists(Controller().ScreenFileName(2)));
+  const QImage saved(QString::fromStdString(Controller().ScreenFileName(1)));
   EXPECT_EQ(saved.width(), ((MaxX() + 1) / 32) * 32);
   EXPECT_EQ(saved.height(), MaxY() + 1);
   EXPECT_EQ(saved.pixel(100 + 15, 100) & 0xFFFFFF, Graf.Palette[LightRed]);
 }
 
 TEST_F(FittingTest, WithoutHintLineNothingIsDrawnAtTheBottom) {
-  Program.HintLineOn = false;
+  Value().HintLineOn = false;
   SetFill(255, Black, Black);
   FillBar(0, 0, MaxX() + 1, MaxY() + 1);
   ASSERT_TRUE(StartFitting());

@@ -181,10 +181,10 @@ TEST(WholeMeasurement, GermanHamburgSaturnRegulus) {
 
   for (const Fitted& f : c) {
     session.FitCircle(f.X, f.Y, f.R);
-    if (!shots.isEmpty() && Fitting.CircleCount == 2) SurfaceImage().save(shots + "/fitting-screen.png");
+    if (!shots.isEmpty() && session.Controller.Confirmed() == 2) SurfaceImage().save(shots + "/fitting-screen.png");
     session.Key(Qt::Key_Return);
   }
-  ASSERT_TRUE(session.RunUntil([] { return Fitting.MeasurementDone; }));
+  ASSERT_TRUE(session.WaitForDone());
   EXPECT_TRUE(session.Messages.empty()) << session.Messages.front();
   if (!shots.isEmpty()) SurfaceImage().save(shots + "/measurement-screen.png");
 
@@ -270,15 +270,15 @@ TEST(WholeMeasurement, EnglishTurnedPictureWithATypedStar) {
       "vert. pixel position of the picture [0] 80",
   };
   EXPECT_EQ(session.Transcript, transcript);
-  EXPECT_TRUE(Program.HintLineOn) << "the answer no ends in o: the hint line stays";
-  EXPECT_EQ(Program.PictureOffsetX, 25);
-  EXPECT_EQ(Program.PictureOffsetY, 20);
+  EXPECT_TRUE(session.Controller.Value().HintLineOn) << "the answer no ends in o: the hint line stays";
+  EXPECT_EQ(session.Controller.Value().Pic.OffsetX, 25);
+  EXPECT_EQ(session.Controller.Value().Pic.OffsetY, 20);
 
   for (const Fitted& f : c) {
     session.FitCircle(f.X, f.Y, f.R);
     session.Key(Qt::Key_Return);
   }
-  ASSERT_TRUE(session.RunUntil([] { return Fitting.MeasurementDone; }));
+  ASSERT_TRUE(session.WaitForDone());
   const std::vector<std::string> lines = ReadLines(folder.Path() / "Edinburgh(Jo)020520092200UT.txt");
   ExpectFileLines(lines, ExpectedFile(scene, "Jo", "Edinburgh", "05/02/2009", "22.00", c, scale, "Moon"));
   const double error = MoonErrorDegrees(lines.at(28), "Moon", scene.Objects[2]);

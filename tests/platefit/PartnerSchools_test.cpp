@@ -46,7 +46,7 @@ void Measure(PlatefitSession& session, const SkyScene& scene) {
                       std::max(2, int(std::lround(o.RadiusPixels / 2))));
     session.Key(Qt::Key_Return);
   }
-  ASSERT_TRUE(session.RunUntil([] { return Fitting.MeasurementDone; }));
+  ASSERT_TRUE(session.WaitForDone());
   EXPECT_TRUE(session.Messages.empty()) << session.Messages.front();
 }
 

@@ -21,10 +21,9 @@
 #include <QTimer>
 
 #include "platefit/Evaluation.hpp"
-#include "platefit/Fitting.hpp"
 #include "platefit/Program.hpp"
+#include "platefit/Session.hpp"
 #include "platefit/Texts.hpp"
-#include "platefit/Workflow.hpp"
 #include "window/FensterGraf.hpp"
 #include "window/KernGraf.hpp"
 #include "window/TestAccess.hpp"
@@ -42,20 +41,14 @@ class PlatefitSession {
       CreateWindows(argc, argv);
       InitTerminal("Courier", 10, 0);
     }
-    ResetProgramState();
-    ResetFittingState();
-    Evaluation = EvaluationState{};
     Fenster.KeyBuffer.clear();
-    Fenster.InputDone = false;
-    Fenster.MainProc = MainInput;
-    Fenster.TaskProc = MeasureTask;
+    Fenster.TaskProc = [this] { Controller.Tick(); };
     SetErrorMessageHook([this](const std::string& text) { Messages.push_back(text); });
     SetEndProgramHook([this] { Ended = true; });
     SetDialogShownHook([this](TEingabeDialog& d) { Answer(d); });
   }
   ~PlatefitSession() {
     Fenster.TaskProc = [] {};
-    Fenster.MainProc = [] {};
     SetDialogShownHook({});
     SetErrorMessageHook({});
     SetEndProgramHook({});
@@ -80,7 +73,14 @@ class PlatefitSession {
   }
 
   // Waits until the input is over and the fitting takes keys.
-  bool WaitForFitting() { return RunUntil([] { return Fenster.InputDone && !::Fitting.EscPending; }); }
+  bool WaitForFitting() {
+    return RunUntil([this] {
+      const Phase p = Controller.CurrentPhase();
+      return p != Phase::WaitingForInput && p != Phase::InInput;
+    });
+  }
+  // Until the third circle has been confirmed and evaluated.
+  bool WaitForDone() { return RunUntil([this] { return Controller.MeasurementDone(); }); }
 
   // One key pressed on the main window; waits until the task has taken it.
   void Key(Qt::Key key, int times = 1) {
@@ -99,17 +99,21 @@ class PlatefitSession {
   // Moves the circle being fitted to (x, y) and sizes it to r (displayed pixels): cursor
   // keys at step 16, then halving the step down to 1, then "+" back to 16.
   void FitCircle(int x, int y, int r) {
+    const Circle& c = Controller.Fitting().Current;
     for (int step = 16; step >= 1; step /= 2) {
-      while (::Fitting.CircleX - x >= step) Key(Qt::Key_Left);
-      while (x - ::Fitting.CircleX >= step) Key(Qt::Key_Right);
-      while (::Fitting.CircleY - y >= step) Key(Qt::Key_Up);
-      while (y - ::Fitting.CircleY >= step) Key(Qt::Key_Down);
+      while (c.x - x >= step) Key(Qt::Key_Left);
+      while (x - c.x >= step) Key(Qt::Key_Right);
+      while (c.y - y >= step) Key(Qt::Key_Up);
+      while (y - c.y >= step) Key(Qt::Key_Down);
       if (step > 1) Char('-');
     }
-    while (::Fitting.CircleR < r) Key(Qt::Key_PageUp);
-    while (::Fitting.CircleR > r) Key(Qt::Key_PageDown);
+    while (c.r < r) Key(Qt::Key_PageUp);
+    while (c.r > r) Key(Qt::Key_PageDown);
     Char('+', 4);
   }
+
+  // The session under test, bound to the main window's timer.
+  Session Controller{"/opt/moon/platefit"};
 
   std::vector<std::string> Transcript;  // "prompt [offered] answer" per question
   std::vector<std::string> Messages;    // texts of the error message boxes

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 #include "astro/AstrRout.hpp"
@@ -70,30 +72,50 @@ TEST(PictureKind, SizesTheDecoderKnows) {
   for (int s : {0, -1, 3, 16, 5}) EXPECT_FALSE(IsPictureScale(s)) << s;
 }
 
-TEST(StarTable, TheFiveStarsFromTheirAngleTexts) {
+// The built-in stars against their published J2000.0 places (ICRS, Hipparcos new
+// reduction, as listed by SIMBAD). Regulus stands about 36 arcseconds from it: the table's
+// Regulus is a known deviation, kept until it is mended on its own.
+TEST(StarTable, TheFiveStarsAgainstTheirPublishedJ2000Places) {
   struct Row {
     const char* Name;
-    double RaDeg;
-    double DecDeg;
+    int RaH, RaM;
+    double RaS;
+    int DecSign, DecD, DecM;
+    double DecS;
+    double ToleranceArcsec;
   };
   const Row rows[] = {
-      {"REGULUS", (10 + 8 / 60.0 + 24.595 / 3600) * 15, 11 + 57 / 60.0 + 47.456 / 3600},
-      {"CASTOR", (7 + 34 / 60.0 + 35.848 / 3600) * 15, 31 + 53 / 60.0 + 17.655 / 3600},
-      {"POLLUX", (7 + 45 / 60.0 + 18.906 / 3600) * 15, 28 + 1 / 60.0 + 34.272 / 3600},
-      {"ALDEBARAN", (4 + 35 / 60.0 + 55.240 / 3600) * 15, 16.509250},
-      {"ANTARES", (16 + 29 / 60.0 + 24.439 / 3600) * 15, -26.432000},
+      {"REGULUS", 10, 8, 22.31099, +1, 11, 58, 1.9516, 40.0},
+      {"CASTOR", 7, 34, 35.87319, +1, 31, 53, 17.8160, 1.0},
+      {"POLLUX", 7, 45, 18.94987, +1, 28, 1, 34.3160, 1.0},
+      {"ALDEBARAN", 4, 35, 55.23907, +1, 16, 30, 33.4885, 1.0},
+      {"ANTARES", 16, 29, 24.45970, -1, 26, 25, 55.2094, 1.0},
   };
-  const auto table = BuiltInStars();
+  const auto& table = BuiltInStars();
+  double largest = 0, regulus = 0;
   for (int i = 0; i < 5; ++i) {
-    EXPECT_EQ(table[i].Name, rows[i].Name);
+    const Row& r = rows[i];
+    const double ra = (r.RaH + r.RaM / 60.0 + r.RaS / 3600.0) * 15.0 * Deg;
+    const double dec = r.DecSign * (r.DecD + r.DecM / 60.0 + r.DecS / 3600.0) * Deg;
+    EXPECT_EQ(table[i].Name, r.Name);
     EXPECT_EQ(table[i].Position.Radius, 1.0);
-    EXPECT_NEAR(table[i].Position.Longitude, rows[i].RaDeg * Deg, 1e-12) << rows[i].Name;
-    EXPECT_NEAR(table[i].Position.Latitude, rows[i].DecDeg * Deg, 1e-12) << rows[i].Name;
+    const double error =
+        AngularDistance(table[i].Position.Longitude, table[i].Position.Latitude, ra, dec) / Deg *
+        3600.0;
+    EXPECT_LT(error, r.ToleranceArcsec) << r.Name;
+    if (i == 0) {
+      regulus = error;
+    } else {
+      largest = std::max(largest, error);
+    }
   }
+  EXPECT_GT(regulus, 30.0) << "Regulus as the table has it";
+  std::printf("built-in stars: 4 cases within 1\", largest error %.2f arcsec; Regulus %.1f arcsec off\n",
+              largest, regulus);
 }
 
 TEST(StarTable, NamesMatchWholeAndWithoutCase) {
-  const auto table = BuiltInStars();
+  const auto& table = BuiltInStars();
   ASSERT_NE(FindStar(table, "antares"), nullptr);
   EXPECT_EQ(FindStar(table, "antares")->Name, "ANTARES");
   EXPECT_EQ(FindStar(table, "Aldebaran")->Name, "ALDEBARAN");

@@ -14,69 +14,67 @@ namespace {
 constexpr double Deg = RadiansPerDegree;
 
 // A measurement with round numbers: observer, place, time, references, circles, results.
-struct Measurement {
-  ProgramState Program;
-  EvaluationState Evaluation;
-  Measurement() {
-    Program.ObserverName = "GroupA";
-    Program.LocationName = "Hamburg";
-    Program.ObserverPolar = PolarCoords{1.0, -9.75 * Deg, 53.5 * Deg};
-    Program.DayText = "7";
-    Program.MonthText = "3";
-    Program.YearText = "2009";
-    Program.TimeText = "9.5";
-    Program.RefName1 = "Saturn";
-    Program.RefName2 = "Regulus";
-    Program.RefPos1 = PolarCoords{1.0, 1.0, 0.1};
-    Program.RefPos2 = PolarCoords{1.0, 2.5, -0.5};
-    Program.PictureScale = 2;
-    Evaluation.SavedCircles = {123, 45, 400, 300, 250, 20};
-    Evaluation.RefDistance = 5.25 * Deg;
-    Evaluation.PlateScale = 0.75 / 60 * Deg;
-    Evaluation.MoonDistance1 = 3.0 * Deg;
-    Evaluation.MoonDistance2 = 2.5 * Deg;
-    Evaluation.MoonRA = 2.0;
-    Evaluation.MoonDec = -0.2;
+struct Sample {
+  Measurement M;
+  EvaluationState E;
+};
+
+Sample RoundNumbers() {
+  Sample c;
+  c.M.Lang = Language::English;
+  c.M.ObserverName = "GroupA";
+  c.M.LocationName = "Hamburg";
+  c.M.ObserverPolar = PolarCoords{1.0, -9.75 * Deg, 53.5 * Deg};
+  c.M.DayText = "7";
+  c.M.MonthText = "3";
+  c.M.YearText = "2009";
+  c.M.TimeText = "9.5";
+  c.M.Refs[0].Name = "Saturn";
+  c.M.Refs[1].Name = "Regulus";
+  c.M.Refs[0].Position = PolarCoords{1.0, 1.0, 0.1};
+  c.M.Refs[1].Position = PolarCoords{1.0, 2.5, -0.5};
+  c.M.Pic.Scale = 2;
+  c.E.SavedCircles = {123, 45, 400, 300, 250, 20};
+  c.E.RefDistance = 5.25 * Deg;
+  c.E.PlateScale = 0.75 / 60 * Deg;
+  c.E.MoonDistance1 = 3.0 * Deg;
+  c.E.MoonDistance2 = 2.5 * Deg;
+  c.E.MoonRA = 2.0;
+  c.E.MoonDec = -0.2;
+  return c;
+}
+
+std::string ReadAll(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The expected file, written by hand from the line rules (Windows code page, CR LF).
+std::string ExpectedFile() {
+  return ReadAll(std::filesystem::path(TEST_SOURCE_DIR) / "data" / "round-numbers-results.txt");
+}
+
+std::vector<std::string> Lines(const std::string& bytes) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2) {
+    lines.push_back(bytes.substr(start, end - start));
   }
-};
+  return lines;
+}
 
-const char* const ExpectedLines[29] = {
-    "Observer                 : GroupA",
-    "Location                 : Hamburg",
-    "Position of the location : geogr. latitude  =  53.500\xB0",
-    "                           geogr. longitude =   -9.750\xB0",
-    "Time of Observation      : 03/07/2009, 09.5 UT",
-    "",
-    " Bezugsobjekte:",
-    "     Saturn: alpha =  57.2958\xB0, delta =  5.7296\xB0",
-    "    Regulus: alpha = 143.2394\xB0, delta =-28.6479\xB0",
-    "",
-    "Pixel positions:",
-    "================",
-    "Saturn",
-    "x =  246, y =   90",
-    "Regulus",
-    "x =  800, y =  600",
-    "Moon",
-    "x =  500, y =   40",
-    "",
-    " Evaluation:",
-    " ===========",
-    "       Angular distance Saturn/Regulus = 5.25\xB0",
-    "                  Scale of the picture =  0.75'/pixel",
-    "          Angular distance Saturn/Moon = 3.00\xB0",
-    "         Angular distance Regulus/Moon = 2.50\xB0",
-    "",
-    "                                Saturn : alpha =   3h49min10.987s, delta =   5\xB0" "43'46\".481",
-    "                               Regulus : alpha =   9h32min57.468s, delta = - 28\xB0" "38'52\".403",
-    "                                  Moon : alpha =   7h38min21.974s, delta = - 11\xB0" "27'32\".961",
-};
-
-TEST(ResultsFile, TheTwentyNineLinesOfAMeasurement) {
-  const Measurement m;
-  const std::vector<std::string> lines = ResultsFileLines(m.Program, m.Evaluation, "Moon");
-  ASSERT_EQ(lines.size(), 29u);
-  for (int i = 0; i < 29; ++i) EXPECT_EQ(lines[i], ExpectedLines[i]) << "line " << i + 1;
+TEST(ResultsFile, AMeasurementInTheWholeFileOut) {
+  const Sample c = RoundNumbers();
+  const std::string expected = ExpectedFile();
+  ASSERT_EQ(expected.size(), 978u) << "the expected file was read";
+  const std::string bytes = ResultsFileBytes(c.M, c.E);
+  const std::vector<std::string> want = Lines(expected), got = Lines(bytes);
+  ASSERT_EQ(got.size(), 29u);
+  for (std::size_t i = 0; i < want.size() && i < got.size(); ++i) {
+    ASSERT_EQ(got[i], want[i]) << "first difference in line " << i + 1;
+  }
+  EXPECT_EQ(bytes, expected);
+  EXPECT_EQ(ResultsFileLines(c.M, c.E), want);
 }
 
 TEST(ResultsFile, DateAndTimeForms) {
@@ -93,19 +91,20 @@ TEST(ResultsFile, DateAndTimeForms) {
       {"012", "1", "20,30", "Time of Observation      : 01/0012/2009, 20,30.00 UT"},
   };
   for (const Case& c : cases) {
-    Measurement m;
-    m.Program.DayText = c.Day;
-    m.Program.MonthText = c.Month;
-    m.Program.TimeText = c.Time;
-    EXPECT_EQ(ResultsFileLines(m.Program, m.Evaluation, "Moon")[4], c.Line5) << c.Time;
+    Sample m = RoundNumbers();
+    m.M.DayText = c.Day;
+    m.M.MonthText = c.Month;
+    m.M.TimeText = c.Time;
+    EXPECT_EQ(ResultsFileLines(m.M, m.E)[4], c.Line5) << c.Time;
   }
 }
 
 TEST(ResultsFile, LongNamesPushTheRestOfTheLine) {
-  Measurement m;
-  m.Program.RefName1 = "Aldebaran-long";
-  m.Program.RefName2 = "Antares in the south of the sky";
-  const auto lines = ResultsFileLines(m.Program, m.Evaluation, "Mond");
+  Sample m = RoundNumbers();
+  m.M.Lang = Language::German;  // the Moon is "Mond" in the file
+  m.M.Refs[0].Name = "Aldebaran-long";
+  m.M.Refs[1].Name = "Antares in the south of the sky";
+  const auto lines = ResultsFileLines(m.M, m.E);
   EXPECT_EQ(lines[7], " Aldebaran-long: alpha =  57.2958\xB0, delta =  5.7296\xB0");
   EXPECT_EQ(lines[21], "Angular distance Aldebaran-long/Antares in the south of the sky = 5.25\xB0");
   EXPECT_EQ(lines[24], "Angular distance Antares in the south of the sky/Mond = 2.50\xB0");
@@ -115,17 +114,17 @@ TEST(ResultsFile, LongNamesPushTheRestOfTheLine) {
 // A number longer than its field is written whole, however long: the text read back is
 // the value itself.
 TEST(ResultsFile, NumbersLongerThanTheirFieldAreWrittenWhole) {
-  Measurement m;
-  m.Program.ObserverPolar.Latitude = 1e70 * Deg;
-  m.Program.ObserverPolar.Longitude = -3e90 * Deg;
-  const auto lines = ResultsFileLines(m.Program, m.Evaluation, "Moon");
+  Sample m = RoundNumbers();
+  m.M.ObserverPolar.Latitude = 1e70 * Deg;
+  m.M.ObserverPolar.Longitude = -3e90 * Deg;
+  const auto lines = ResultsFileLines(m.M, m.E);
   const struct {
     std::size_t Line;
     std::string Head;
     double Value;
   } cases[] = {
-      {2, "Position of the location : geogr. latitude  = ", m.Program.ObserverPolar.Latitude / Deg},
-      {3, "                           geogr. longitude = ", m.Program.ObserverPolar.Longitude / Deg},
+      {2, "Position of the location : geogr. latitude  = ", m.M.ObserverPolar.Latitude / Deg},
+      {3, "                           geogr. longitude = ", m.M.ObserverPolar.Longitude / Deg},
   };
   for (const auto& c : cases) {
     const std::string& line = lines[c.Line];
@@ -142,18 +141,13 @@ TEST(ResultsFile, NumbersLongerThanTheirFieldAreWrittenWhole) {
 // A picture placed far off the screen at size 8 lets a circle reach displayed x beyond
 // 2^31 / 8: its full-size pixel number no longer fits 32 bits but is written as it is.
 TEST(ResultsFile, FullSizePixelsBeyondThirtyTwoBits) {
-  Measurement m;
-  m.Program.PictureScale = 8;
-  m.Evaluation.SavedCircles = {268435556, -268435500, 0, 7, -300000000, 2147483647};
-  const auto lines = ResultsFileLines(m.Program, m.Evaluation, "Moon");
+  Sample m = RoundNumbers();
+  m.M.Pic.Scale = 8;
+  m.E.SavedCircles = {268435556, -268435500, 0, 7, -300000000, 2147483647};
+  const auto lines = ResultsFileLines(m.M, m.E);
   EXPECT_EQ(lines[13], "x = 2147484448, y = -2147484000");
   EXPECT_EQ(lines[15], "x =    0, y =   56");
   EXPECT_EQ(lines[17], "x = -2400000000, y = 17179869176");
-}
-
-std::string ReadAll(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 class ResultsFileOnDisk : public ::testing::Test {
@@ -174,16 +168,12 @@ class ResultsFileOnDisk : public ::testing::Test {
 };
 
 TEST_F(ResultsFileOnDisk, WrittenInTheCurrentFolderWithCrLfAndReplaced) {
-  Measurement m;
-  m.Program.ResultFileName = "Hamburg(GroupA)070320090950UT";
-  Program = m.Program;
-  Evaluation = m.Evaluation;
+  Sample m = RoundNumbers();
+  m.M.ResultFileName = "Hamburg(GroupA)070320090950UT";
   std::ofstream(dir_ / "Hamburg(GroupA)070320090950UT.txt") << "an older measurement, much longer "
                                                                  "than nothing at all\n";
-  ASSERT_TRUE(WriteResultsFile("Moon").Ok);
-  std::string expected;
-  for (const char* line : ExpectedLines) expected += std::string(line) + "\r\n";
-  EXPECT_EQ(ReadAll(dir_ / "Hamburg(GroupA)070320090950UT.txt"), expected);
+  ASSERT_TRUE(WriteResultsFile(m.M, m.E).Ok);
+  EXPECT_EQ(ReadAll(dir_ / "Hamburg(GroupA)070320090950UT.txt"), ExpectedFile());
 }
 
 TEST_F(ResultsFileOnDisk, NamesAreUtf8OnDisk) {

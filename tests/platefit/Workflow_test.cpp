@@ -36,7 +36,7 @@ class WorkflowTest : public ::testing::Test {
     s.Key(Qt::Key_Return);
     s.FitCircle(104, 96, 4);
     s.Key(Qt::Key_Return);
-    ASSERT_TRUE(s.RunUntil([] { return Fitting.MeasurementDone; }));
+    ASSERT_TRUE(s.WaitForDone());
   }
   CurrentFolder folder_{"platefit-workflow"};
 };
@@ -46,14 +46,16 @@ TEST_F(WorkflowTest, EscStartsANewInputWithoutObserverAndReferences) {
   s.Answers(FirstPass());
   s.Answers({"sky.jpg", "8", Keep, Keep});
   ASSERT_TRUE(s.WaitForFitting());
-  EXPECT_EQ(Program.PicturePath, "sky.jpg") << "the file checked is the file loaded";
+  Measurement& m = s.Controller.Value();
+  EXPECT_EQ(m.Pic.Path, "sky.jpg") << "the file checked is the file loaded";
   Measure(s);
   EXPECT_TRUE(std::filesystem::exists("Hamburg(Anna)030520092000UT.txt"));
-  const PolarCoords saturnMay = Program.RefPos1, regulus = Program.RefPos2;
-  const Circle confirmed[4] = {{}, Program.Circles[1], Program.Circles[2], Program.Circles[3]};
-  for (int n : {1, 2}) std::filesystem::remove(ScreenFileName(n));
+  const PolarCoords saturnMay = m.Refs[0].Position, regulus = m.Refs[1].Position;
+  const Circle confirmed[4] = {{}, m.At(Target::Ref1), m.At(Target::Ref2), m.At(Target::Moon)};
+  const auto screenFile = [&s](int n) { return s.Controller.ScreenFileName(n); };
+  for (int n : {1, 2}) std::filesystem::remove(screenFile(n));
   s.Char('s');
-  EXPECT_TRUE(std::filesystem::exists(ScreenFileName(1)));
+  EXPECT_TRUE(std::filesystem::exists(screenFile(1)));
 
   s.Transcript.clear();
   s.Answers({"3", "6", Keep, "21.30", Keep, "4", Keep, Keep});
@@ -70,35 +72,36 @@ TEST_F(WorkflowTest, EscStartsANewInputWithoutObserverAndReferences) {
       "vert. Pixelposition des Bildes [0] 0",
   };
   EXPECT_EQ(s.Transcript, second);
-  EXPECT_EQ(Program.ResultFileName, "Hamburg(Anna)030620092130UT");
+  EXPECT_EQ(m.ResultFileName, "Hamburg(Anna)030620092130UT");
   // Saturn is taken for the new night; Regulus stays.
   const PolarCoords saturnJune = PlanetPosition("Saturn", CalendarDate{3, 6, 2009},
-                                                Program.ObserverPolar, 21.30);
-  EXPECT_EQ(Program.RefPos1.Longitude, saturnJune.Longitude);
-  EXPECT_EQ(Program.RefPos1.Latitude, saturnJune.Latitude);
+                                                m.ObserverPolar, 21.30);
+  EXPECT_EQ(m.Refs[0].Position.Longitude, saturnJune.Longitude);
+  EXPECT_EQ(m.Refs[0].Position.Latitude, saturnJune.Latitude);
   EXPECT_GT(AngularDistance(saturnMay.Longitude, saturnMay.Latitude, saturnJune.Longitude,
                             saturnJune.Latitude), 0.1 * Deg);
-  EXPECT_EQ(Program.RefPos2.Longitude, regulus.Longitude);
-  EXPECT_EQ(Program.RefPos2.Latitude, regulus.Latitude);
+  EXPECT_EQ(m.Refs[1].Position.Longitude, regulus.Longitude);
+  EXPECT_EQ(m.Refs[1].Position.Latitude, regulus.Latitude);
   // The new fitting starts afresh, its first circle where reference 1 was confirmed.
-  EXPECT_EQ(Fitting.CircleCount, 0);
-  EXPECT_EQ(Fitting.StepWidth, 16);
-  EXPECT_FALSE(Fitting.MeasurementDone);
-  EXPECT_EQ(Fitting.CircleX, confirmed[1].x);
-  EXPECT_EQ(Fitting.CircleY, confirmed[1].y);
+  const Circle& current = s.Controller.Fitting().Current;
+  EXPECT_EQ(s.Controller.Confirmed(), 0u);
+  EXPECT_EQ(s.Controller.Fitting().StepWidth, 16);
+  EXPECT_FALSE(s.Controller.MeasurementDone());
+  EXPECT_EQ(current.x, confirmed[1].x);
+  EXPECT_EQ(current.y, confirmed[1].y);
   // Return: the next circle starts where reference 2 was confirmed last time.
   s.Key(Qt::Key_Return);
-  EXPECT_EQ(Fitting.CircleX, confirmed[2].x);
-  EXPECT_EQ(Fitting.CircleY, confirmed[2].y);
-  EXPECT_EQ(Fitting.CircleR, confirmed[2].r);
+  EXPECT_EQ(current.x, confirmed[2].x);
+  EXPECT_EQ(current.y, confirmed[2].y);
+  EXPECT_EQ(current.r, confirmed[2].r);
   s.Key(Qt::Key_Return);
-  EXPECT_EQ(Fitting.CircleX, confirmed[3].x);
-  EXPECT_EQ(Fitting.CircleR, confirmed[3].r);
+  EXPECT_EQ(current.x, confirmed[3].x);
+  EXPECT_EQ(current.r, confirmed[3].r);
   // The screen numbers go on across new inputs.
   s.Char('s');
-  EXPECT_TRUE(std::filesystem::exists(ScreenFileName(2)));
-  EXPECT_EQ(Program.SaveCounter, 3);
-  for (int n : {1, 2}) std::filesystem::remove(ScreenFileName(n));
+  EXPECT_TRUE(std::filesystem::exists(screenFile(2)));
+  EXPECT_EQ(s.Controller.Run().SaveCounter, 3);
+  for (int n : {1, 2}) std::filesystem::remove(screenFile(n));
   EXPECT_TRUE(s.Messages.empty());
 }
 
@@ -130,17 +133,18 @@ TEST_F(WorkflowTest, SameCentresForBothReferencesGiveAMessageAndNoFile) {
   s.Answers({"sky.jpg", "8", Keep, Keep});
   ASSERT_TRUE(s.WaitForFitting());
   s.Key(Qt::Key_Return);
-  s.FitCircle(Program.Circles[1].x, Program.Circles[1].y, 5);
+  s.FitCircle(s.Controller.Value().At(Target::Ref1).x, s.Controller.Value().At(Target::Ref1).y, 5);
   s.Key(Qt::Key_Return);
   s.FitCircle(60, 90, 6);
   s.Key(Qt::Key_Return);
-  ASSERT_TRUE(s.RunUntil([] { return Fitting.MeasurementDone; }));
-  EXPECT_EQ(Evaluation.Outcome, EvaluationOutcome::SameCentres);
+  ASSERT_TRUE(s.WaitForDone());
+  const EvaluationState& evaluation = s.Controller.Result();
+  EXPECT_EQ(evaluation.Outcome, EvaluationOutcome::SameCentres);
   EXPECT_FALSE(std::filesystem::exists("Hamburg(Anna)030520092000UT.txt"));
   EXPECT_TRUE(s.Messages.empty());
   // The message is on the screen where the Moon's position would be.
   const std::vector<ResultLine> lines =
-      ResultLines(Evaluation, "Saturn", "Regulus", German, Program.ResultFileName);
+      ResultLines(evaluation, "Saturn", "Regulus", Language::German, s.Controller.Value().ResultFileName);
   ASSERT_EQ(lines.size(), 3u);
   const QImage shown = SurfaceImage().copy();
   SetTextAlign(0, 0);
@@ -168,10 +172,10 @@ TEST_F(WorkflowTest, AResultsFileThatCannotBeWrittenIsReportedAndTheDisplayStays
   ASSERT_EQ(s.Messages.size(), 1u);
   EXPECT_EQ(s.Messages[0],
             "Cannot create the results file \"Hamburg(Anna)030520092000UT.txt\": Is a directory");
-  EXPECT_EQ(Evaluation.Outcome, EvaluationOutcome::Solved);
+  EXPECT_EQ(s.Controller.Result().Outcome, EvaluationOutcome::Solved);
   // The program goes on: the picture still shifts.
   s.Char('r');
-  EXPECT_EQ(Program.PictureOffsetX, 50);
+  EXPECT_EQ(s.Controller.Value().Pic.OffsetX, 50);
 }
 
 // The screen as it was while a question was open: drawing the expected text again at its
@@ -195,18 +199,18 @@ TEST_F(WorkflowTest, StartScreenEnglishFirstThenInTheChosenLanguage) {
   SetFont("Courier", 16, 1);
   const int h16 = Graf.CharHeight;
   // Before the language question: the English title in white, centred.
-  EXPECT_TRUE(TextOn(screens[0], MaxX() / 2, h16 + 10, 1, TxtIn(TxtTitle1, English), White));
-  EXPECT_TRUE(TextOn(screens[0], MaxX() / 2, 2 * h16 + 10, 1, TxtIn(TxtTitle2, English), White));
+  EXPECT_TRUE(TextOn(screens[0], MaxX() / 2, h16 + 10, 1, TxtIn(TxtTitle1, Language::English), White));
+  EXPECT_TRUE(TextOn(screens[0], MaxX() / 2, 2 * h16 + 10, 1, TxtIn(TxtTitle2, Language::English), White));
   // German chosen: the German title and introduction.
-  EXPECT_TRUE(TextOn(screens[1], MaxX() / 2, h16 + 10, 1, TxtIn(TxtTitle1, German), White));
-  EXPECT_TRUE(TextOn(screens[1], MaxX() / 2, 2 * h16 + 10, 1, TxtIn(TxtTitle2, German), White));
+  EXPECT_TRUE(TextOn(screens[1], MaxX() / 2, h16 + 10, 1, TxtIn(TxtTitle1, Language::German), White));
+  EXPECT_TRUE(TextOn(screens[1], MaxX() / 2, 2 * h16 + 10, 1, TxtIn(TxtTitle2, Language::German), White));
   SetFont("Courier", 12, 0);
   const int h = Graf.CharHeight, w = Graf.CharWidth;
-  const std::vector<std::string>& intro = IntroductionLines(German);
+  const std::vector<std::string>& intro = IntroductionLines(Language::German);
   for (int line : {0, 4, 8, 15}) {
     EXPECT_TRUE(TextOn(screens[2], w, 5 * h + 30 + line * h, 0, intro[line], White)) << line;
   }
-  EXPECT_FALSE(TextOn(screens[2], w, 5 * h + 30, 0, IntroductionLines(English)[0], White));
+  EXPECT_FALSE(TextOn(screens[2], w, 5 * h + 30, 0, IntroductionLines(Language::English)[0], White));
   SurfaceImage() = fitting;
 }
 

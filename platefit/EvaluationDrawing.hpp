@@ -1,0 +1,13 @@
+// EvaluationDrawing: an evaluation shown on the fitting screen: the arcs of the angles at
+// the two references and the result block at the top left. Reads the measurement and its
+// evaluation; computes nothing.
+#pragma once
+
+#include "platefit/Evaluation.hpp"
+#include "platefit/Measurement.hpp"
+
+// Radius of the angle arcs (screen pixels) and their step (degrees).
+constexpr int AngleArcRadius = 100;
+constexpr double AngleArcStepDegrees = 5.0;
+
+void DrawEvaluation(const Measurement& m, const EvaluationState& e);

@@ -1,0 +1,41 @@
+// FittingScreen: the drawing of the fitting screen from a measurement: the picture at its
+// place, the circles, the hint line, the readout of the circle being fitted, the list of
+// confirmed objects at the right margin, and the marks of a finished fitting. Nothing
+// here keeps state; what to draw is handed in.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "platefit/Measurement.hpp"
+
+// Screen position of a picture coordinate: coordinate + offset, held at +-OffScreen, far
+// outside any window, so that the drawing never meets numbers past the 32-bit range.
+constexpr std::int32_t OffScreen = 1 << 30;
+std::int32_t ScreenPosition(std::int32_t coordinate, std::int32_t offset);
+
+// The kept picture at its offset, its name right-aligned at the top right.
+void RedrawPicture(const Picture& pic);
+// A full circle at its screen position in the current pen colour.
+void DrawCircle(const Picture& pic, const Circle& c);
+// The circle drawn in Black; the pen is LightRed again afterwards.
+void EraseCircle(const Picture& pic, const Circle& c);
+// The first `confirmed` circles of the measurement, then the circle being fitted.
+void DrawCircles(const Measurement& m, std::size_t confirmed, const Circle& current);
+// The hint line for object n (1, 2, 3; any other n has no name) when the measurement has
+// it on; `done` draws the hint of a finished fitting instead.
+void HintLine(const Measurement& m, int n, bool done);
+// Centre and radius of the circle being fitted, in full-size pixels, at the top left.
+void ShowReadout(const Measurement& m, const Circle& current);
+// Name and full-size centre of a confirmed object at the right margin from listY;
+// returns the listY of the next entry.
+std::int32_t ListObject(const Measurement& m, std::int32_t listY, const std::string& name,
+                        std::int32_t x, std::int32_t y);
+// The name of the object in the right-margin list.
+std::string ObjectName(const Measurement& m, Target t);
+// The right-margin list starts here at every fitting.
+constexpr std::int32_t ListTop = 100;
+// After the third circle: the dots on the three centres, the triangle, and the list
+// written again from ListTop. Returns the listY after it.
+std::int32_t DrawFinishedFitting(const Measurement& m);

@@ -1,0 +1,312 @@
+#include "platefit/Session.hpp"
+
+#include <limits>
+#include <utility>
+
+#include "platefit/Dialogue.hpp"
+#include "platefit/EvaluationDrawing.hpp"
+#include "platefit/FittingScreen.hpp"
+#include "platefit/Program.hpp"
+#include "platefit/ResultsFile.hpp"
+#include "platefit/TextScreens.hpp"
+#include "terminal/KernDos.hpp"
+#include "window/FensterGraf.hpp"
+#include "window/Kern2Graf.hpp"
+#include "window/KernGraf.hpp"
+
+namespace {
+
+constexpr std::int64_t Int32Min = std::numeric_limits<std::int32_t>::min();
+constexpr std::int64_t Int32Max = std::numeric_limits<std::int32_t>::max();
+
+}  // namespace
+
+Session::Session(std::string startPath) : startPath_(std::move(startPath)) {}
+
+void Session::Tick() {
+  if (phase_ == Phase::WaitingForInput) RunInput();
+  if (phase_ == Phase::WaitingForInput || phase_ == Phase::InInput) return;
+  if (phase_ == Phase::Paused) {
+    if (!KeyPressed()) return;
+    Resume();
+    ReadKey();  // the key that ends a pause does nothing else
+  }
+  HandleKey(ReadKey());
+}
+
+void Session::HandleKey(std::uint8_t key) {
+  switch (key) {
+    case KeyF1:
+      ShowHelp();
+      break;
+    case KeyLeft:
+      MoveCircle(Step::Left);
+      break;
+    case KeyRight:
+      MoveCircle(Step::Right);
+      break;
+    case KeyUp:
+      MoveCircle(Step::Up);
+      break;
+    case KeyDown:
+      MoveCircle(Step::Down);
+      break;
+    case KeyPageUp:
+      ResizeCircle(1);
+      break;
+    case KeyPageDown:
+      ResizeCircle(-1);
+      break;
+    case KeyReturn:
+      Confirm();
+      break;
+    case KeyEsc:
+      NewInput();
+      break;
+    case KeyPlus:
+      DoubleStep();
+      break;
+    case KeyMinus:
+      HalveStep();
+      break;
+    case KeyPictureDown:
+      ShiftPicture(0, 50);
+      break;
+    case KeyPictureLeft:
+      ShiftPicture(-50, 0);
+      break;
+    case KeyPause:
+      Pause();
+      break;
+    case KeyPictureRight:
+      ShiftPicture(50, 0);
+      break;
+    case KeySave:
+      SaveScreen();
+      break;
+    case KeyPictureUp:
+      ShiftPicture(0, -50);
+      break;
+    default:
+      break;
+  }
+}
+
+// ---- The input ---------------------------------------------------------------------
+
+void Session::Setup() {
+  // The program's texts are Windows-code-page text; the file system speaks UTF-8.
+  const std::string path = DosToWin(ExecutablePath(startPath_));
+  run_.ProgramDir = path.substr(0, path.rfind('/') + 1);
+  run_.ProgramName =
+      Graf.ProgramName.empty() ? path.substr(path.rfind('/') + 1) : Graf.ProgramName;
+  InitPalette();
+  SetFill(255, Black, Black);
+  FillBar(0, 0, MaxX() + 1, MaxY() + 1);
+  SetTextBackground(Black);
+  // No language has been chosen yet: the title is English.
+  ShowTitle(Language::English);
+  m_.Lang = AskLanguage();
+  ShowIntroduction(m_.Lang);
+  m_.HintLineOn = AskHintLine(m_.Lang);
+}
+
+bool Session::RunInput() {
+  // While a dialog of the program is open, the ticks that arrive must not start another input.
+  if (!MainWindowActive() || phase_ == Phase::InInput) return false;
+  const bool first = phase_ == Phase::WaitingForInput;
+  phase_ = Phase::InInput;
+  if (first) Setup();
+  SetFill(255, Black, Black);
+  FillBar(0, 0, MaxX() + 1, MaxY() + 1);
+  ShowIntroduction(m_.Lang);
+  if (!run_.ObserverKnown) {
+    AskObserver(m_);
+    run_.ObserverKnown = true;
+  }
+  AskDateAndTime(m_);
+  m_.ResultFileName = BuildResultFileName(m_.LocationName, m_.ObserverName, m_.DayText,
+                                          m_.MonthText, m_.YearText, m_.TimeText);
+  if (!run_.RefsKnown) {
+    AskReference(m_, 0);
+    AskReference(m_, 1);
+    run_.RefsKnown = true;
+  } else {
+    UpdatePlanetReferences(m_);
+  }
+  // A picture that exists but cannot be shown: the error was shown, ask again.
+  do {
+    AskPicture(m_);
+  } while (!LoadPicture());
+  StartFitting();
+  return true;
+}
+
+bool Session::LoadPicture() {
+  FillBar(0, 0, MaxX() + 1, MaxY() + 1);
+  // The file checked by the picture question is the file loaded.
+  m_.Pic.Path = m_.Pic.Name;
+  SetTextAlign(0, 0);
+  SetPenColor(LightRed);
+  return ShowPicture(m_.Pic.Path, ScreenPosition(0, m_.Pic.OffsetX),
+                     ScreenPosition(0, m_.Pic.OffsetY), m_.Pic.IsJpeg, m_.Pic.Scale);
+}
+
+// ---- The fitting -------------------------------------------------------------------
+
+void Session::StartFitting() {
+  fit_.Current = m_.At(Target::Ref1);
+  fit_.ListY = ListTop;
+  SetTextAlign(2, 0);
+  DrawTextAt(MaxX(), 2 * Graf.CharHeight, m_.Pic.Name, White);
+  // Drawn while the count of the last fitting stands: after a finished measurement this
+  // first hint line is the hint of a finished fitting.
+  HintLine(m_, 1, confirmed_ == TargetCount);
+  DrawCircle(m_.Pic, fit_.Current);
+  confirmed_ = 0;
+  fit_.StepWidth = 16;
+  helpShown_ = false;
+  phase_ = Phase::Fitting;
+}
+
+void Session::MoveRedraw() {
+  RedrawPicture(m_.Pic);
+  HintLine(m_, static_cast<int>(confirmed_) + 1, false);
+  DrawCircles(m_, confirmed_, fit_.Current);
+  ShowReadout(m_, fit_.Current);
+}
+
+// A move of the circle's screen centre, made only while it stays within the limits. A
+// picture placed far off the screen could take the centre past the 32-bit range.
+void Session::MoveCircle(Step step) {
+  if (phase_ != Phase::Fitting) return;
+  EraseCircle(m_.Pic, fit_.Current);
+  Circle& c = fit_.Current;
+  const std::int32_t width = fit_.StepWidth;
+  const std::int64_t s = width;
+  const std::int64_t x = std::int64_t{c.x} + m_.Pic.OffsetX;
+  const std::int64_t y = std::int64_t{c.y} + m_.Pic.OffsetY;
+  switch (step) {
+    case Step::Left:
+      if (x - s >= 0) c.x -= width;
+      break;
+    case Step::Right:
+      if (MaxX() > x + s && c.x + s <= Int32Max) c.x += width;
+      break;
+    case Step::Up:
+      if (y - s >= 0) c.y -= width;
+      break;
+    case Step::Down:
+      if (MaxY() >= y + s && c.y + s <= Int32Max) c.y += width;
+      break;
+  }
+  MoveRedraw();
+}
+
+void Session::ResizeCircle(std::int32_t delta) {
+  if (phase_ != Phase::Fitting) return;
+  EraseCircle(m_.Pic, fit_.Current);
+  fit_.Current.r += delta;
+  MoveRedraw();
+}
+
+void Session::Confirm() {
+  if (phase_ != Phase::Fitting) return;
+  SetTextAlign(0, 0);
+  const Target object = static_cast<Target>(confirmed_);
+  confirmed_ += 1;
+  m_.At(object) = fit_.Current;
+  fit_.ListY = ListObject(m_, fit_.ListY, ObjectName(m_, object), fit_.Current.x, fit_.Current.y);
+  RedrawPicture(m_.Pic);
+  HintLine(m_, static_cast<int>(confirmed_) + 1, confirmed_ == TargetCount);
+  for (std::size_t i = 0; i < confirmed_; ++i) DrawCircle(m_.Pic, m_.Circles[i]);
+  if (object == Target::Ref1) {
+    // The next circle starts where reference 2 was confirmed last time, else 50 to the right.
+    const Circle& ref2 = m_.At(Target::Ref2);
+    if (ref2.r != 0) {
+      fit_.Current = ref2;
+    } else {
+      fit_.Current.x += 50;
+    }
+  } else if (object == Target::Ref2) {
+    Circle& moon = m_.At(Target::Moon);
+    const Circle& ref2 = m_.At(Target::Ref2);
+    if (moon.r == 0) moon = Circle{ref2.x, ref2.y, fit_.Current.r + 30};
+    fit_.Current = moon;
+  }
+  DrawCircle(m_.Pic, fit_.Current);
+  if (confirmed_ == TargetCount) FinishFitting();
+}
+
+void Session::FinishFitting() {
+  if (confirmed_ != TargetCount) return;
+  result_ = Evaluate(m_);
+  fit_.ListY = DrawFinishedFitting(m_);
+  DrawEvaluation(m_, result_);
+  // Without a Moon position there is nothing to save; the block says why.
+  if (result_.Outcome == EvaluationOutcome::Solved) {
+    const WriteResult written = WriteResultsFile(m_, result_);
+    if (!written.Ok) ShowErrorMessage(written.Message);
+  }
+  phase_ = Phase::Done;
+}
+
+bool Session::MeasurementDone() const { return confirmed_ == TargetCount; }
+
+// ---- Keys that act in every state of the fitting -----------------------------------
+
+void Session::DoubleStep() {
+  if (fit_.StepWidth <= std::numeric_limits<std::int32_t>::max() / 2) fit_.StepWidth *= 2;
+}
+
+void Session::HalveStep() {
+  if (fit_.StepWidth >= 2) fit_.StepWidth /= 2;
+}
+
+// A shift that would take the picture's position out of the 32-bit range is not made.
+void Session::ShiftPicture(std::int32_t dx, std::int32_t dy) {
+  Picture& pic = m_.Pic;
+  const std::int64_t x = std::int64_t{pic.OffsetX} + dx, y = std::int64_t{pic.OffsetY} + dy;
+  if (x >= Int32Min && x <= Int32Max) pic.OffsetX = static_cast<std::int32_t>(x);
+  if (y >= Int32Min && y <= Int32Max) pic.OffsetY = static_cast<std::int32_t>(y);
+  RedrawPicture(pic);
+  DrawCircles(m_, confirmed_, fit_.Current);
+}
+
+std::string Session::ScreenFileName(std::int32_t counter) const {
+  return run_.ProgramDir + run_.ProgramName + static_cast<char>('0' + counter / 10) +
+         static_cast<char>('0' + counter % 10) + ".bmp";
+}
+
+void Session::SaveScreen() {
+  const std::int32_t width = ((MaxX() + 1) / 32) * 32;
+  if (SaveScreenRegion(ScreenFileName(run_.SaveCounter), 0, 0, width - 1, MaxY())) {
+    run_.SaveCounter += 1;
+  }
+}
+
+void Session::Pause() {
+  if (phase_ != Phase::Fitting && phase_ != Phase::Done) return;
+  resumeTo_ = phase_;
+  phase_ = Phase::Paused;
+  helpShown_ = false;
+}
+
+void Session::ShowHelp() {
+  if (phase_ != Phase::Fitting && phase_ != Phase::Done) return;
+  ::ShowHelp(m_.Lang);
+  Pause();
+  helpShown_ = true;
+}
+
+void Session::Resume() {
+  if (phase_ != Phase::Paused) return;
+  if (helpShown_) {
+    RedrawPicture(m_.Pic);
+    DrawCircles(m_, confirmed_, fit_.Current);
+    helpShown_ = false;
+  }
+  phase_ = resumeTo_;
+}
+
+void Session::NewInput() { RunInput(); }

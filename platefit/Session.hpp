@@ -1,0 +1,123 @@
+// Session: platefit's controller. It owns the measurement, its evaluation and the state of
+// the task, and runs the measurement from top to bottom: the questions, the picture, the
+// fitting of three circles, the evaluation and the results file. The main window's timer
+// calls Tick; every key maps to one operation, and the operations are public so that other
+// ways of input (a pointer) can call the same ones.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "platefit/Evaluation.hpp"
+#include "platefit/Measurement.hpp"
+
+// Key codes of the main window that the session acts on.
+enum KeyCode : std::uint8_t {
+  KeyF1 = 1,
+  KeyLeft = 13,
+  KeyRight = 14,
+  KeyUp = 15,
+  KeyDown = 16,
+  KeyPageUp = 19,
+  KeyPageDown = 20,
+  KeyReturn = 23,
+  KeyEsc = 27,
+  KeyPlus = '+',
+  KeyMinus = '-',
+  KeyPictureDown = 'd',
+  KeyPictureLeft = 'l',
+  KeyPause = 'p',
+  KeyPictureRight = 'r',
+  KeySave = 's',
+  KeyPictureUp = 'u',
+};
+
+// The states of the task.
+//   WaitingForInput  the first input has not started (the main window was not active yet)
+//   InInput          the questions are being asked; ticks meanwhile do nothing
+//   Fitting          circle Confirmed() + 1 is being fitted (Target(Confirmed()))
+//   Done             all three confirmed, evaluated and (when solved) written
+//   Paused           from "p" or the help (HelpShown); any key returns to the state before
+enum class Phase : std::uint8_t { WaitingForInput, InInput, Fitting, Done, Paused };
+
+// The circle being fitted and the fitting's step and list position.
+struct FittingState {
+  Circle Current;                // displayed pixels relative to the picture
+  std::int32_t StepWidth = 16;   // pixels per cursor-key move
+  std::int32_t ListY = 100;      // vertical base of the next right-margin entry
+};
+
+// What belongs to the run rather than to one measurement.
+struct RunState {
+  std::string ProgramDir;   // folder of the executable, ending with "/"
+  std::string ProgramName;  // file name of the executable
+  std::int32_t SaveCounter = 1;  // number of the next saved screen; never reset
+  bool ObserverKnown = false, RefsKnown = false;  // asked once per run
+};
+
+// A cursor-key move of the circle being fitted.
+enum class Step : std::uint8_t { Left, Right, Up, Down };
+
+class Session {
+ public:
+  explicit Session(std::string startPath);  // argv[0]
+
+  // One timer tick: the first input, then at most one key (two when a pause ends).
+  void Tick();
+  // The operation of one key code; keys that do not apply now are dropped.
+  void HandleKey(std::uint8_t key);
+
+  // ---- Operations ----------------------------------------------------------------
+  // The input from top to bottom: (first time: setup,) questions, picture, fitting.
+  // False, and nothing done, while the main window is not the active window.
+  bool RunInput();
+  // The picture on a cleared screen; false when it cannot be shown (the error was shown).
+  bool LoadPicture();
+  // The fitting of circle 1 on the shown picture: state Fitting.
+  void StartFitting();
+  // While fitting: move by the step width where the edge allows it / change the radius.
+  void MoveCircle(Step step);
+  void ResizeCircle(std::int32_t delta);
+  // While fitting: the circle is taken for its object; after the third, FinishFitting.
+  void Confirm();
+  // Evaluation, its drawing, the results file: state Done.
+  void FinishFitting();
+  void DoubleStep();
+  void HalveStep();
+  // The picture and its circles by (dx, dy) screen pixels, within the 32-bit range.
+  void ShiftPicture(std::int32_t dx, std::int32_t dy);
+  void SaveScreen();
+  void Pause();
+  void ShowHelp();  // a pause with the help drawn over the picture
+  void Resume();
+  void NewInput();  // Esc
+
+  // ---- State ---------------------------------------------------------------------
+  Phase CurrentPhase() const { return phase_; }
+  // Circles confirmed in this fitting, 0..3.
+  std::size_t Confirmed() const { return confirmed_; }
+  bool MeasurementDone() const;
+  bool HelpShown() const { return phase_ == Phase::Paused && helpShown_; }
+  Measurement& Value() { return m_; }
+  const Measurement& Value() const { return m_; }
+  const EvaluationState& Result() const { return result_; }
+  FittingState& Fitting() { return fit_; }
+  RunState& Run() { return run_; }
+  // The file the n-th "s" of a run writes: program folder, name, two characters, ".bmp".
+  std::string ScreenFileName(std::int32_t counter) const;
+
+ private:
+  void Setup();
+  void MoveRedraw();
+
+  std::string startPath_;
+  Measurement m_;
+  EvaluationState result_;
+  FittingState fit_;
+  RunState run_;
+  Phase phase_ = Phase::WaitingForInput;
+  Phase resumeTo_ = Phase::Fitting;  // the state a pause returns to
+  bool helpShown_ = false;
+  std::size_t confirmed_ = 0;
+};
