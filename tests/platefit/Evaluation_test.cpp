@@ -302,4 +302,67 @@ TEST(Evaluate, CentresFurtherApartThanThirtyTwoBits) {
   EXPECT_NEAR(e.Arc2.End, 180, 1e-9);
 }
 
+// References whose unit vectors have proportional Y and Z components make the
+// elimination degenerate (B = 0): both on the celestial equator, where the elimination
+// would have to pivot on another component, or both on the 0h meridian. The evaluation
+// says there is no intersection instead of dividing by B.
+TEST(Evaluate, DegenerateReferencesGiveNoIntersection) {
+  struct Case {
+    const char* Name;
+    PolarCoords Ref1, Ref2;
+  };
+  const Case cases[] = {
+      {"both on the celestial equator", {1, 150 * Deg, 0.0}, {1, 152 * Deg, 0.0}},
+      {"both on the 0h meridian", {1, 0.0, 10 * Deg}, {1, 0.0, 12 * Deg}},
+  };
+  for (const Case& c : cases) {
+    Measurement m;
+    m.Refs[0].Position = c.Ref1;
+    m.Refs[1].Position = c.Ref2;
+    m.Refs[0].Name = "A";
+    m.Refs[1].Name = "B";
+    m.At(Target::Ref1) = Circle{100, 100, 5};
+    m.At(Target::Ref2) = Circle{300, 100, 5};
+    m.At(Target::Moon) = Circle{200, 160, 20};
+    const EvaluationState e = Evaluate(m);
+    EXPECT_EQ(e.Outcome, EvaluationOutcome::NoIntersection) << c.Name;
+    EXPECT_EQ(e.MoonRA, 0.0) << c.Name;
+    EXPECT_EQ(e.MoonDec, 0.0) << c.Name;
+    // The scale and the distances are there; the Moon's position is not.
+    EXPECT_NEAR(e.PlateScale * 200 / Deg, 2.0, 1e-9) << c.Name;
+    const auto lines = ResultLines(e, "A", "B", Language::English, "file");
+    ASSERT_EQ(lines.size(), 11u) << c.Name;
+    EXPECT_EQ(lines[9].Row, 12);
+    EXPECT_EQ(lines[9].Text, " The intersection cannot be computed for this placement of the "
+                             "reference objects.");
+    EXPECT_EQ(lines[10].Text, " There is no position of the moon and no results file; \"Esc\": new input.");
+  }
+}
+
+// Evaluate reads the three circles by their names, the picture scale and the two
+// references of the measurement: the same numbers as the evaluation of those parts.
+TEST(Evaluate, TheMeasurementsCirclesScaleAndReferences) {
+  Measurement m;
+  m.Pic.Scale = 4;
+  m.Refs[0].Position = PolarCoords{1, 150 * Deg, 10 * Deg};
+  m.Refs[1].Position = PolarCoords{1, 150 * Deg, 11 * Deg};
+  // North up, east left: reference 2 (one degree north) 100 displayed pixels above
+  // reference 1, the Moon 60 pixels east of reference 1.
+  m.At(Target::Ref1) = Circle{200, 300, 5};
+  m.At(Target::Ref2) = Circle{200, 200, 5};
+  m.At(Target::Moon) = Circle{140, 300, 30};
+  const EvaluationState e = Evaluate(m);
+  ASSERT_EQ(e.Outcome, EvaluationOutcome::Solved);
+  EXPECT_DOUBLE_EQ(e.S12, 400.0);
+  EXPECT_NEAR(e.PlateScale / Deg * 60, 0.15, 1e-12);  // arc minutes per full-size pixel
+  EXPECT_NEAR(e.MoonDistance1 / Deg, 0.6, 1e-12);
+  EXPECT_NEAR(e.MoonDistance2 / Deg, std::hypot(0.6, 1.0), 1e-12);
+  EXPECT_EQ(e.SavedCircles, (std::array<std::int32_t, 6>{200, 300, 200, 200, 140, 300}));
+  // On the sky: east of the references, with the distances of the picture.
+  EXPECT_GT(e.MoonRA, 150 * Deg);
+  EXPECT_NEAR(AngularDistance(e.MoonRA, e.MoonDec, 150 * Deg, 10 * Deg), e.MoonDistance1, 1e-9);
+  EXPECT_NEAR(AngularDistance(e.MoonRA, e.MoonDec, 150 * Deg, 11 * Deg), e.MoonDistance2, 1e-9);
+  EXPECT_NEAR(e.AngleAtRef1 / Deg, 90, 1e-9);
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "astro/AstrRout.hpp"
 #include "examples/platefit/SkyPicture.hpp"
+#include "platefit/ResultsFile.hpp"
 #include "tests/platefit/PlatefitSession.hpp"
 #include "window/Kern2Graf.hpp"
 
@@ -285,6 +286,47 @@ TEST(WholeMeasurement, EnglishTurnedPictureWithATypedStar) {
   std::printf("English measurement: Moon derived %.4f deg from the true topocentric position\n", error);
   // A displayed pixel is 4 full pixels, 0.07 degrees, here.
   EXPECT_LT(error, 0.08);
+}
+
+// The same measurement without the window: the value as the dialogue fills it, the
+// circles on the objects, the evaluation, and the results file's bytes.
+TEST(MeasurementInMemory, HamburgSaturnRegulusFromTheValueToTheFileBytes) {
+  const SkyScene scene = HamburgScene();
+  const int scale = 2;
+  const Fitted c[3] = {CircleOn(scene.Objects[0], scale), CircleOn(scene.Objects[1], scale),
+                       CircleOn(scene.Objects[2], scale)};
+  Measurement m;
+  m.Lang = Language::German;
+  m.ObserverName = "Schule/Klasse 9";
+  m.LocationName = "Hamburg";
+  m.ObserverPolar = scene.Observer;
+  m.DayText = "03";
+  m.MonthText = "05";
+  m.YearText = "2009";
+  m.TimeText = "20.00";
+  for (int i = 0; i < 2; ++i) {
+    m.Refs[i].Name = scene.Objects[i].Name;
+    m.Refs[i].Position = PolarCoords{1.0, scene.Objects[i].Ra, scene.Objects[i].Dec};
+  }
+  m.Pic.Scale = scale;
+  const Target targets[3] = {Target::Ref1, Target::Ref2, Target::Moon};
+  for (int i = 0; i < 3; ++i) m.At(targets[i]) = Circle{c[i].X, c[i].Y, c[i].R};
+
+  const EvaluationState e = Evaluate(m);
+  ASSERT_EQ(e.Outcome, EvaluationOutcome::Solved);
+  const std::string bytes = ResultsFileBytes(m, e);
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (std::size_t end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2) {
+    lines.push_back(bytes.substr(start, end - start));
+  }
+  EXPECT_EQ(start, bytes.size()) << "every line ends in CR LF";
+  ExpectFileLines(lines, ExpectedFile(scene, "Schule/Klasse 9", "Hamburg", "05/03/2009", "20.00",
+                                      c, scale, "Mond"));
+  const double error = MoonErrorDegrees(lines.at(28), "Mond", scene.Objects[2]);
+  std::printf("in memory: 1 measurement, Moon derived %.4f deg from the true topocentric position\n",
+              error);
+  EXPECT_LT(error, 0.05);
 }
 
 }  // namespace
