@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
-#include "platefit/Texts.hpp"
 #include "astro/AstrRout.hpp"
+#include "platefit/Texts.hpp"
 
 MoonSolutions SolveMoonPosition(double ra1, double dec1, double d1, double ra2, double dec2,
                                 double d2) {

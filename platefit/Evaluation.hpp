@@ -68,6 +68,10 @@ EvaluationState ComputeEvaluation(const Circle& c1, const Circle& c2, const Circ
                                   std::int32_t pictureScale, const PolarCoords& ref1,
                                   const PolarCoords& ref2, double refDistance);
 
+// The evaluation of the measurement's three circles against its two references (their
+// angular distance gives the scale). A pure function of the value.
+EvaluationState Evaluate(const Measurement& m);
+
 // One line of the result block: drawn at y = Row x CharHeight.
 enum class LineColour { White, LightRed, Yellow };
 struct ResultLine {
@@ -75,8 +79,6 @@ struct ResultLine {
   LineColour Colour;
   std::string Text;
 };
-// The evaluation of the measurement's three circles against its two references.
-EvaluationState Evaluate(const Measurement& m);
 
 // The result block of an evaluation, or the lines that say why there is none.
 std::vector<ResultLine> ResultLines(const EvaluationState& e, const std::string& refName1,
