@@ -97,6 +97,8 @@ class Session {
   Phase CurrentPhase() const { return phase_; }
   // Circles confirmed in this fitting, 0..3.
   std::size_t Confirmed() const { return confirmed_; }
+  // The object whose circle is being fitted (in state Fitting).
+  Target CircleBeingFitted() const { return static_cast<Target>(confirmed_); }
   bool MeasurementDone() const;
   bool HelpShown() const { return phase_ == Phase::Paused && helpShown_; }
   Measurement& Value() { return m_; }
