@@ -27,6 +27,7 @@ void DrawAngleArc(const Picture& pic, const Circle& at, const ArcDegrees& arc) {
 }  // namespace
 
 void DrawEvaluation(const Measurement& m, const EvaluationState& e) {
+  DrawMeasurementMarks(m);
   // With one centre for both references there are no directions to show.
   if (e.Outcome != EvaluationOutcome::SameCentres) {
     DrawAngleArc(m.Pic, m.At(Target::Ref1), e.Arc1);

@@ -95,7 +95,7 @@ std::string ObjectName(const Measurement& m, Target t) {
   return TxtIn(TxtListMoon, m.Lang);
 }
 
-std::int32_t DrawFinishedFitting(const Measurement& m) {
+void DrawMeasurementMarks(const Measurement& m) {
   const Picture& pic = m.Pic;
   const Circle &c1 = m.At(Target::Ref1), &c2 = m.At(Target::Ref2), &c3 = m.At(Target::Moon);
   SetFill(255, LightRed, LightRed);
@@ -111,5 +111,4 @@ std::int32_t DrawFinishedFitting(const Measurement& m) {
   for (Target t : {Target::Ref1, Target::Ref2, Target::Moon}) {
     listY = ListObject(m, listY, ObjectName(m, t), m.At(t).x, m.At(t).y);
   }
-  return listY;
 }

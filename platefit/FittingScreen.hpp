@@ -1,6 +1,6 @@
 // FittingScreen: the drawing of the fitting screen from a measurement: the picture at its
 // place, the circles, the hint line, the readout of the circle being fitted, the list of
-// confirmed objects at the right margin, and the marks of a finished fitting. Nothing
+// confirmed objects at the right margin, and the marks of a finished measurement. Nothing
 // here keeps state; what to draw is handed in.
 #pragma once
 
@@ -37,5 +37,5 @@ std::string ObjectName(const Measurement& m, Target t);
 // The right-margin list starts here at every fitting.
 constexpr std::int32_t ListTop = 100;
 // After the third circle: the dots on the three centres, the triangle, and the list
-// written again from ListTop. Returns the listY after it.
-std::int32_t DrawFinishedFitting(const Measurement& m);
+// written again from ListTop.
+void DrawMeasurementMarks(const Measurement& m);

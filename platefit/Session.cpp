@@ -241,7 +241,6 @@ void Session::Confirm() {
 void Session::FinishFitting() {
   if (confirmed_ != TargetCount) return;
   result_ = Evaluate(m_);
-  fit_.ListY = DrawFinishedFitting(m_);
   DrawEvaluation(m_, result_);
   // Without a Moon position there is nothing to save; the block says why.
   if (result_.Outcome == EvaluationOutcome::Solved) {

@@ -45,7 +45,7 @@ enum class Phase : std::uint8_t { WaitingForInput, InInput, Fitting, Done, Pause
 struct FittingState {
   Circle Current;                // displayed pixels relative to the picture
   std::int32_t StepWidth = 16;   // pixels per cursor-key move
-  std::int32_t ListY = 100;      // vertical base of the next right-margin entry
+  std::int32_t ListY = 100;      // vertical base of the next right-margin entry while fitting
 };
 
 // What belongs to the run rather than to one measurement.
