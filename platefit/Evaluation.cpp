@@ -1,75 +1,11 @@
 #include "platefit/Evaluation.hpp"
 
 #include <cmath>
-#include <cstdio>
 
 #include "astro/AstrRout.hpp"
+#include "astro/NumberText.hpp"
+#include "astro/SmallCircles.hpp"
 #include "platefit/Texts.hpp"
-
-MoonSolutions SolveMoonPosition(double ra1, double dec1, double d1, double ra2, double dec2,
-                                double d2) {
-  MoonSolutions result;
-  Vector w1 = PolarToVector(PolarCoords{1.0, ra1, dec1});
-  Vector w2 = PolarToVector(PolarCoords{1.0, ra2, dec2});
-  ScaleVector(w1, std::cos(d1));
-  ScaleVector(w2, std::cos(d2));
-  // Right-hand sides of M.Wi = cos^2 di.
-  const double k1 = -0.5 * (std::sin(d1) * std::sin(d1) - 1.0 - w1.Length * w1.Length);
-  const double k2 = -0.5 * (std::sin(d2) * std::sin(d2) - 1.0 - w2.Length * w2.Length);
-  // A x + B y = C and D x + E z = F, from eliminating z and y of the two planes.
-  const double A = w1.X * w2.Z - w2.X * w1.Z;
-  const double B = w1.Y * w2.Z - w2.Y * w1.Z;
-  const double C = k1 * w2.Z - k2 * w1.Z;
-  const double D = w1.X * w2.Y - w2.X * w1.Y;
-  const double E = w1.Z * w2.Y - w2.Z * w1.Y;
-  const double F = k1 * w2.Y - k2 * w1.Y;
-  const double qa = (B * E) * (B * E) + (E * A) * (E * A) + (B * D) * (B * D);
-  const double qb = -2.0 * (E * E * A * C + B * B * D * F);
-  const double qc = (E * C) * (E * C) + (B * F) * (B * F) - (B * E) * (B * E);
-  const QuadraticRoots roots = SolveQuadratic(qa, qb, qc);
-  result.NoRealRoot = roots.NoRealRoot;
-  if (roots.Count == 0 || B == 0.0) return result;
-  result.Count = roots.Count;
-  const auto point = [&](double x, double& ra, double& dec) {
-    const PolarCoords p = VectorToPolar(MakeVector(x, (C - A * x) / B, (F - D * x) / E));
-    ra = p.Longitude;
-    dec = p.Latitude;
-  };
-  point(roots.X1, result.RaA, result.DecA);
-  if (roots.Count == 2) {
-    point(roots.X2, result.RaB, result.DecB);
-  } else {
-    result.RaB = result.RaA;
-    result.DecB = result.DecA;
-  }
-  return result;
-}
-
-namespace {
-
-int Sign(double v) { return (v > 0.0) - (v < 0.0); }
-
-Vector Cross(const Vector& a, const Vector& b) {
-  return MakeVector(a.Y * b.Z - a.Z * b.Y, a.Z * b.X - a.X * b.Z, a.X * b.Y - a.Y * b.X);
-}
-
-}  // namespace
-
-SkyPoint ChooseMoonSolution(double x1, double y1, double x2, double y2, double x3, double y3,
-                            const PolarCoords& ref1, const PolarCoords& ref2,
-                            const SkyPoint& a, const SkyPoint& b) {
-  // With north up and east left (y down), a positive picture turn 1 -> 2 -> 3 is a
-  // positive turn on the sky seen from inside, where (V1 x V2).X > 0.
-  const double pictureTurn = (x2 - x1) * (y3 - y1) - (y2 - y1) * (x3 - x1);
-  const Vector normal = Cross(PolarToVector(PolarCoords{1.0, ref1.Longitude, ref1.Latitude}),
-                              PolarToVector(PolarCoords{1.0, ref2.Longitude, ref2.Latitude}));
-  const double sideA = DotProduct(normal, PolarToVector(PolarCoords{1.0, a.Ra, a.Dec}));
-  const double sideB = DotProduct(normal, PolarToVector(PolarCoords{1.0, b.Ra, b.Dec}));
-  const int wanted = Sign(pictureTurn);
-  if (wanted == 0 || Sign(sideA) == wanted) return a;
-  if (Sign(sideB) == wanted) return b;
-  return a;
-}
 
 namespace {
 
@@ -126,20 +62,26 @@ EvaluationState ComputeEvaluation(const Circle& c1, const Circle& c2, const Circ
   e.PlateScale = refDistance / e.S12;
   e.MoonDistance1 = e.S13 * e.PlateScale;
   e.MoonDistance2 = e.S23 * e.PlateScale;
-  const MoonSolutions s = SolveMoonPosition(ref1.Longitude, ref1.Latitude, e.MoonDistance1,
-                                            ref2.Longitude, ref2.Latitude, e.MoonDistance2);
-  if (s.NoRealRoot) {
+  // platefit's form of the intersection: the distances are exact angles on the sphere,
+  // the elimination runs along x (no point when its divisor is 0), and the side test
+  // falls back to the first point.
+  const Vector v1 = PolarToVector(PolarCoords{1.0, ref1.Longitude, ref1.Latitude});
+  const Vector v2 = PolarToVector(PolarCoords{1.0, ref2.Longitude, ref2.Latitude});
+  const SmallCircleMeeting meeting = IntersectSmallCircles(
+      v1, e.MoonDistance1, v2, e.MoonDistance2, SmallCircleForm::AnglesAlongX);
+  if (meeting.NoRealRoot) {
     e.Outcome = EvaluationOutcome::CirclesMiss;
     return e;
   }
-  if (s.Count == 0) {
+  if (meeting.Count == 0) {
     e.Outcome = EvaluationOutcome::NoIntersection;
     return e;
   }
-  const SkyPoint moon = ChooseMoonSolution(c1.x, c1.y, c2.x, c2.y, c3.x, c3.y, ref1, ref2,
-                                           SkyPoint{s.RaA, s.DecA}, SkyPoint{s.RaB, s.DecB});
-  e.MoonRA = moon.Ra;
-  e.MoonDec = moon.Dec;
+  const PolarCoords moon =
+      ChooseSmallCircleSide(meeting, v1, v2, PictureTurn(c1.x, c1.y, c2.x, c2.y, c3.x, c3.y),
+                            SmallCircleForm::AnglesAlongX);
+  e.MoonRA = moon.Longitude;
+  e.MoonDec = moon.Latitude;
   e.Outcome = EvaluationOutcome::Solved;
   return e;
 }
@@ -153,15 +95,8 @@ EvaluationState Evaluate(const Measurement& m) {
                                            ref2.Latitude));
 }
 
-std::string Fixed(double value, int width, int decimals) {
-  char buffer[64];
-  const int length = std::snprintf(buffer, sizeof buffer, "%*.*f", width, decimals, value);
-  if (length < static_cast<int>(sizeof buffer)) return buffer;
-  // A value too long for the buffer is written whole all the same.
-  std::string text(static_cast<std::size_t>(length) + 1, '\0');
-  std::snprintf(text.data(), text.size(), "%*.*f", width, decimals, value);
-  text.pop_back();
-  return text;
+std::string DegreesField(double angle, int width, int decimals) {
+  return FixedField(angle / RadiansPerDegree, width, decimals) + DegreeSign;
 }
 
 namespace {
@@ -169,10 +104,6 @@ namespace {
 // Blanks in front while shorter than 25 characters.
 std::string Padded(const std::string& label) {
   return label.size() < 25 ? std::string(25 - label.size(), ' ') + label : label;
-}
-
-std::string Degrees(double angle, int width, int decimals) {
-  return Fixed(angle / RadiansPerDegree, width, decimals) + DegreeSign;
 }
 
 }  // namespace
@@ -191,24 +122,24 @@ std::vector<ResultLine> ResultLines(const EvaluationState& e, const std::string&
     lines.push_back(ResultLine{n + 1 + (n >= 10) + (n >= 15), colour, line});
   };
   const LineColour white = LineColour::White, red = LineColour::LightRed;
-  add(1, white, Padded("d(" + refName1 + "," + refName2 + ") =") + Fixed(e.S12, 7, 1) + " " +
+  add(1, white, Padded("d(" + refName1 + "," + refName2 + ") =") + FixedField(e.S12, 7, 1) + " " +
                     pixel);
   if (e.Outcome == EvaluationOutcome::SameCentres) {
     add(10, red, text(TxtSameCentres));
   } else {
-    add(2, white, Padded("=") + Degrees(e.RefDistance, 8, 4));
+    add(2, white, Padded("=") + DegreesField(e.RefDistance, 8, 4));
     add(3, white, Padded(text(TxtScaleLabel)) +
-                      Fixed(e.PlateScale / RadiansPerDegree * 60.0, 7, 2) + "'" + "/" + pixel);
-    add(4, white, Padded("d(" + refName1 + "," + moon + ") =") + Fixed(e.S13, 7, 1) + " " +
+                      FixedField(e.PlateScale / RadiansPerDegree * 60.0, 7, 2) + "'" + "/" + pixel);
+    add(4, white, Padded("d(" + refName1 + "," + moon + ") =") + FixedField(e.S13, 7, 1) + " " +
                       pixel);
-    add(5, white, Padded("=") + Degrees(e.MoonDistance1, 7, 2));
+    add(5, white, Padded("=") + DegreesField(e.MoonDistance1, 7, 2));
     add(6, white, Padded("w(" + moon + "," + refName1 + "," + refName2 + ") =") +
-                      Degrees(e.AngleAtRef1, 6, 1));
-    add(7, white, Padded("d(" + refName2 + "," + moon + ") =") + Fixed(e.S23, 7, 1) + " " +
+                      DegreesField(e.AngleAtRef1, 6, 1));
+    add(7, white, Padded("d(" + refName2 + "," + moon + ") =") + FixedField(e.S23, 7, 1) + " " +
                       pixel);
-    add(8, white, Padded("=") + Degrees(e.MoonDistance2, 7, 1));
+    add(8, white, Padded("=") + DegreesField(e.MoonDistance2, 7, 1));
     add(9, white, Padded("w(" + moon + "," + refName2 + "," + refName1 + ") =") +
-                      Degrees(e.AngleAtRef2, 6, 1));
+                      DegreesField(e.AngleAtRef2, 6, 1));
   }
   if (e.Outcome == EvaluationOutcome::CirclesMiss) {
     add(10, red, text(TxtCirclesMiss));
@@ -220,9 +151,9 @@ std::vector<ResultLine> ResultLines(const EvaluationState& e, const std::string&
     return lines;
   }
   add(10, red, text(TxtDerivedHead) + refName1 + text(TxtAnd) + refName2 + text(TxtDerivedTail));
-  add(11, red, text(TxtAlphaMoon) + Degrees(e.MoonRA, 7, 3));
+  add(11, red, text(TxtAlphaMoon) + DegreesField(e.MoonRA, 7, 3));
   add(12, red, "       = " + HoursText(e.MoonRA));
-  add(13, red, text(TxtDeltaMoon) + Degrees(e.MoonDec, 7, 3));
+  add(13, red, text(TxtDeltaMoon) + DegreesField(e.MoonDec, 7, 3));
   add(14, red, "       = " + DegreesText(e.MoonDec));
   add(15, LineColour::Yellow, text(TxtSavedHead) + resultFileName + text(TxtSavedTail));
   return lines;

@@ -15,30 +15,6 @@
 #include "platefit/Measurement.hpp"
 #include "terminal/Language.hpp"
 
-// The two intersections of the small circles. Count 0 also when the references' great
-// circle makes the elimination degenerate (B = 0); NoRealRoot when the circles miss.
-struct MoonSolutions {
-  int Count = 0;
-  bool NoRealRoot = false;
-  double RaA = 0.0, DecA = 0.0;
-  double RaB = 0.0, DecB = 0.0;
-};
-// The points M with M.V1 = cos d1, M.V2 = cos d2 on the unit sphere, Vi the references.
-MoonSolutions SolveMoonPosition(double ra1, double dec1, double d1, double ra2, double dec2,
-                                double d2);
-
-// Of the two solutions the one on the Moon's side of the great circle through the
-// references: the sign of (V1 x V2).X against that of
-// (x2 - x1)(y3 - y1) - (y2 - y1)(x3 - x1) in the picture (north up, east left, y down).
-// A side test of 0 on either side takes solution a.
-struct SkyPoint {
-  double Ra = 0.0;
-  double Dec = 0.0;
-};
-SkyPoint ChooseMoonSolution(double x1, double y1, double x2, double y2, double x3, double y3,
-                            const PolarCoords& ref1, const PolarCoords& ref2,
-                            const SkyPoint& a, const SkyPoint& b);
-
 enum class EvaluationOutcome {
   Solved,
   SameCentres,     // the reference circles have one centre: the scale is undefined
@@ -85,5 +61,6 @@ std::vector<ResultLine> ResultLines(const EvaluationState& e, const std::string&
                                     const std::string& refName2, Language language,
                                     const std::string& resultFileName);
 
-// Number right-aligned in width with the given decimals (longer values are written whole).
-std::string Fixed(double value, int width, int decimals);
+// An angle (radians) in degrees, right-aligned in width with the given decimals (longer
+// values are written whole), followed by the degree sign.
+std::string DegreesField(double angle, int width, int decimals);

@@ -86,7 +86,9 @@ const StarEntry* FindStar(const std::array<StarEntry, 5>& table, const std::stri
 
 PolarCoords PlanetPosition(const std::string& name, const CalendarDate& date,
                            const PolarCoords& observer, double timeUT) {
-  return BodyPosition(date, observer, BodyNumber(name), timeUT, 0.0).EquatorialPolar;
+  // The German names (and "Sun"); any other name is the Moon.
+  return BodyPosition(date, observer, static_cast<Body>(BodyNumber(name)), timeUT, 0.0)
+      .EquatorialPolar;
 }
 
 bool IsPictureScale(std::int32_t scale) {

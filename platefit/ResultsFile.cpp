@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "astro/Mathe.hpp"
+#include "astro/NumberText.hpp"
 #include "platefit/Program.hpp"
 #include "platefit/Texts.hpp"
 #include "terminal/KernDos.hpp"
@@ -13,16 +14,6 @@ namespace {
 
 std::string RightAligned(const std::string& text, std::size_t width) {
   return text.size() < width ? std::string(width - text.size(), ' ') + text : text;
-}
-
-std::string Integer(std::int64_t value, int width) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%*lld", width, static_cast<long long>(value));
-  return buffer;
-}
-
-std::string Degrees(double angle, int width, int decimals) {
-  return Fixed(angle / RadiansPerDegree, width, decimals) + DegreeSign;
 }
 
 }  // namespace
@@ -37,14 +28,14 @@ std::vector<std::string> ResultsFileLines(const Measurement& p, const Evaluation
   const auto& c = e.SavedCircles;
   const std::int64_t s = p.Pic.Scale;  // full-size pixels may pass 32 bits
   const auto reference = [](const std::string& name, const PolarCoords& pos) {
-    return " " + RightAligned(name, 10) + ": alpha =" + Degrees(pos.Longitude, 9, 4) +
-           ", delta =" + Degrees(pos.Latitude, 8, 4);
+    return " " + RightAligned(name, 10) + ": alpha =" + DegreesField(pos.Longitude, 9, 4) +
+           ", delta =" + DegreesField(pos.Latitude, 8, 4);
   };
   const auto pixels = [&](int i) {
-    return "x = " + Integer(c[2 * i] * s, 4) + ", y = " + Integer(c[2 * i + 1] * s, 4);
+    return "x = " + IntegerField(c[2 * i] * s, 4) + ", y = " + IntegerField(c[2 * i + 1] * s, 4);
   };
   const auto distance = [](const std::string& a, const std::string& b, double angle) {
-    return RightAligned("Angular distance " + a + "/" + b + " =", 40) + Degrees(angle, 5, 2);
+    return RightAligned("Angular distance " + a + "/" + b + " =", 40) + DegreesField(angle, 5, 2);
   };
   const auto place = [](const std::string& name, double ra, double dec) {
     return RightAligned(name + " :", 40) + " alpha = " + HoursText(ra) +
@@ -53,8 +44,8 @@ std::vector<std::string> ResultsFileLines(const Measurement& p, const Evaluation
   return {
       "Observer                 : " + p.ObserverName,
       "Location                 : " + p.LocationName,
-      "Position of the location : geogr. latitude  = " + Degrees(p.ObserverPolar.Latitude, 7, 3),
-      "                           geogr. longitude = " + Degrees(p.ObserverPolar.Longitude, 8, 3),
+      "Position of the location : geogr. latitude  = " + DegreesField(p.ObserverPolar.Latitude, 7, 3),
+      "                           geogr. longitude = " + DegreesField(p.ObserverPolar.Longitude, 8, 3),
       "Time of Observation      : " + mm + "/" + dd + "/" + p.YearText + ", " + tt + " UT",
       "",
       " Bezugsobjekte:",
@@ -74,7 +65,7 @@ std::vector<std::string> ResultsFileLines(const Measurement& p, const Evaluation
       " ===========",
       distance(ref1.Name, ref2.Name, e.RefDistance),
       RightAligned("Scale of the picture =", 40) +
-          Fixed(e.PlateScale / RadiansPerDegree * 60.0, 6, 2) + "'" + "/pixel",
+          FixedField(e.PlateScale / RadiansPerDegree * 60.0, 6, 2) + "'" + "/pixel",
       distance(ref1.Name, moonName, e.MoonDistance1),
       distance(ref2.Name, moonName, e.MoonDistance2),
       "",

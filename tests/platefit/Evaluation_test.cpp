@@ -7,6 +7,7 @@
 
 #include "astro/AstrRout.hpp"
 #include "examples/platefit/SkyProjection.hpp"
+#include "astro/SmallCircles.hpp"
 #include "platefit/Evaluation.hpp"
 #include "platefit/Texts.hpp"
 
@@ -15,13 +16,23 @@ namespace {
 constexpr double Deg = RadiansPerDegree;
 
 Vector Unit(double ra, double dec) { return PolarToVector(PolarCoords{1.0, ra, dec}); }
+Vector Unit(const Vector& v) {
+  const PolarCoords p = VectorToPolar(v);
+  return Unit(p.Longitude, p.Latitude);
+}
 
-TEST(SolveMoonPosition, TwoMirrorSolutionsAboutTheReferencesGreatCircle) {
+// platefit's intersection: angles on the sphere, eliminated along x.
+SmallCircleMeeting Meet(double ra1, double dec1, double d1, double ra2, double dec2, double d2) {
+  return IntersectSmallCircles(Unit(ra1, dec1), d1, Unit(ra2, dec2), d2,
+                               SmallCircleForm::AnglesAlongX);
+}
+
+TEST(MoonIntersection, TwoMirrorSolutionsAboutTheReferencesGreatCircle) {
   const double ra1 = 150 * Deg, dec1 = 12 * Deg, ra2 = 157 * Deg, dec2 = 9 * Deg;
   const double raM = 152 * Deg, decM = 7 * Deg;
   const Vector v1 = Unit(ra1, dec1), v2 = Unit(ra2, dec2), m = Unit(raM, decM);
-  const MoonSolutions s = SolveMoonPosition(ra1, dec1, AngleBetween(v1, m), ra2, dec2,
-                                            AngleBetween(v2, m));
+  const SmallCircleMeeting s = Meet(ra1, dec1, AngleBetween(v1, m), ra2, dec2,
+                                    AngleBetween(v2, m));
   ASSERT_EQ(s.Count, 2);
   EXPECT_FALSE(s.NoRealRoot);
   // The mirror of M in the plane of V1 and V2.
@@ -30,7 +41,7 @@ TEST(SolveMoonPosition, TwoMirrorSolutionsAboutTheReferencesGreatCircle) {
   Normalize(n);
   const double k = 2.0 * DotProduct(m, n);
   const PolarCoords mirror = VectorToPolar(MakeVector(m.X - k * n.X, m.Y - k * n.Y, m.Z - k * n.Z));
-  const Vector a = Unit(s.RaA, s.DecA), b = Unit(s.RaB, s.DecB);
+  const Vector a = Unit(s.First), b = Unit(s.Second);
   const Vector mm = Unit(mirror.Longitude, mirror.Latitude);
   const double aToM = AngleBetween(a, m), bToM = AngleBetween(b, m);
   const double tolerance = 1e-9;
@@ -44,18 +55,17 @@ TEST(SolveMoonPosition, TwoMirrorSolutionsAboutTheReferencesGreatCircle) {
   EXPECT_GT(AngleBetween(a, b), 1 * Deg);
 }
 
-TEST(SolveMoonPosition, DisjointCirclesAndDegenerateReferences) {
+TEST(MoonIntersection, DisjointCirclesAndDegenerateReferences) {
   // Radii 0.4 and 0.5 degrees around points 2 degrees apart: no common point.
-  const MoonSolutions apart = SolveMoonPosition(150 * Deg, 10 * Deg, 0.4 * Deg, 152 * Deg,
-                                                10 * Deg, 0.5 * Deg);
+  const SmallCircleMeeting apart = Meet(150 * Deg, 10 * Deg, 0.4 * Deg, 152 * Deg, 10 * Deg,
+                                        0.5 * Deg);
   EXPECT_TRUE(apart.NoRealRoot);
   EXPECT_EQ(apart.Count, 0);
   // Both references on the celestial equator: the elimination has B = 0.
-  const MoonSolutions equator = SolveMoonPosition(150 * Deg, 0.0, 2 * Deg, 153 * Deg, 0.0,
-                                                  2 * Deg);
+  const SmallCircleMeeting equator = Meet(150 * Deg, 0.0, 2 * Deg, 153 * Deg, 0.0, 2 * Deg);
   EXPECT_EQ(equator.Count, 0);
-  EXPECT_EQ(equator.RaA, 0.0);
-  EXPECT_EQ(equator.DecA, 0.0);
+  EXPECT_FALSE(equator.NoRealRoot);
+  EXPECT_EQ(equator.First.Length, 0.0);
 }
 
 // Picture positions of two references and the Moon under a plate model, and the
@@ -127,8 +137,12 @@ TEST(ChooseMoonSolution, TheMoonsSideOnPicturesNorthUpAndTurned) {
     EXPECT_LT(error / Deg, 0.03) << c.Name;
     largest = std::max(largest, error / Deg);
 
-    const MoonSolutions s = SolveMoonPosition(c.Ra1 * Deg, c.Dec1 * Deg, e.MoonDistance1,
-                                              c.Ra2 * Deg, c.Dec2 * Deg, e.MoonDistance2);
+    const SmallCircleMeeting meeting = Meet(c.Ra1 * Deg, c.Dec1 * Deg, e.MoonDistance1,
+                                            c.Ra2 * Deg, c.Dec2 * Deg, e.MoonDistance2);
+    const PolarCoords pa = VectorToPolar(meeting.First), pb = VectorToPolar(meeting.Second);
+    const struct {
+      double RaA, DecA, RaB, DecB;
+    } s{pa.Longitude, pa.Latitude, pb.Longitude, pb.Latitude};
     const double p = ArcTan2((c.Dec2 - c.Dec1) * Deg, std::cos(c.Dec1 * Deg) * (c.Ra1 - c.Ra2) * Deg);
     const bool oldA = OldRuleTakesA(circles, c.Dec1 * Deg, c.Dec2 * Deg, p, s.DecA);
     const double oldRa = oldA ? s.RaA : s.RaB, oldDec = oldA ? s.DecA : s.DecB;
@@ -144,12 +158,15 @@ TEST(ChooseMoonSolution, TheMoonsSideOnPicturesNorthUpAndTurned) {
 }
 
 TEST(ChooseMoonSolution, OneSolutionIsTakenEitherWay) {
-  const PolarCoords r1{1, 150 * Deg, 10 * Deg}, r2{1, 152 * Deg, 10 * Deg};
-  const SkyPoint only{151 * Deg, 9 * Deg};
+  const Vector r1 = Unit(150 * Deg, 10 * Deg), r2 = Unit(152 * Deg, 10 * Deg);
+  SmallCircleMeeting only;
+  only.Count = 1;
+  only.First = only.Second = Unit(151 * Deg, 9 * Deg);
   for (double y3 : {90.0, 100.0, 110.0}) {
-    const SkyPoint chosen = ChooseMoonSolution(100, 100, 200, 100, 150, y3, r1, r2, only, only);
-    EXPECT_EQ(chosen.Ra, only.Ra);
-    EXPECT_EQ(chosen.Dec, only.Dec);
+    const PolarCoords chosen = ChooseSmallCircleSide(
+        only, r1, r2, PictureTurn(100, 100, 200, 100, 150, y3), SmallCircleForm::AnglesAlongX);
+    EXPECT_NEAR(chosen.Longitude, 151 * Deg, 1e-15);
+    EXPECT_NEAR(chosen.Latitude, 9 * Deg, 1e-15);
   }
 }
 
@@ -185,9 +202,9 @@ TEST(Evaluate, HundredPixelsPerDegreeGivesPointSixArcMinutesPerPixel) {
     EXPECT_EQ(lines[i].Colour, LineColour::White);
   }
   EXPECT_EQ(lines[9].Text, " aus den Positionen von Saturn und Regulus abgeleitete Mondposition:");
-  EXPECT_EQ(lines[10].Text, " aMond =" + Fixed(e.MoonRA / Deg, 7, 3) + deg);
+  EXPECT_EQ(lines[10].Text, " aMond =" + DegreesField(e.MoonRA, 7, 3));
   EXPECT_EQ(lines[11].Text, "       = " + HoursText(e.MoonRA));
-  EXPECT_EQ(lines[12].Text, " dMond =" + Fixed(e.MoonDec / Deg, 7, 3) + deg);
+  EXPECT_EQ(lines[12].Text, " dMond =" + DegreesField(e.MoonDec, 7, 3));
   EXPECT_EQ(lines[13].Text, "       = " + DegreesText(e.MoonDec));
   for (int i = 9; i < 14; ++i) EXPECT_EQ(lines[i].Colour, LineColour::LightRed);
   EXPECT_EQ(lines[14].Text,

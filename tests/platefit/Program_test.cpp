@@ -131,7 +131,7 @@ TEST(PlanetReference, GeocentricEquatorialPositionOfTheNamedPlanet) {
   const CalendarDate date{3, 5, 2009};
   const PolarCoords hamburg{1.0, 10.0 * Deg, 53.55 * Deg};
   const PolarCoords saturn = PlanetPosition("Saturn", date, hamburg, 20.00);
-  const BodyPositionResult direct = BodyPosition(date, hamburg, 6, 20.00, 0.0);
+  const BodyPositionResult direct = BodyPosition(date, hamburg, Body::Saturn, 20.00, 0.0);
   EXPECT_EQ(saturn.Longitude, direct.EquatorialPolar.Longitude);
   EXPECT_EQ(saturn.Latitude, direct.EquatorialPolar.Latitude);
   // Saturn stood in Leo, close to the program's default typed position of that night.
@@ -139,7 +139,7 @@ TEST(PlanetReference, GeocentricEquatorialPositionOfTheNamedPlanet) {
   EXPECT_NEAR(saturn.Latitude / Deg, 7.97, 0.3);
   // An unknown planet name is the Moon.
   const PolarCoords moon = PlanetPosition("Mond", date, hamburg, 20.00);
-  EXPECT_EQ(moon.Longitude, BodyPosition(date, hamburg, 0, 20.00, 0.0).EquatorialPolar.Longitude);
+  EXPECT_EQ(moon.Longitude, BodyPosition(date, hamburg, Body::Moon, 20.00, 0.0).EquatorialPolar.Longitude);
 }
 
 }  // namespace

@@ -134,8 +134,8 @@ TEST(ResultsFile, NumbersLongerThanTheirFieldAreWrittenWhole) {
     EXPECT_EQ(number.substr(number.size() - 4), ".000") << number;
     EXPECT_EQ(std::strtod(number.c_str(), nullptr), c.Value) << number;
   }
-  EXPECT_EQ(Fixed(-1e100, 7, 1).size(), 1u + 101u + 2u);
-  EXPECT_EQ(Fixed(2.5, 7, 1), "    2.5");
+  EXPECT_EQ(DegreesField(-1e100 * Deg, 7, 1).size(), 1u + 101u + 2u + 1u);
+  EXPECT_EQ(DegreesField(2.5 * Deg, 7, 1), "    2.5\xB0");
 }
 
 // A picture placed far off the screen at size 8 lets a circle reach displayed x beyond
