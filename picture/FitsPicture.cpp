@@ -95,13 +95,14 @@ std::string ReadFits(fitsfile* file, int& status, std::int32_t scale, Picture& p
   std::fill(std::begin(first), std::end(first), LONGLONG(1));
   float floatBlank = std::numeric_limits<float>::quiet_NaN();
   double doubleBlank = std::numeric_limits<double>::quiet_NaN();
+  int anyBlank = 0;
   auto readPlaneRow = [&](std::int32_t y, int channel, float* out) {
     first[1] = height - y;  // the top row shown is the last FITS row
     first[2] = channel + 1;
     if (floats) {
-      fits_read_pixll(file, TFLOAT, first, width, &floatBlank, out, nullptr, &status);
+      fits_read_pixll(file, TFLOAT, first, width, &floatBlank, out, &anyBlank, &status);
     } else {
-      fits_read_pixll(file, TDOUBLE, first, width, &doubleBlank, doubles.data(), nullptr,
+      fits_read_pixll(file, TDOUBLE, first, width, &doubleBlank, doubles.data(), &anyBlank,
                       &status);
       for (LONGLONG x = 0; x < width; ++x) {
         const double v = doubles[std::size_t(x)];

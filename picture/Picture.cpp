@@ -194,10 +194,10 @@ std::string MakePicture(const PictureRows& rows, std::int32_t scale, PictureForm
     return v <= 0.0 ? 0 : v >= 255.0 ? 255 : int(v + 0.5);
   };
   const std::int64_t dw = p.DisplayWidth;
-  std::vector<float> sums(std::size_t(dw * channels));
+  std::vector<double> sums(std::size_t(dw * channels));
   std::vector<std::uint16_t> counts(std::size_t(dw * channels));
   for (std::int64_t dy = 0; dy < p.DisplayHeight; ++dy) {
-    std::fill(sums.begin(), sums.end(), 0.0f);
+    std::fill(sums.begin(), sums.end(), 0.0);
     std::fill(counts.begin(), counts.end(), std::uint16_t(0));
     const std::int64_t y1 = std::min(h, (dy + 1) * scale);
     for (std::int64_t y = dy * scale; y < y1; ++y) {
@@ -209,7 +209,7 @@ std::string MakePicture(const PictureRows& rows, std::int32_t scale, PictureForm
       for (std::int64_t dx = 0; dx < dw; ++dx) {
         const std::int64_t x1 = std::min(w, (dx + 1) * scale);
         for (std::int64_t c = 0; c < channels; ++c) {
-          float sum = 0.0f;
+          double sum = 0.0;
           std::uint16_t count = 0;
           for (std::int64_t x = dx * scale; x < x1; ++x) {
             const float v = values[x * channels + c];
@@ -225,7 +225,7 @@ std::string MakePicture(const PictureRows& rows, std::int32_t scale, PictureForm
       int v[3] = {0, 0, 0};
       for (std::int64_t c = 0; c < channels; ++c) {
         const std::uint16_t count = counts[std::size_t(dx * channels + c)];
-        if (count > 0) v[c] = shown(double(sums[std::size_t(dx * channels + c)]) / count, int(c));
+        if (count > 0) v[c] = shown(sums[std::size_t(dx * channels + c)] / count, int(c));
       }
       out[dx] = channels == 1 ? Rgb(v[0], v[0], v[0]) : Rgb(v[0], v[1], v[2]);
     }

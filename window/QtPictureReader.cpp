@@ -9,9 +9,13 @@
 #include <QImage>
 #include <QImageReader>
 
+#include "picture/FitsPicture.hpp"
+#include "picture/RawPicture.hpp"
 #include "window/Surface.hpp"
 
 namespace {
+
+const char* const NotDecodedHere = "not a PNG, TIFF, FITS or camera raw file";
 
 std::string Unreadable(PictureFormat format, const QImageReader& reader) {
   std::string problem = std::string("not a readable ") + PictureFormatName(format) + " file";
@@ -129,4 +133,30 @@ std::string LoadQtPicture(const std::uint8_t* data, std::size_t size, PictureFor
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::ReadOnly);
   return Read(buffer, format, scale, picture);
+}
+
+std::string LoadPictureOfFormat(const std::string& path, PictureFormat format,
+                                std::int32_t scale, Picture& picture) {
+  switch (format) {
+    case PictureFormat::Png:
+    case PictureFormat::Tiff: return LoadQtPicture(path, format, scale, picture);
+    case PictureFormat::Fits: return LoadFitsPicture(path, scale, picture);
+    case PictureFormat::CameraRaw: return LoadRawPicture(path, scale, picture);
+    default: break;
+  }
+  picture = Picture();
+  return NotDecodedHere;
+}
+
+std::string LoadPictureOfFormat(const std::uint8_t* data, std::size_t size,
+                                PictureFormat format, std::int32_t scale, Picture& picture) {
+  switch (format) {
+    case PictureFormat::Png:
+    case PictureFormat::Tiff: return LoadQtPicture(data, size, format, scale, picture);
+    case PictureFormat::Fits: return LoadFitsPicture(data, size, scale, picture);
+    case PictureFormat::CameraRaw: return LoadRawPicture(data, size, scale, picture);
+    default: break;
+  }
+  picture = Picture();
+  return NotDecodedHere;
 }

@@ -1,0 +1,302 @@
+// Every format decoded from small files written here, compared pixel by pixel with the
+// values written: the full-resolution grey values, and the display at each size against
+// block averages and percentiles computed here from those values.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "PictureFiles.hpp"
+#include "picture/Picture.hpp"
+#include "picture/PictureFormat.hpp"
+#include "window/QtPictureReader.hpp"
+
+namespace fs = std::filesystem;
+using namespace picturefiles;
+
+namespace {
+
+constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+
+struct Case {
+  const char* Name;
+  PictureFormat Format;
+  int Width, Height, Channels;  // channels of the values
+  bool Shown;                   // 8-bit values shown without a stretch
+  Sample Value;                 // the value of pixel (x, y), channel c, as the file means it
+  std::function<std::string(const Case&)> Write;
+};
+
+// Values that cover a wide range in a pattern without symmetry.
+double Ramp(int x, int y, int c, int modulus) {
+  return double((x * 4099 + y * 7919 + c * 1237 + (x * y) % 17) % modulus);
+}
+
+// The grey value the picture should hold: the value, or the mean of the channels.
+float Grey(const Case& k, int x, int y) {
+  if (k.Channels == 1) return float(k.Value(x, y, 0));
+  const double s = k.Value(x, y, 0) + k.Value(x, y, 1) + k.Value(x, y, 2);
+  return float(s) / 3.0f;
+}
+
+// Smallest grey value with at least the given share of the finite values not above it.
+float Percentile(std::vector<float> values, double share) {
+  std::sort(values.begin(), values.end());
+  const double rank = std::ceil(share * double(values.size()) - 1e-9);
+  return values[std::size_t(std::max(1.0, rank)) - 1];
+}
+
+std::vector<std::uint32_t> ExpectedDisplay(const Case& k, int scale, float& black, float& white) {
+  std::vector<float> finite;
+  for (int y = 0; y < k.Height; ++y)
+    for (int x = 0; x < k.Width; ++x)
+      if (std::isfinite(Grey(k, x, y))) finite.push_back(Grey(k, x, y));
+  black = k.Shown ? 0.0f : Percentile(finite, 0.005);
+  white = k.Shown ? 255.0f : Percentile(finite, 0.998);
+  const int dw = (k.Width + scale - 1) / scale, dh = (k.Height + scale - 1) / scale;
+  std::vector<std::uint32_t> out;
+  for (int dy = 0; dy < dh; ++dy) {
+    for (int dx = 0; dx < dw; ++dx) {
+      int v[3] = {0, 0, 0};
+      for (int c = 0; c < k.Channels; ++c) {
+        double sum = 0;
+        int n = 0;
+        for (int y = dy * scale; y < std::min(k.Height, (dy + 1) * scale); ++y)
+          for (int x = dx * scale; x < std::min(k.Width, (dx + 1) * scale); ++x)
+            if (!std::isnan(k.Value(x, y, c))) sum += float(k.Value(x, y, c)), ++n;
+        if (n == 0) continue;
+        const double mean = sum / n;
+        const double s = k.Shown ? mean : (mean - black) * 255.0 / (double(white) - black);
+        v[c] = s <= 0 ? 0 : s >= 255 ? 255 : int(s + 0.5);
+      }
+      if (k.Channels == 1) v[1] = v[2] = v[0];
+      out.push_back(0xFF000000u | std::uint32_t(v[0]) << 16 | std::uint32_t(v[1]) << 8 | std::uint32_t(v[2]));
+    }
+  }
+  return out;
+}
+
+std::string PngOf(const Case& k, int colourType, int bits) {
+  return Png(k.Width, k.Height, colourType, bits, [&](int x, int y, int c) {
+    return c < k.Channels ? k.Value(x, y, c) : double((x * 91 + y * 37) % (1 << bits));  // alpha
+  });
+}
+
+// FITS integers of 16 bits: value - 32768 stored, BZERO = 32768.
+std::string Fits16(const Case& k, const std::vector<int>& axes) {
+  return Fits(axes, 16, [&](int x, int y, int c) { return k.Value(x, y, c) - 32768; },
+              {Card("BZERO", "32768"), Card("BSCALE", "1")});
+}
+
+double FloatWithNaN(int x, int y, int) {
+  if ((x == 3 && y == 2) || (x == 0 && y == 0) || (x >= 8 && y == 6)) return NaN;
+  return -2.5e-3 + 1.7e-4 * x * x - 3.1e-4 * y + 1e-3 * std::sin(x * y);
+}
+
+// A 4-plane cube: the first plane is the picture.
+double CubePlane(int x, int y, int c) { return Ramp(x, y, 0, 60000) + c * 100.0; }
+
+// Bayer mosaic of linear ramps: bilinear interpolation gives every channel exactly
+// inside the picture.
+double BayerChannel(int x, int y, int c) { return 3000.0 + c * 7000.0 + 90.0 * x + 130.0 * y; }
+int BayerColour(int x, int y) { return (x % 2) + (y % 2); }  // RGGB: 0 red, 1 green, 2 blue
+
+const std::vector<Case>& Cases() {
+  static const std::vector<Case> cases = {
+      {"png_grey_8", PictureFormat::Png, 13, 7, 1, true, [](int x, int y, int c) { return Ramp(x, y, c, 256); },
+       [](const Case& k) { return PngOf(k, 0, 8); }},
+      {"png_grey_16", PictureFormat::Png, 13, 7, 1, false, [](int x, int y, int c) { return Ramp(x, y, c, 65536); },
+       [](const Case& k) { return PngOf(k, 0, 16); }},
+      {"png_rgb_8", PictureFormat::Png, 11, 9, 3, true, [](int x, int y, int c) { return Ramp(x, y, c, 256); },
+       [](const Case& k) { return PngOf(k, 2, 8); }},
+      {"png_rgb_16", PictureFormat::Png, 11, 9, 3, false, [](int x, int y, int c) { return Ramp(x, y, c, 65536); },
+       [](const Case& k) { return PngOf(k, 2, 16); }},
+      {"png_rgba_16_alpha_ignored", PictureFormat::Png, 10, 6, 3, false,
+       [](int x, int y, int c) { return Ramp(x, y, c, 65536); }, [](const Case& k) { return PngOf(k, 6, 16); }},
+      {"png_rgba_8_alpha_ignored", PictureFormat::Png, 10, 6, 3, true,
+       [](int x, int y, int c) { return Ramp(x, y, c, 256); }, [](const Case& k) { return PngOf(k, 6, 8); }},
+      {"tiff_grey_16", PictureFormat::Tiff, 12, 10, 1, false, [](int x, int y, int c) { return Ramp(x, y, c, 65536); },
+       [](const Case& k) { return TiffPicture(k.Width, k.Height, 1, 16, k.Value); }},
+      {"tiff_rgb_16", PictureFormat::Tiff, 9, 5, 3, false, [](int x, int y, int c) { return Ramp(x, y, c, 65536); },
+       [](const Case& k) { return TiffPicture(k.Width, k.Height, 3, 16, k.Value); }},
+      {"tiff_rgb_8", PictureFormat::Tiff, 9, 5, 3, true, [](int x, int y, int c) { return Ramp(x, y, c, 256); },
+       [](const Case& k) { return TiffPicture(k.Width, k.Height, 3, 8, k.Value); }},
+      {"tiff_grey_8", PictureFormat::Tiff, 9, 5, 1, true, [](int x, int y, int c) { return Ramp(x, y, c, 256); },
+       [](const Case& k) { return TiffPicture(k.Width, k.Height, 1, 8, k.Value); }},
+      {"fits_16_bzero_32768", PictureFormat::Fits, 13, 9, 1, false,
+       [](int x, int y, int c) { return Ramp(x, y, c, 65536); }, [](const Case& k) { return Fits16(k, {13, 9}); }},
+      {"fits_float_with_nan", PictureFormat::Fits, 11, 7, 1, false, FloatWithNaN,
+       [](const Case& k) { return Fits({11, 7}, -32, k.Value); }},
+      {"fits_double", PictureFormat::Fits, 11, 7, 1, false,
+       [](int x, int y, int c) { return 1e5 + Ramp(x, y, c, 1000) / 7.0; },
+       [](const Case& k) { return Fits({11, 7}, -64, k.Value); }},
+      {"fits_32_bscale_bzero", PictureFormat::Fits, 10, 8, 1, false,
+       [](int x, int y, int c) { return 100.0 + 0.5 * (Ramp(x, y, c, 200000) - 100000); },
+       [](const Case&) {
+         return Fits({10, 8}, 32, [&](int x, int y, int c) { return Ramp(x, y, c, 200000) - 100000; },
+                     {Card("BSCALE", "0.5"), Card("BZERO", "100")});
+       }},
+      {"fits_8_bit", PictureFormat::Fits, 9, 9, 1, false, [](int x, int y, int c) { return Ramp(x, y, c, 256); },
+       [](const Case& k) { return Fits({9, 9}, 8, k.Value); }},
+      {"fits_16_blank", PictureFormat::Fits, 9, 6, 1, false,
+       [](int x, int y, int c) { return x == 4 && y == 1 ? NaN : Ramp(x, y, c, 30000); },
+       [](const Case& k) {
+         return Fits({9, 6}, 16, [&](int x, int y, int c) { return x == 4 && y == 1 ? -32768 : k.Value(x, y, c); },
+                     {Card("BLANK", "-32768")});
+       }},
+      {"fits_colour_three_planes", PictureFormat::Fits, 9, 7, 3, false,
+       [](int x, int y, int c) { return Ramp(x, y, c, 65536); }, [](const Case& k) { return Fits16(k, {9, 7, 3}); }},
+      {"fits_cube_first_plane", PictureFormat::Fits, 9, 7, 1, false, CubePlane,
+       [](const Case&) { return Fits({9, 7, 4}, -32, CubePlane); }},
+      {"fits_image_extension", PictureFormat::Fits, 8, 5, 1, false,
+       [](int x, int y, int c) { return Ramp(x, y, c, 5000) - 2500; },
+       [](const Case& k) { return Fits({8, 5}, 16, k.Value, {}, true); }},
+  };
+  return cases;
+}
+
+class Decode : public ::testing::TestWithParam<Case> {};
+
+fs::path CaseFile(const Case& k, const char* extension) {
+  return fs::temp_directory_path() / (std::string("moon-decode-") + k.Name + extension);
+}
+
+TEST_P(Decode, GreyValuesAndDisplayAtEverySize) {
+  const Case& k = GetParam();
+  const std::string bytes = k.Write(k);
+  // Named as a JPEG: the content decides.
+  const fs::path file = CaseFile(k, ".jpg");
+  Put(file, bytes);
+  ASSERT_EQ(FindPictureFormat(file.string()), k.Format);
+  for (const int scale : {1, 2, 4, 8}) {
+    SCOPED_TRACE("size " + std::to_string(scale));
+    Picture p;
+    ASSERT_EQ(LoadPictureOfFormat(file.string(), k.Format, scale, p), "");
+    EXPECT_EQ(p.Format, k.Format);
+    ASSERT_EQ(p.Width, k.Width);
+    ASSERT_EQ(p.Height, k.Height);
+    EXPECT_EQ(p.Channels, k.Channels);
+    EXPECT_EQ(p.Stretched, !k.Shown);
+    int wrong = 0;
+    for (int y = 0; y < k.Height; ++y) {
+      for (int x = 0; x < k.Width; ++x) {
+        const float want = Grey(k, x, y), got = GreyAt(p, x, y);
+        const bool same = std::isnan(want) ? std::isnan(got) : got == want;
+        if (!same && wrong++ < 5) ADD_FAILURE() << "grey (" << x << ", " << y << "): " << got << " not " << want;
+      }
+    }
+    float black = 0, white = 0;
+    const std::vector<std::uint32_t> display = ExpectedDisplay(k, scale, black, white);
+    EXPECT_EQ(p.Black, black);
+    EXPECT_EQ(p.White, white);
+    ASSERT_EQ(p.DisplayWidth, (k.Width + scale - 1) / scale);
+    ASSERT_EQ(p.DisplayHeight, (k.Height + scale - 1) / scale);
+    ASSERT_EQ(p.Display.size(), display.size());
+    for (std::size_t i = 0; i < display.size(); ++i) {
+      if (p.Display[i] != display[i] && wrong++ < 10)
+        ADD_FAILURE() << "display pixel " << i % std::size_t(p.DisplayWidth) << ", "
+                      << i / std::size_t(p.DisplayWidth) << ": " << std::hex << p.Display[i] << " not " << display[i];
+    }
+    // The same bytes from memory give the same picture.
+    Picture fromMemory;
+    ASSERT_EQ(LoadPictureOfFormat(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), k.Format,
+                                  scale, fromMemory), "");
+    EXPECT_EQ(fromMemory.Display, p.Display);
+    EXPECT_EQ(std::memcmp(fromMemory.Grey.data(), p.Grey.data(), p.Grey.size() * sizeof(float)), 0);
+  }
+  fs::remove(file);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, Decode, ::testing::ValuesIn(Cases()),
+                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.Name); });
+
+TEST(Decode, NaNShowsBlackAndLeavesItsBlock) {
+  const Case& k = *std::find_if(Cases().begin(), Cases().end(),
+                                [](const Case& c) { return std::string(c.Name) == "fits_float_with_nan"; });
+  Picture p;
+  const std::string bytes = k.Write(k);
+  ASSERT_EQ(LoadPictureOfFormat(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), k.Format, 1, p), "");
+  EXPECT_EQ(p.Display[std::size_t(2 * p.Width + 3)], 0xFF000000u);
+  EXPECT_TRUE(std::isnan(GreyAt(p, 3, 2)));
+  ASSERT_EQ(LoadPictureOfFormat(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), k.Format, 2, p), "");
+  // Block (1, 1) holds pixel (3, 2), NaN: it shows the mean of the other three.
+  const double mean = (double(float(k.Value(2, 2, 0))) + float(k.Value(2, 3, 0)) + float(k.Value(3, 3, 0))) / 3.0;
+  const double shown = (mean - p.Black) * 255.0 / (double(p.White) - p.Black);
+  const int v = shown <= 0 ? 0 : shown >= 255 ? 255 : int(shown + 0.5);
+  EXPECT_EQ(p.Display[std::size_t(1 * p.DisplayWidth + 1)] & 0xFF, std::uint32_t(v));
+}
+
+// FITS rows run from the bottom: the last FITS row is the top row of the picture.
+TEST(Decode, FitsBottomRowIsShownLast) {
+  const std::string bytes = Fits({3, 4}, 16, [](int x, int y, int) { return 10 * y + x; });
+  // The first stored row (FITS j = 1) holds the values 30, 31, 32: the bottom row shown.
+  const std::string firstRow = bytes.substr(2880, 6);
+  EXPECT_EQ(firstRow, std::string("\0\x1E\0\x1F\0\x20", 6));
+  Picture p;
+  ASSERT_EQ(LoadPictureOfFormat(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(),
+                                PictureFormat::Fits, 1, p), "");
+  EXPECT_EQ(GreyAt(p, 0, 3), 30.0f);
+  EXPECT_EQ(GreyAt(p, 2, 0), 2.0f);
+}
+
+TEST(Decode, DngBayerMosaicDemosaicedLinearly) {
+  // LibRaw takes no raw picture under 22 x 22 pixels.
+  const int w = 26, h = 24;
+  const std::uint32_t neutral[3] = {1000000, 1000000, 1000000};
+  const std::string bytes = Dng(w, h, [](int x, int y) { return int(BayerChannel(x, y, BayerColour(x, y))); },
+                                neutral);
+  ASSERT_EQ(FindPictureFormat(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()),
+            PictureFormat::CameraRaw);
+  const fs::path file = fs::temp_directory_path() / "moon-decode-bayer.png";  // the content decides
+  Put(file, bytes);
+  ASSERT_EQ(FindPictureFormat(file.string()), PictureFormat::CameraRaw);
+  Picture p;
+  ASSERT_EQ(LoadPictureOfFormat(file.string(), PictureFormat::CameraRaw, 1, p), "");
+  fs::remove(file);
+  ASSERT_EQ(p.Width, w);
+  ASSERT_EQ(p.Height, h);
+  EXPECT_EQ(p.Channels, 3);
+  EXPECT_TRUE(p.Stretched);
+  // Inside the one-pixel border every channel is interpolated from its neighbours of a
+  // linear ramp: exact. On the border the interpolation has neighbours on one side only.
+  double largestBorder = 0;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const double sum = BayerChannel(x, y, 0) + BayerChannel(x, y, 1) + BayerChannel(x, y, 2);
+      const float want = float(sum) / 3.0f;
+      if (x > 0 && y > 0 && x < w - 1 && y < h - 1) {
+        EXPECT_FLOAT_EQ(GreyAt(p, x, y), want) << x << ", " << y;
+      } else {
+        largestBorder = std::max(largestBorder, std::fabs(double(GreyAt(p, x, y)) - want));
+      }
+    }
+  }
+  EXPECT_LE(largestBorder, 130.0);
+}
+
+// The display is balanced with the camera's as-shot neutral: a grey patch whose raw red
+// is half and raw blue a quarter of its green shows grey.
+TEST(Decode, DngDisplayBalancedByTheCamerasNeutral) {
+  const int w = 24, h = 24;
+  const std::uint32_t neutral[3] = {500000, 1000000, 250000};
+  auto mosaic = [](int x, int y) {
+    const int level = x < 8 ? 8000 : x < 16 ? 20000 : 40000;
+    const int colour = BayerColour(x, y);
+    return colour == 0 ? level / 2 : colour == 2 ? level / 4 : level;
+  };
+  const std::string bytes = Dng(w, h, mosaic, neutral);
+  Picture p;
+  ASSERT_EQ(LoadPictureOfFormat(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(),
+                                PictureFormat::CameraRaw, 1, p), "");
+  // The values keep the raw balance: red 1/2, blue 1/4 of green.
+  EXPECT_FLOAT_EQ(GreyAt(p, 3, 3), (4000.0f + 8000.0f + 2000.0f) / 3.0f);
+  for (const int x : {10, 11, 12, 13}) {
+    const std::uint32_t c = p.Display[std::size_t(5 * w + x)];
+    const int r = int(c >> 16 & 0xFF), g = int(c >> 8 & 0xFF), b = int(c & 0xFF);
+    EXPECT_NEAR(r, g, 1) << x;
+    EXPECT_NEAR(b, g, 1) << x;
+  }
+}
+
+}  // namespace
