@@ -4,6 +4,9 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -37,6 +40,7 @@ int FindImage(fitsfile* file, Image& image, int& status) {
     int type = 0;
     fits_movrel_hdu(file, 1, &type, &status);
     if (status == END_OF_FILE) {
+      status = 0;
       fits_clear_errmsg();
       return -1;
     }
@@ -73,7 +77,10 @@ bool FitsInFloats(int bitpix, const Scaling& s) {
   return reach > 0.0 && reach < 1e37;
 }
 
-std::string ReadFits(fitsfile* file, int& status, std::int32_t scale, Picture& picture) {
+// ReadFits: fileSize is the length of the file in bytes; CFITSIO's memory files read
+// what lies past their end as zeros, so the data unit's length is checked here.
+std::string ReadFits(fitsfile* file, std::uint64_t fileSize, int& status, std::int32_t scale,
+                     Picture& picture) {
   Image image;
   if (FindImage(file, image, status) != 0 || status != 0) {
     return status != 0 ? FitsProblem(status) : "the FITS file holds no picture";
@@ -86,6 +93,15 @@ std::string ReadFits(fitsfile* file, int& status, std::int32_t scale, Picture& p
   std::string problem = CheckPictureSize(width, height);
   if (!problem.empty()) return problem;
   const int channels = image.Axes >= 3 && image.Size[2] == 3 ? 3 : 1;
+  int compressed = fits_is_compressed_image(file, &status);
+  if (!compressed && status == 0) {
+    LONGLONG header = 0, dataStart = 0, dataEnd = 0;
+    fits_get_hduaddrll(file, &header, &dataStart, &dataEnd, &status);
+    double bytes = double(std::abs(image.Bitpix) / 8);
+    for (int a = 0; a < std::min(image.Axes, MaxAxes); ++a) bytes *= double(image.Size[a]);
+    if (status == 0 && double(dataStart) + bytes > double(fileSize)) return "the FITS file is truncated";
+  }
+  if (status != 0) return FitsProblem(status);
 
   const Scaling scaling = ReadScaling(file);
   const bool floats = FitsInFloats(image.Bitpix, scaling);
@@ -146,7 +162,9 @@ std::string LoadFitsPicture(const std::string& path, std::int32_t scale, Picture
   // The disk-file form reads the name literally, without CFITSIO's extended syntax.
   fits_open_diskfile(&file, path.c_str(), READONLY, &status);
   if (status != 0) return FitsProblem(status);
-  std::string problem = ReadFits(file, status, scale, picture);
+  std::error_code error;
+  const std::uint64_t fileSize = std::filesystem::file_size(path, error);
+  std::string problem = ReadFits(file, error ? 0 : fileSize, status, scale, picture);
   int closing = 0;
   fits_close_file(file, &closing);
   fits_clear_errmsg();
@@ -162,7 +180,7 @@ std::string LoadFitsPicture(const std::uint8_t* data, std::size_t size, std::int
   std::size_t length = size;
   fits_open_memfile(&file, "picture", READONLY, &memory, &length, 0, nullptr, &status);
   if (status != 0) return FitsProblem(status);
-  std::string problem = ReadFits(file, status, scale, picture);
+  std::string problem = ReadFits(file, size, status, scale, picture);
   int closing = 0;
   fits_close_file(file, &closing);
   fits_clear_errmsg();
