@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "picture/PictureFormat.hpp"
+
 // ParseAngle: failure gives exactly 0; leading blanks, decimal commas and a leading "-"
 // change the result the way the syntax says; an accepted angle is never NaN.
 std::string CheckParseAngle(const std::string& text);
@@ -44,6 +46,11 @@ void PreparePictureChecks();
 // JPEG sizes are those at 1/1 divided by s and rounded up) or fails with one message
 // that names the file and the problem.
 std::string CheckPictureLoad(const std::string& bytes, bool jpeg);
+
+// The bytes as a picture file in memory decoded as format (PNG or TIFF as the content
+// says, FITS, camera raw) at sizes 1 and 4: either a picture within the limits whose grey
+// values and opaque display fill their sizes, or one line of problem and no picture.
+std::string CheckDecodedPicture(const std::string& bytes, PictureFormat format);
 
 // The bytes as a text, for the fuzzers' entry points.
 inline std::string AsText(const std::uint8_t* data, std::size_t size) {

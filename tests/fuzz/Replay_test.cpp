@@ -61,4 +61,14 @@ TEST(Replay, BmpLoad) {
   PreparePictureChecks();
   ReplayAll("bmp_load", [](const std::string& bytes) { return CheckPictureLoad(bytes, false); });
 }
+TEST(Replay, FitsLoad) {
+  ReplayAll("fits_load", [](const std::string& b) { return CheckDecodedPicture(b, PictureFormat::Fits); });
+}
+TEST(Replay, PngTiffLoad) {
+  PreparePictureChecks();
+  ReplayAll("png_tiff_load", [](const std::string& b) { return CheckDecodedPicture(b, PictureFormat::Png); });
+}
+TEST(Replay, RawLoad) {
+  ReplayAll("raw_load", [](const std::string& b) { return CheckDecodedPicture(b, PictureFormat::CameraRaw); });
+}
 #endif
