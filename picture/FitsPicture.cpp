@@ -176,8 +176,12 @@ std::string LoadFitsPicture(const std::uint8_t* data, std::size_t size, std::int
   picture = Picture();
   fitsfile* file = nullptr;
   int status = 0;
-  void* memory = const_cast<std::uint8_t*>(data);  // opened read-only: never written
-  std::size_t length = size;
+  // CFITSIO reads whole 2880-byte records, also the last one of a memory file: the bytes
+  // are handed in records, the missing end filled with zeros (ReadFits checks the length).
+  std::vector<std::uint8_t> records((size + 2879) / 2880 * 2880, 0);
+  std::copy(data, data + size, records.begin());
+  void* memory = records.data();
+  std::size_t length = records.size();
   fits_open_memfile(&file, "picture", READONLY, &memory, &length, 0, nullptr, &status);
   if (status != 0) return FitsProblem(status);
   std::string problem = ReadFits(file, size, status, scale, picture);
