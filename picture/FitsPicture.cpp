@@ -105,29 +105,47 @@ std::string ReadFits(fitsfile* file, std::uint64_t fileSize, int& status, std::i
 
   const Scaling scaling = ReadScaling(file);
   const bool floats = FitsInFloats(image.Bitpix, scaling);
-  std::vector<double> doubles(floats ? 0 : std::size_t(width));
-  std::vector<float> plane(channels == 3 ? std::size_t(width) : 0);
+  // Rows are read in runs of up to 64, one call each, and handed out from there; the
+  // picture asks for them from the top, that is from the end of the FITS data.
+  const LONGLONG rowsPerRead = std::min<LONGLONG>(64, height);
+  struct Run {
+    LONGLONG First = 0;  // FITS row of values[0], 0 = none read
+    std::vector<float> Values;
+  };
+  Run runs[3];
+  std::vector<double> doubles(floats ? 0 : std::size_t(rowsPerRead * width));
   LONGLONG first[MaxAxes];
   std::fill(std::begin(first), std::end(first), LONGLONG(1));
   float floatBlank = std::numeric_limits<float>::quiet_NaN();
   double doubleBlank = std::numeric_limits<double>::quiet_NaN();
   int anyBlank = 0;
   auto readPlaneRow = [&](std::int32_t y, int channel, float* out) {
-    first[1] = height - y;  // the top row shown is the last FITS row
-    first[2] = channel + 1;
-    if (floats) {
-      fits_read_pixll(file, TFLOAT, first, width, &floatBlank, out, &anyBlank, &status);
-    } else {
-      fits_read_pixll(file, TDOUBLE, first, width, &doubleBlank, doubles.data(), &anyBlank,
-                      &status);
-      for (LONGLONG x = 0; x < width; ++x) {
-        const double v = doubles[std::size_t(x)];
-        out[x] = std::isfinite(v) ? float(std::clamp(v, -double(FLT_MAX), double(FLT_MAX)))
-                                  : float(v);
+    const LONGLONG fitsRow = height - y;  // the top row shown is the last FITS row
+    Run& run = runs[channel];
+    if (run.First == 0 || fitsRow < run.First || fitsRow >= run.First + rowsPerRead) {
+      run.First = std::max<LONGLONG>(1, fitsRow - rowsPerRead + 1);
+      const LONGLONG count = (fitsRow - run.First + 1) * width;
+      run.Values.resize(std::size_t(rowsPerRead * width));
+      first[1] = run.First;
+      first[2] = channel + 1;
+      if (floats) {
+        fits_read_pixll(file, TFLOAT, first, count, &floatBlank, run.Values.data(), &anyBlank,
+                        &status);
+      } else {
+        fits_read_pixll(file, TDOUBLE, first, count, &doubleBlank, doubles.data(), &anyBlank,
+                        &status);
+        for (LONGLONG i = 0; i < count; ++i) {
+          const double v = doubles[std::size_t(i)];
+          run.Values[std::size_t(i)] =
+              std::isfinite(v) ? float(std::clamp(v, -double(FLT_MAX), double(FLT_MAX))) : float(v);
+        }
       }
     }
+    const float* from = run.Values.data() + (fitsRow - run.First) * width;
+    std::copy(from, from + width, out);
   };
 
+  std::vector<float> plane(channels == 3 ? std::size_t(width) : 0);
   PictureRows rows;
   rows.Width = std::int32_t(width);
   rows.Height = std::int32_t(height);
@@ -153,40 +171,43 @@ std::string ReadFits(fitsfile* file, std::uint64_t fileSize, int& status, std::i
   return problem;
 }
 
-}  // namespace
-
-std::string LoadFitsPicture(const std::string& path, std::int32_t scale, Picture& picture) {
-  picture = Picture();
-  fitsfile* file = nullptr;
-  int status = 0;
-  // The disk-file form reads the name literally, without CFITSIO's extended syntax.
-  fits_open_diskfile(&file, path.c_str(), READONLY, &status);
+// Reads the opened file (status from opening it) and closes it.
+std::string ReadAndClose(fitsfile* file, std::uint64_t fileSize, int status, std::int32_t scale,
+                         Picture& picture) {
   if (status != 0) return FitsProblem(status);
-  std::error_code error;
-  const std::uint64_t fileSize = std::filesystem::file_size(path, error);
-  std::string problem = ReadFits(file, error ? 0 : fileSize, status, scale, picture);
+  std::string problem = ReadFits(file, fileSize, status, scale, picture);
   int closing = 0;
   fits_close_file(file, &closing);
   fits_clear_errmsg();
   return problem;
 }
 
+}  // namespace
+
+std::string LoadFitsPicture(const std::string& path, std::int32_t scale, Picture& picture) {
+  return LoadInto(picture, [&](Picture& recycled) {
+    fitsfile* file = nullptr;
+    int status = 0;
+    // The disk-file form reads the name literally, without CFITSIO's extended syntax.
+    fits_open_diskfile(&file, path.c_str(), READONLY, &status);
+    std::error_code error;
+    const std::uint64_t fileSize = std::filesystem::file_size(path, error);
+    return ReadAndClose(file, error ? 0 : fileSize, status, scale, recycled);
+  });
+}
+
 std::string LoadFitsPicture(const std::uint8_t* data, std::size_t size, std::int32_t scale,
                             Picture& picture) {
-  picture = Picture();
-  fitsfile* file = nullptr;
-  int status = 0;
-  // CFITSIO reads whole 2880-byte records, also the last one of a memory file: the bytes
-  // are handed in records, the missing end filled with zeros (ReadFits checks the length).
-  std::vector<std::uint8_t> records((size + 2879) / 2880 * 2880, 0);
-  std::copy(data, data + size, records.begin());
-  void* memory = records.data();
-  std::size_t length = records.size();
-  fits_open_memfile(&file, "picture", READONLY, &memory, &length, 0, nullptr, &status);
-  if (status != 0) return FitsProblem(status);
-  std::string problem = ReadFits(file, size, status, scale, picture);
-  int closing = 0;
-  fits_close_file(file, &closing);
-  fits_clear_errmsg();
-  return problem;
+  return LoadInto(picture, [&](Picture& recycled) {
+    // CFITSIO reads whole 2880-byte records, also the last one of a memory file: the
+    // bytes are handed in records, the end filled with zeros (ReadFits checks the length).
+    std::vector<std::uint8_t> records((size + 2879) / 2880 * 2880, 0);
+    std::copy(data, data + size, records.begin());
+    void* memory = records.data();
+    std::size_t length = records.size();
+    fitsfile* file = nullptr;
+    int status = 0;
+    fits_open_memfile(&file, "picture", READONLY, &memory, &length, 0, nullptr, &status);
+    return ReadAndClose(file, size, status, scale, recycled);
+  });
 }

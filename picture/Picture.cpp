@@ -74,6 +74,39 @@ void FloatPercentiles(const std::vector<float>& grey, float low, float high, std
   white = nth(inHigh, highRank - 1 - beforeHigh);
 }
 
+// Sum of the N values at v (stride Step), NaN counted as 0, added in pairs so that the
+// additions do not wait on each other.
+template <int N, int Step>
+double PairSum(const float* v) {
+  if constexpr (N == 1) {
+    return v[0] == v[0] ? double(v[0]) : 0.0;
+  } else {
+    return PairSum<N / 2, Step>(v) + PairSum<N / 2, Step>(v + (N / 2) * Step);
+  }
+}
+
+// Adds one row of values (channels interleaved) to the sums and counts of its blocks of
+// Scale columns, NaN left out.
+template <int Scale, int Channels>
+void AddRow(const float* values, std::int64_t width, double* sums, std::uint32_t* counts) {
+  const std::int64_t full = width / Scale;
+  for (std::int64_t b = 0; b < full; ++b) {
+    const float* v = values + b * Scale * Channels;
+    for (int c = 0; c < Channels; ++c) {
+      std::uint32_t count = 0;
+      for (int k = 0; k < Scale; ++k) count += v[k * Channels + c] == v[k * Channels + c];
+      sums[b * Channels + c] += PairSum<Scale, Channels>(v + c);
+      counts[b * Channels + c] += count;
+    }
+  }
+  for (std::int64_t x = full * Scale; x < width; ++x) {  // the last, narrower block
+    for (int c = 0; c < Channels; ++c) {
+      const float v = values[x * Channels + c];
+      if (v == v) sums[full * Channels + c] += v, ++counts[full * Channels + c];
+    }
+  }
+}
+
 std::uint32_t Rgb(int r, int g, int b) {
   return 0xFF000000u | std::uint32_t(r) << 16 | std::uint32_t(g) << 8 | std::uint32_t(b);
 }
@@ -97,6 +130,10 @@ std::string PictureLoadMessage(const std::string& name, const std::string& probl
 
 std::string MakePicture(const PictureRows& rows, std::int32_t scale, PictureFormat format,
                         Picture& picture) {
+  // The memory of the picture from before is used again when the sizes agree.
+  Picture p;
+  p.Grey = std::move(picture.Grey);
+  p.Display = std::move(picture.Display);
   picture = Picture();
   if (!ValidScale(scale)) return "the picture size must be 1, 2, 4 or 8";
   if (rows.Channels != 1 && rows.Channels != 3) return "the picture has neither one nor three channels";
@@ -104,7 +141,6 @@ std::string MakePicture(const PictureRows& rows, std::int32_t scale, PictureForm
   if (!problem.empty()) return problem;
 
   const std::int64_t w = rows.Width, h = rows.Height, channels = rows.Channels;
-  Picture p;
   p.Format = format;
   p.Width = rows.Width;
   p.Height = rows.Height;
@@ -116,45 +152,64 @@ std::string MakePicture(const PictureRows& rows, std::int32_t scale, PictureForm
   std::vector<std::uint32_t> histogram;
   const bool exact = rows.IntegerValues && !rows.DisplayReady;
   try {
-    p.Grey.resize(std::size_t(w * h));
-    p.Display.resize(std::size_t(p.DisplayWidth) * std::size_t(p.DisplayHeight));
+    auto size = [](auto& buffer, std::size_t n) {
+      if (buffer.size() != n) {
+        buffer = {};
+        buffer.resize(n);
+      }
+    };
+    size(p.Grey, std::size_t(w * h));
+    size(p.Display, std::size_t(p.DisplayWidth) * std::size_t(p.DisplayHeight));
     if (channels > 1) row.resize(std::size_t(w * channels));
-    if (exact) histogram.assign(std::size_t(channels * HistogramBins), 0);
+    if (exact) histogram.assign(std::size_t(4 * channels * HistogramBins), 0);
   } catch (const std::bad_alloc&) {
     return "not enough memory for " + std::to_string(w) + " x " + std::to_string(h) + " pixels";
   }
 
   // The grey values, with what the stretch needs: the exact count of whole-numbered
-  // values, or the range of the others.
+  // values (bin i holds the channel sum base + i), or the range of the others. The count
+  // runs in four histograms by column, so that neighbours of equal value do not wait on
+  // each other's increments; they are added up afterwards.
   const float base = float(channels) * rows.IntegerBase;
-  const std::int64_t bins = std::int64_t(histogram.size());
+  const std::int64_t binCount = channels * HistogramBins;
+  const float top = base + float(binCount);
+  std::uint32_t* bins = histogram.data();
   std::int64_t finite = 0;
   float low = std::numeric_limits<float>::infinity(), high = -low;
   for (std::int64_t y = 0; y < h; ++y) {
     float* grey = p.Grey.data() + y * w;
     if (channels == 1) {
       rows.ReadRow(std::int32_t(y), grey);
+      if (exact) {
+        for (std::int64_t x = 0; x < w; ++x) {
+          const float v = grey[x];
+          if (v >= base && v < top) ++bins[(x & 3) * binCount + std::int64_t(v - base)];
+        }
+      }
     } else {
       rows.ReadRow(std::int32_t(y), row.data());
-    }
-    for (std::int64_t x = 0; x < w; ++x) {
-      float sum = grey[x];
-      if (channels == 3) {
-        const float* c = row.data() + 3 * x;
-        sum = c[0] + c[1] + c[2];
+      const float* c = row.data();
+      for (std::int64_t x = 0; x < w; ++x, c += 3) {
+        const float sum = c[0] + c[1] + c[2];
         grey[x] = sum / 3.0f;
+        if (exact && sum >= base && sum < top) ++bins[(x & 3) * binCount + std::int64_t(sum - base)];
       }
-      if (exact) {
-        if (!std::isfinite(sum)) continue;
-        const std::int64_t bin = std::clamp<std::int64_t>(std::int64_t(sum - base), 0, bins - 1);
-        ++histogram[std::size_t(bin)];
-        ++finite;
-      } else if (!rows.DisplayReady && std::isfinite(grey[x])) {
+    }
+    if (!exact && !rows.DisplayReady) {
+      for (std::int64_t x = 0; x < w; ++x) {
+        if (!std::isfinite(grey[x])) continue;
         low = std::min(low, grey[x]);
         high = std::max(high, grey[x]);
         ++finite;
       }
     }
+  }
+  if (exact) {
+    for (std::int64_t i = 0; i < binCount; ++i) {
+      bins[i] += bins[binCount + i] + bins[2 * binCount + i] + bins[3 * binCount + i];
+      finite += bins[i];
+    }
+    histogram.resize(std::size_t(binCount));
   }
 
   if (!rows.DisplayReady) {
@@ -195,10 +250,10 @@ std::string MakePicture(const PictureRows& rows, std::int32_t scale, PictureForm
   };
   const std::int64_t dw = p.DisplayWidth;
   std::vector<double> sums(std::size_t(dw * channels));
-  std::vector<std::uint16_t> counts(std::size_t(dw * channels));
+  std::vector<std::uint32_t> counts(std::size_t(dw * channels));
   for (std::int64_t dy = 0; dy < p.DisplayHeight; ++dy) {
     std::fill(sums.begin(), sums.end(), 0.0);
-    std::fill(counts.begin(), counts.end(), std::uint16_t(0));
+    std::fill(counts.begin(), counts.end(), 0u);
     const std::int64_t y1 = std::min(h, (dy + 1) * scale);
     for (std::int64_t y = dy * scale; y < y1; ++y) {
       const float* values = p.Grey.data() + y * w;
@@ -206,25 +261,22 @@ std::string MakePicture(const PictureRows& rows, std::int32_t scale, PictureForm
         rows.ReadRow(std::int32_t(y), row.data());
         values = row.data();
       }
-      for (std::int64_t dx = 0; dx < dw; ++dx) {
-        const std::int64_t x1 = std::min(w, (dx + 1) * scale);
-        for (std::int64_t c = 0; c < channels; ++c) {
-          double sum = 0.0;
-          std::uint16_t count = 0;
-          for (std::int64_t x = dx * scale; x < x1; ++x) {
-            const float v = values[x * channels + c];
-            if (v == v) sum += v, ++count;
-          }
-          sums[std::size_t(dx * channels + c)] += sum;
-          counts[std::size_t(dx * channels + c)] += count;
-        }
+      switch (scale * 4 + int(channels)) {
+        case 1 * 4 + 1: AddRow<1, 1>(values, w, sums.data(), counts.data()); break;
+        case 2 * 4 + 1: AddRow<2, 1>(values, w, sums.data(), counts.data()); break;
+        case 4 * 4 + 1: AddRow<4, 1>(values, w, sums.data(), counts.data()); break;
+        case 8 * 4 + 1: AddRow<8, 1>(values, w, sums.data(), counts.data()); break;
+        case 1 * 4 + 3: AddRow<1, 3>(values, w, sums.data(), counts.data()); break;
+        case 2 * 4 + 3: AddRow<2, 3>(values, w, sums.data(), counts.data()); break;
+        case 4 * 4 + 3: AddRow<4, 3>(values, w, sums.data(), counts.data()); break;
+        default: AddRow<8, 3>(values, w, sums.data(), counts.data()); break;
       }
     }
     std::uint32_t* out = p.Display.data() + dy * dw;
     for (std::int64_t dx = 0; dx < dw; ++dx) {
       int v[3] = {0, 0, 0};
       for (std::int64_t c = 0; c < channels; ++c) {
-        const std::uint16_t count = counts[std::size_t(dx * channels + c)];
+        const std::uint32_t count = counts[std::size_t(dx * channels + c)];
         if (count > 0) v[c] = shown(sums[std::size_t(dx * channels + c)] / count, int(c));
       }
       out[dx] = channels == 1 ? Rgb(v[0], v[0], v[0]) : Rgb(v[0], v[1], v[2]);
@@ -232,6 +284,15 @@ std::string MakePicture(const PictureRows& rows, std::int32_t scale, PictureForm
   }
   picture = std::move(p);
   return "";
+}
+
+std::string LoadInto(Picture& picture,
+                     const std::function<std::string(Picture& recycled)>& load) {
+  Picture recycled = std::move(picture);
+  picture = Picture();
+  std::string problem = load(recycled);
+  if (problem.empty()) picture = std::move(recycled);
+  return problem;
 }
 
 float GreyAt(const Picture& picture, std::int32_t x, std::int32_t y) {

@@ -81,6 +81,10 @@ struct PictureRows {
 std::string MakePicture(const PictureRows& rows, std::int32_t scale, PictureFormat format,
                         Picture& picture);
 
+// Runs a load that ends in MakePicture(..., recycled), handing it the memory of picture;
+// afterwards picture holds what the load made, or nothing when the load failed.
+std::string LoadInto(Picture& picture, const std::function<std::string(Picture& recycled)>& load);
+
 // Grey value of full pixel (x, y); NaN outside the picture.
 float GreyAt(const Picture& picture, std::int32_t x, std::int32_t y);
 // Copies the full pixels x0 .. x0 + width - 1, y0 .. y0 + height - 1 row by row into

@@ -100,7 +100,6 @@ void DecodeInChild(const std::string* path, const std::uint8_t* data, std::size_
 
 std::string Decode(const std::string* path, const std::uint8_t* data, std::size_t size,
                    std::int32_t scale, Picture& picture) {
-  picture = Picture();
   void* mapping = mmap(nullptr, SharedBytes, PROT_READ | PROT_WRITE,
                        MAP_SHARED | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
   if (mapping == MAP_FAILED) return "not enough memory for the camera raw decoder";
@@ -148,10 +147,10 @@ std::string Decode(const std::string* path, const std::uint8_t* data, std::size_
 }  // namespace
 
 std::string LoadRawPicture(const std::string& path, std::int32_t scale, Picture& picture) {
-  return Decode(&path, nullptr, 0, scale, picture);
+  return LoadInto(picture, [&](Picture& recycled) { return Decode(&path, nullptr, 0, scale, recycled); });
 }
 
 std::string LoadRawPicture(const std::uint8_t* data, std::size_t size, std::int32_t scale,
                            Picture& picture) {
-  return Decode(nullptr, data, size, scale, picture);
+  return LoadInto(picture, [&](Picture& recycled) { return Decode(nullptr, data, size, scale, recycled); });
 }

@@ -45,7 +45,6 @@ QImage::Format ReadableFormat(const QImage& image) {
 }
 
 std::string Read(QIODevice& device, PictureFormat format, std::int32_t scale, Picture& picture) {
-  picture = Picture();
   QImageReader reader(&device);
   reader.setAutoTransform(false);
   const QSize size = reader.size();
@@ -120,19 +119,21 @@ std::string Read(QIODevice& device, PictureFormat format, std::int32_t scale, Pi
 
 std::string LoadQtPicture(const std::string& path, PictureFormat format, std::int32_t scale,
                           Picture& picture) {
-  picture = Picture();
-  QFile file(QString::fromUtf8(path.data(), qsizetype(path.size())));
-  if (!file.open(QIODevice::ReadOnly)) return ToCodePage(file.errorString());
-  return Read(file, format, scale, picture);
+  return LoadInto(picture, [&](Picture& recycled) {
+    QFile file(QString::fromUtf8(path.data(), qsizetype(path.size())));
+    if (!file.open(QIODevice::ReadOnly)) return ToCodePage(file.errorString());
+    return Read(file, format, scale, recycled);
+  });
 }
 
 std::string LoadQtPicture(const std::uint8_t* data, std::size_t size, PictureFormat format,
                           std::int32_t scale, Picture& picture) {
-  picture = Picture();
-  QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::ReadOnly);
-  return Read(buffer, format, scale, picture);
+  return LoadInto(picture, [&](Picture& recycled) {
+    QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return Read(buffer, format, scale, recycled);
+  });
 }
 
 std::string LoadPictureOfFormat(const std::string& path, PictureFormat format,
