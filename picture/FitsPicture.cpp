@@ -4,6 +4,11 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <condition_variable>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -18,6 +23,64 @@ namespace {
 constexpr int MaxAxes = 9;
 // Extensions looked through for the first image.
 constexpr int MaxExtensionsSearched = 1000;
+
+// Runs of rows read ahead by a thread of its own, handed out in order: run k is read
+// while the runs before it are used, at most Slots runs at a time.
+class RunsAhead {
+ public:
+  using Read = std::function<void(std::int64_t run, std::vector<float>& values)>;
+  RunsAhead(Read read, std::int64_t runs) : read_(std::move(read)), runs_(runs) {
+    worker_ = std::thread([this] { Work(); });
+  }
+  ~RunsAhead() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stop_ = true;
+    }
+    changed_.notify_all();
+    worker_.join();
+  }
+  RunsAhead(const RunsAhead&) = delete;
+  RunsAhead& operator=(const RunsAhead&) = delete;
+
+  // The values of run k (from 0, in order); waits until they are read.
+  const std::vector<float>& Get(std::int64_t k) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    inUse_ = k;
+    changed_.notify_all();
+    changed_.wait(lock, [&] { return readCount_ > k; });
+    return slots_[std::size_t(k % Slots)];
+  }
+
+ private:
+  static constexpr std::int64_t Slots = 3;
+
+  void Work() {
+    for (std::int64_t k = 0; k < runs_; ++k) {
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        changed_.wait(lock, [&] { return stop_ || k < inUse_ + Slots; });
+        if (stop_) return;
+      }
+      read_(k, slots_[std::size_t(k % Slots)]);
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        readCount_ = k + 1;
+      }
+      changed_.notify_all();
+    }
+  }
+
+  Read read_;
+  const std::int64_t runs_;
+  std::vector<float> slots_[Slots];
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::int64_t inUse_ = 0;       // the run being used: runs before it are free
+  std::int64_t readCount_ = 0;  // runs read so far
+  bool stop_ = false;
+  std::thread worker_;
+};
 
 std::string FitsProblem(int status) {
   char text[FLEN_STATUS] = {};
@@ -105,47 +168,58 @@ std::string ReadFits(fitsfile* file, std::uint64_t fileSize, int& status, std::i
 
   const Scaling scaling = ReadScaling(file);
   const bool floats = FitsInFloats(image.Bitpix, scaling);
-  // Rows are read in runs of up to 64, one call each, and handed out from there; the
-  // picture asks for them from the top, that is from the end of the FITS data.
-  const LONGLONG rowsPerRead = std::min<LONGLONG>(64, height);
-  struct Run {
-    LONGLONG First = 0;  // FITS row of values[0], 0 = none read
-    std::vector<float> Values;
-  };
-  Run runs[3];
-  std::vector<double> doubles(floats ? 0 : std::size_t(rowsPerRead * width));
-  LONGLONG first[MaxAxes];
-  std::fill(std::begin(first), std::end(first), LONGLONG(1));
-  float floatBlank = std::numeric_limits<float>::quiet_NaN();
-  double doubleBlank = std::numeric_limits<double>::quiet_NaN();
-  int anyBlank = 0;
-  auto readPlaneRow = [&](std::int32_t y, int channel, float* out) {
-    const LONGLONG fitsRow = height - y;  // the top row shown is the last FITS row
-    Run& run = runs[channel];
-    if (run.First == 0 || fitsRow < run.First || fitsRow >= run.First + rowsPerRead) {
-      run.First = std::max<LONGLONG>(1, fitsRow - rowsPerRead + 1);
-      const LONGLONG count = (fitsRow - run.First + 1) * width;
-      run.Values.resize(std::size_t(rowsPerRead * width));
-      first[1] = run.First;
-      first[2] = channel + 1;
+  // Rows are read in runs of up to 64, one call per plane each; the picture asks for
+  // them from the top, that is from the end of the FITS data. Run k holds the rows shown
+  // k * perRun .. (k + 1) * perRun - 1, plane by plane, in FITS order.
+  const LONGLONG perRun = std::min<LONGLONG>(64, height);
+  const std::int64_t runCount = (height + perRun - 1) / perRun;
+  const std::size_t runSize = std::size_t(channels * perRun * width);
+  std::vector<double> doubles(floats ? 0 : std::size_t(perRun * width));
+  auto firstFitsRow = [&](std::int64_t k) { return std::max<LONGLONG>(1, height - (k + 1) * perRun + 1); };
+  auto readRun = [&, floats](std::int64_t k, std::vector<float>& values) {
+    LONGLONG first[MaxAxes];
+    std::fill(std::begin(first), std::end(first), LONGLONG(1));
+    float floatBlank = std::numeric_limits<float>::quiet_NaN();
+    double doubleBlank = std::numeric_limits<double>::quiet_NaN();
+    int anyBlank = 0;
+    first[1] = firstFitsRow(k);
+    const LONGLONG count = (height - k * perRun - first[1] + 1) * width;
+    values.resize(runSize);
+    for (int c = 0; c < channels; ++c) {
+      float* out = values.data() + std::size_t(c * perRun * width);
+      first[2] = c + 1;
       if (floats) {
-        fits_read_pixll(file, TFLOAT, first, count, &floatBlank, run.Values.data(), &anyBlank,
-                        &status);
-      } else {
-        fits_read_pixll(file, TDOUBLE, first, count, &doubleBlank, doubles.data(), &anyBlank,
-                        &status);
-        for (LONGLONG i = 0; i < count; ++i) {
-          const double v = doubles[std::size_t(i)];
-          run.Values[std::size_t(i)] =
-              std::isfinite(v) ? float(std::clamp(v, -double(FLT_MAX), double(FLT_MAX))) : float(v);
-        }
+        fits_read_pixll(file, TFLOAT, first, count, &floatBlank, out, &anyBlank, &status);
+        continue;
+      }
+      fits_read_pixll(file, TDOUBLE, first, count, &doubleBlank, doubles.data(), &anyBlank, &status);
+      for (LONGLONG i = 0; i < count; ++i) {
+        const double v = doubles[std::size_t(i)];
+        out[i] = std::isfinite(v) ? float(std::clamp(v, -double(FLT_MAX), double(FLT_MAX))) : float(v);
       }
     }
-    const float* from = run.Values.data() + (fitsRow - run.First) * width;
-    std::copy(from, from + width, out);
+  };
+  // The first pass over the rows is read ahead in a thread of its own (CFITSIO's decoding
+  // and the making of the picture take about the same time); a second pass (colour at
+  // size 1) reads its runs here.
+  auto ahead = std::make_unique<RunsAhead>(readRun, runCount);
+  std::vector<float> again;
+  std::int64_t againRun = -1, lastRow = -1;
+  auto rowOf = [&](std::int32_t y, int c) -> const float* {
+    const std::int64_t k = y / perRun;
+    const std::vector<float>* values = nullptr;
+    if (ahead != nullptr && y < lastRow) ahead.reset();  // the second pass begins
+    lastRow = y;
+    if (ahead != nullptr) {
+      values = &ahead->Get(k);
+    } else {
+      if (againRun != k) readRun(k, again), againRun = k;
+      values = &again;
+    }
+    return values->data() + std::size_t(c * perRun * width) +
+           std::size_t((height - y - firstFitsRow(k)) * width);
   };
 
-  std::vector<float> plane(channels == 3 ? std::size_t(width) : 0);
   PictureRows rows;
   rows.Width = std::int32_t(width);
   rows.Height = std::int32_t(height);
@@ -157,13 +231,18 @@ std::string ReadFits(fitsfile* file, std::uint64_t fileSize, int& status, std::i
     rows.IntegerBase = float(scaling.Zero + (image.Bitpix == SHORT_IMG ? -32768.0 : 0.0));
   }
   rows.ReadRow = [&](std::int32_t y, float* row) {
-    if (channels == 1) return readPlaneRow(y, 0, row);
+    if (channels == 1) {
+      const float* from = rowOf(y, 0);
+      std::copy(from, from + width, row);
+      return;
+    }
     for (int c = 0; c < 3; ++c) {
-      readPlaneRow(y, c, plane.data());
-      for (LONGLONG x = 0; x < width; ++x) row[3 * x + c] = plane[std::size_t(x)];
+      const float* from = rowOf(y, c);
+      for (LONGLONG x = 0; x < width; ++x) row[3 * x + c] = from[x];
     }
   };
-  if (status == 0) problem = MakePicture(rows, scale, PictureFormat::Fits, picture);
+  problem = MakePicture(rows, scale, PictureFormat::Fits, picture);
+  ahead.reset();  // the reading thread has stopped: status is its last word
   if (status != 0) {
     picture = Picture();
     return FitsProblem(status);

@@ -74,37 +74,25 @@ void FloatPercentiles(const std::vector<float>& grey, float low, float high, std
   white = nth(inHigh, highRank - 1 - beforeHigh);
 }
 
-// Sum of the N values at v (stride Step), NaN counted as 0, added in pairs so that the
-// additions do not wait on each other.
-template <int N, int Step>
-double PairSum(const float* v) {
-  if constexpr (N == 1) {
-    return v[0] == v[0] ? double(v[0]) : 0.0;
-  } else {
-    return PairSum<N / 2, Step>(v) + PairSum<N / 2, Step>(v + (N / 2) * Step);
+// Adds n values to their column sums and counts, NaN left out.
+void AddColumns(const float* __restrict values, std::int64_t n, double* __restrict sums,
+                std::uint32_t* __restrict counts) {
+  for (std::int64_t i = 0; i < n; ++i) {
+    const float v = values[i];
+    const bool number = v == v;
+    const float kept = number ? v : 0.0f;  // without a branch, so that the loop vectorises
+    sums[i] += double(kept);
+    counts[i] += std::uint32_t(number);
   }
 }
 
-// Adds one row of values (channels interleaved) to the sums and counts of its blocks of
-// Scale columns, NaN left out.
-template <int Scale, int Channels>
-void AddRow(const float* values, std::int64_t width, double* sums, std::uint32_t* counts) {
-  const std::int64_t full = width / Scale;
-  for (std::int64_t b = 0; b < full; ++b) {
-    const float* v = values + b * Scale * Channels;
-    for (int c = 0; c < Channels; ++c) {
-      std::uint32_t count = 0;
-      for (int k = 0; k < Scale; ++k) count += v[k * Channels + c] == v[k * Channels + c];
-      sums[b * Channels + c] += PairSum<Scale, Channels>(v + c);
-      counts[b * Channels + c] += count;
-    }
-  }
-  for (std::int64_t x = full * Scale; x < width; ++x) {  // the last, narrower block
-    for (int c = 0; c < Channels; ++c) {
-      const float v = values[x * Channels + c];
-      if (v == v) sums[full * Channels + c] += v, ++counts[full * Channels + c];
-    }
-  }
+// Mean of the column sums from..to (stride step); NaN when they hold no value.
+float BlockMean(const double* sums, const std::uint32_t* counts, std::int64_t from,
+                std::int64_t to, std::int64_t step) {
+  double sum = 0.0;
+  std::uint32_t count = 0;
+  for (std::int64_t i = from; i < to; ++i) sum += sums[i * step], count += counts[i * step];
+  return count > 0 ? float(sum / count) : NotANumber;
 }
 
 std::uint32_t Rgb(int r, int g, int b) {
@@ -146,11 +134,20 @@ std::string MakePicture(const PictureRows& rows, std::int32_t scale, PictureForm
   p.Height = rows.Height;
   p.Channels = rows.Channels;
   p.Scale = scale;
+  p.Stretched = !rows.DisplayReady;
   p.DisplayWidth = std::int32_t((w + scale - 1) / scale);
   p.DisplayHeight = std::int32_t((h + scale - 1) / scale);
-  std::vector<float> row;
+  const std::int64_t dw = p.DisplayWidth, dh = p.DisplayHeight;
+  const bool colour = channels == 3, blocks = scale > 1;
+  // At size 1 whole-numbered values are counted exactly while the rows are read.
+  const bool exact = p.Stretched && rows.IntegerValues && !blocks;
+
+  // Kept until the stretch is known: the block means (grey, and the channels of colour).
+  // A stretched colour picture at size 1 reads its rows again instead.
+  std::vector<float> row, greyMeans, colourMeans;
+  std::vector<double> sums;            // per column: grey, then the channels of colour
+  std::vector<std::uint32_t> counts;
   std::vector<std::uint32_t> histogram;
-  const bool exact = rows.IntegerValues && !rows.DisplayReady;
   try {
     auto size = [](auto& buffer, std::size_t n) {
       if (buffer.size() != n) {
@@ -159,77 +156,125 @@ std::string MakePicture(const PictureRows& rows, std::int32_t scale, PictureForm
       }
     };
     size(p.Grey, std::size_t(w * h));
-    size(p.Display, std::size_t(p.DisplayWidth) * std::size_t(p.DisplayHeight));
-    if (channels > 1) row.resize(std::size_t(w * channels));
+    size(p.Display, std::size_t(dw * dh));
+    if (colour) row.resize(std::size_t(3 * w));
+    if (blocks) {
+      sums.resize(std::size_t((colour ? 4 : 1) * w));
+      counts.resize(sums.size());
+      if (p.Stretched) greyMeans.resize(std::size_t(dw * dh));
+      if (p.Stretched && colour) colourMeans.resize(std::size_t(3 * dw * dh));
+    }
     if (exact) histogram.assign(std::size_t(4 * channels * HistogramBins), 0);
   } catch (const std::bad_alloc&) {
     return "not enough memory for " + std::to_string(w) + " x " + std::to_string(h) + " pixels";
   }
 
-  // The grey values, with what the stretch needs: the exact count of whole-numbered
-  // values (bin i holds the channel sum base + i), or the range of the others. The count
-  // runs in four histograms by column, so that neighbours of equal value do not wait on
-  // each other's increments; they are added up afterwards.
+  float gain[3] = {1.0f, 1.0f, 1.0f};
+  double factor = 1.0;
+  // A mean as shown: as it is (8-bit pictures) or stretched; NaN black.
+  auto shown = [&](float mean, int c) -> int {
+    if (mean != mean) return 0;
+    if (!p.Stretched) return std::clamp(int(mean + 0.5f), 0, 255);
+    if (!(p.White > p.Black)) return 128;
+    const double v = (double(mean) * gain[c] - p.Black) * factor;
+    return v <= 0.0 ? 0 : v >= 255.0 ? 255 : int(v + 0.5);
+  };
+
+  // One pass over the rows: the grey values, the exact count (size 1), the block means,
+  // and for pictures shown as they are the display itself. Bin i of the count holds the
+  // channel sum base + i; it runs in four histograms by column so that neighbours of
+  // equal value do not wait on each other's increments.
   const float base = float(channels) * rows.IntegerBase;
   const std::int64_t binCount = channels * HistogramBins;
   const float top = base + float(binCount);
   std::uint32_t* bins = histogram.data();
-  std::int64_t finite = 0;
-  float low = std::numeric_limits<float>::infinity(), high = -low;
-  for (std::int64_t y = 0; y < h; ++y) {
-    float* grey = p.Grey.data() + y * w;
-    if (channels == 1) {
-      rows.ReadRow(std::int32_t(y), grey);
-      if (exact) {
-        for (std::int64_t x = 0; x < w; ++x) {
-          const float v = grey[x];
-          if (v >= base && v < top) ++bins[(x & 3) * binCount + std::int64_t(v - base)];
+  for (std::int64_t dy = 0; dy < dh; ++dy) {
+    const std::int64_t y1 = std::min(h, (dy + 1) * scale);
+    if (blocks) {
+      std::fill(sums.begin(), sums.end(), 0.0);
+      std::fill(counts.begin(), counts.end(), 0u);
+    }
+    for (std::int64_t y = dy * scale; y < y1; ++y) {
+      float* grey = p.Grey.data() + y * w;
+      if (!colour) {
+        rows.ReadRow(std::int32_t(y), grey);
+        if (exact) {
+          for (std::int64_t x = 0; x < w; ++x) {
+            const float v = grey[x];
+            if (v >= base && v < top) ++bins[(x & 3) * binCount + std::int64_t(v - base)];
+          }
+        }
+      } else {
+        rows.ReadRow(std::int32_t(y), row.data());
+        const float* c = row.data();
+        for (std::int64_t x = 0; x < w; ++x, c += 3) {
+          const float sum = c[0] + c[1] + c[2];
+          grey[x] = sum / 3.0f;
+          if (exact && sum >= base && sum < top) ++bins[(x & 3) * binCount + std::int64_t(sum - base)];
         }
       }
-    } else {
-      rows.ReadRow(std::int32_t(y), row.data());
-      const float* c = row.data();
-      for (std::int64_t x = 0; x < w; ++x, c += 3) {
-        const float sum = c[0] + c[1] + c[2];
-        grey[x] = sum / 3.0f;
-        if (exact && sum >= base && sum < top) ++bins[(x & 3) * binCount + std::int64_t(sum - base)];
+      if (blocks) {
+        AddColumns(grey, w, sums.data(), counts.data());
+        if (colour) AddColumns(row.data(), 3 * w, sums.data() + w, counts.data() + w);
+      } else if (!p.Stretched) {
+        std::uint32_t* out = p.Display.data() + y * w;
+        for (std::int64_t x = 0; x < w; ++x) {
+          out[x] = colour ? Rgb(shown(row[3 * x], 0), shown(row[3 * x + 1], 1), shown(row[3 * x + 2], 2))
+                          : Rgb(shown(grey[x], 0), shown(grey[x], 0), shown(grey[x], 0));
+        }
       }
     }
-    if (!exact && !rows.DisplayReady) {
-      for (std::int64_t x = 0; x < w; ++x) {
-        if (!std::isfinite(grey[x])) continue;
-        low = std::min(low, grey[x]);
-        high = std::max(high, grey[x]);
-        ++finite;
+    if (!blocks) continue;
+    for (std::int64_t dx = 0; dx < dw; ++dx) {
+      const std::int64_t x0 = dx * scale, x1 = std::min(w, x0 + scale);
+      const std::int64_t at = dy * dw + dx;
+      float means[3];
+      if (colour) {
+        for (int c = 0; c < 3; ++c)
+          means[c] = BlockMean(sums.data() + w + c, counts.data() + w + c, x0, x1, 3);
+      }
+      if (p.Stretched) {
+        greyMeans[std::size_t(at)] = BlockMean(sums.data(), counts.data(), x0, x1, 1);
+        if (colour) std::copy(means, means + 3, colourMeans.begin() + 3 * at);
+      } else {
+        const float g = colour ? 0.0f : BlockMean(sums.data(), counts.data(), x0, x1, 1);
+        p.Display[std::size_t(at)] = colour ? Rgb(shown(means[0], 0), shown(means[1], 1), shown(means[2], 2))
+                                            : Rgb(shown(g, 0), shown(g, 0), shown(g, 0));
       }
     }
   }
+  if (!p.Stretched) {
+    picture = std::move(p);
+    return "";
+  }
+
+  // The stretch: the percentiles of the grey block means (of the pixels at size 1).
+  const std::vector<float>& population = blocks ? greyMeans : p.Grey;
+  std::int64_t finite = 0;
   if (exact) {
     for (std::int64_t i = 0; i < binCount; ++i) {
       bins[i] += bins[binCount + i] + bins[2 * binCount + i] + bins[3 * binCount + i];
       finite += bins[i];
     }
     histogram.resize(std::size_t(binCount));
-  }
-
-  if (!rows.DisplayReady) {
-    p.Stretched = true;
-    if (finite == 0) {
-      p.Black = 0.0f, p.White = 1.0f;
-    } else if (exact) {
+    if (finite > 0) {
       std::int64_t before = 0;
       p.Black = (float(BinOfRank(histogram, LowRank(finite), before)) + base) / float(channels);
       p.White = (float(BinOfRank(histogram, HighRank(finite), before)) + base) / float(channels);
-    } else {
-      FloatPercentiles(p.Grey, low, high, finite, p.Black, p.White);
     }
+  } else {
+    float low = std::numeric_limits<float>::infinity(), high = -low;
+    for (const float v : population) {
+      if (!std::isfinite(v)) continue;
+      low = std::min(low, v);
+      high = std::max(high, v);
+      ++finite;
+    }
+    if (finite > 0) FloatPercentiles(population, low, high, finite, p.Black, p.White);
   }
+  if (finite == 0) p.Black = 0.0f, p.White = 1.0f;
   histogram = {};
-
-  // The display: block averages per channel, NaN left out, then shown as they are or
-  // stretched.
-  float gain[3] = {1.0f, 1.0f, 1.0f};
-  if (channels == 3) {
+  if (colour) {
     float inverse = 0.0f;
     bool usable = true;
     for (int c = 0; c < 3; ++c) {
@@ -240,46 +285,26 @@ std::string MakePicture(const PictureRows& rows, std::int32_t scale, PictureForm
       for (int c = 0; c < 3; ++c) gain[c] = rows.DisplayGain[c] * inverse / 3.0f;
     }
   }
-  const bool flat = p.Stretched && !(p.White > p.Black);
-  const double factor = flat ? 0.0 : 255.0 / (double(p.White) - double(p.Black));
-  auto shown = [&](double mean, int c) -> int {
-    if (!p.Stretched) return std::clamp(int(mean + 0.5), 0, 255);
-    if (flat) return 128;
-    const double v = (mean * gain[c] - p.Black) * factor;
-    return v <= 0.0 ? 0 : v >= 255.0 ? 255 : int(v + 0.5);
-  };
-  const std::int64_t dw = p.DisplayWidth;
-  std::vector<double> sums(std::size_t(dw * channels));
-  std::vector<std::uint32_t> counts(std::size_t(dw * channels));
-  for (std::int64_t dy = 0; dy < p.DisplayHeight; ++dy) {
-    std::fill(sums.begin(), sums.end(), 0.0);
-    std::fill(counts.begin(), counts.end(), 0u);
-    const std::int64_t y1 = std::min(h, (dy + 1) * scale);
-    for (std::int64_t y = dy * scale; y < y1; ++y) {
-      const float* values = p.Grey.data() + y * w;
-      if (channels == 3) {
-        rows.ReadRow(std::int32_t(y), row.data());
-        values = row.data();
-      }
-      switch (scale * 4 + int(channels)) {
-        case 1 * 4 + 1: AddRow<1, 1>(values, w, sums.data(), counts.data()); break;
-        case 2 * 4 + 1: AddRow<2, 1>(values, w, sums.data(), counts.data()); break;
-        case 4 * 4 + 1: AddRow<4, 1>(values, w, sums.data(), counts.data()); break;
-        case 8 * 4 + 1: AddRow<8, 1>(values, w, sums.data(), counts.data()); break;
-        case 1 * 4 + 3: AddRow<1, 3>(values, w, sums.data(), counts.data()); break;
-        case 2 * 4 + 3: AddRow<2, 3>(values, w, sums.data(), counts.data()); break;
-        case 4 * 4 + 3: AddRow<4, 3>(values, w, sums.data(), counts.data()); break;
-        default: AddRow<8, 3>(values, w, sums.data(), counts.data()); break;
-      }
-    }
+  factor = p.White > p.Black ? 255.0 / (double(p.White) - double(p.Black)) : 0.0;
+
+  // The display from what was kept.
+  for (std::int64_t dy = 0; dy < dh; ++dy) {
     std::uint32_t* out = p.Display.data() + dy * dw;
+    const float* values = nullptr;
+    if (!blocks) {
+      if (colour) rows.ReadRow(std::int32_t(dy), row.data());
+      values = colour ? row.data() : p.Grey.data() + dy * w;
+    } else {
+      values = colour ? colourMeans.data() + 3 * dy * dw : greyMeans.data() + dy * dw;
+    }
     for (std::int64_t dx = 0; dx < dw; ++dx) {
-      int v[3] = {0, 0, 0};
-      for (std::int64_t c = 0; c < channels; ++c) {
-        const std::uint32_t count = counts[std::size_t(dx * channels + c)];
-        if (count > 0) v[c] = shown(sums[std::size_t(dx * channels + c)] / count, int(c));
+      if (colour) {
+        const float* c = values + 3 * dx;
+        out[dx] = Rgb(shown(c[0], 0), shown(c[1], 1), shown(c[2], 2));
+      } else {
+        const int v = shown(values[dx], 0);
+        out[dx] = Rgb(v, v, v);
       }
-      out[dx] = channels == 1 ? Rgb(v[0], v[0], v[0]) : Rgb(v[0], v[1], v[2]);
     }
   }
   picture = std::move(p);

@@ -8,13 +8,17 @@
 // of the last column and row hold what is left); NaN samples are left out of the
 // average and a block with none shows black. Data that are not 8-bit display pictures
 // are shown with a linear stretch between the 0.5 and 99.8 percentiles of the grey
-// values (the same two values for every channel, so colours keep their balance).
+// values of the display (the block means of the grey values; the grey values at size 1),
+// the same two values for every channel, so that colours keep their balance; equal
+// percentiles (a flat picture, a single block) show mid-grey.
 //
 // Pixel (x, y): x counts columns from the left, y rows from the top of the picture as
 // shown, both from 0. Full pixel (x, y) lies in display pixel (x / Scale, y / Scale).
 //
-// Memory: 4 bytes per full pixel for the grey values plus 4 / Scale^2 for the display
-// (6000 x 4000: 96 MB + 6 MB at size 4, + 96 MB at size 1).
+// Memory kept: 4 bytes per full pixel for the grey values plus 4 / Scale^2 for the
+// display (6000 x 4000: 96 MB + 6 MB at size 4, 96 MB + 96 MB at size 1). While a
+// stretched picture is made, its block means take 4 / Scale^2 (grey) or 16 / Scale^2
+// (colour) bytes per pixel more, at size 2 and above.
 #pragma once
 
 #include <cstdint>
@@ -62,13 +66,13 @@ struct PictureRows {
   std::int32_t Height = 0;
   std::int32_t Channels = 1;  // 1 or 3
   // Writes row y (0 = top row shown) as Width * Channels floats, channels interleaved.
-  // Called once per row in order for the grey values and, for colour, once more per row
-  // in order for the display.
+  // Called once per row in order; a stretched colour picture at size 1 reads each row
+  // once more, in order, for the display.
   std::function<void(std::int32_t y, float* row)> ReadRow;
   // 8-bit values (0 .. 255) that are shown as they are, without a stretch.
   bool DisplayReady = false;
-  // The values are whole numbers within IntegerBase .. IntegerBase + 65535 (or NaN): the
-  // percentiles then come from one exact count while the rows are read.
+  // The values are whole numbers within IntegerBase .. IntegerBase + 65535 (or NaN): at
+  // size 1 the percentiles then come from one exact count while the rows are read.
   bool IntegerValues = false;
   float IntegerBase = 0.0f;
   // Factors of the channels for the display only (a camera's white balance); their

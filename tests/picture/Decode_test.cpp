@@ -47,27 +47,40 @@ float Percentile(std::vector<float> values, double share) {
   return values[std::size_t(std::max(1.0, rank)) - 1];
 }
 
+// Mean of channel c (grey: -1) over display block (dx, dy), NaN left out, as a float;
+// NaN for a block without values.
+float BlockMean(const Case& k, int scale, int dx, int dy, int c) {
+  double sum = 0;
+  int n = 0;
+  for (int y = dy * scale; y < std::min(k.Height, (dy + 1) * scale); ++y) {
+    for (int x = dx * scale; x < std::min(k.Width, (dx + 1) * scale); ++x) {
+      const float v = c < 0 ? Grey(k, x, y) : float(k.Value(x, y, c));
+      if (!std::isnan(v)) sum += v, ++n;
+    }
+  }
+  return n == 0 ? float(NaN) : float(sum / n);
+}
+
+// The display: block means, stretched between the percentiles of the grey block means.
 std::vector<std::uint32_t> ExpectedDisplay(const Case& k, int scale, float& black, float& white) {
+  const int dw = (k.Width + scale - 1) / scale, dh = (k.Height + scale - 1) / scale;
   std::vector<float> finite;
-  for (int y = 0; y < k.Height; ++y)
-    for (int x = 0; x < k.Width; ++x)
-      if (std::isfinite(Grey(k, x, y))) finite.push_back(Grey(k, x, y));
+  for (int dy = 0; dy < dh; ++dy)
+    for (int dx = 0; dx < dw; ++dx)
+      if (std::isfinite(BlockMean(k, scale, dx, dy, -1))) finite.push_back(BlockMean(k, scale, dx, dy, -1));
   black = k.Shown ? 0.0f : Percentile(finite, 0.005);
   white = k.Shown ? 255.0f : Percentile(finite, 0.998);
-  const int dw = (k.Width + scale - 1) / scale, dh = (k.Height + scale - 1) / scale;
   std::vector<std::uint32_t> out;
   for (int dy = 0; dy < dh; ++dy) {
     for (int dx = 0; dx < dw; ++dx) {
       int v[3] = {0, 0, 0};
       for (int c = 0; c < k.Channels; ++c) {
-        double sum = 0;
-        int n = 0;
-        for (int y = dy * scale; y < std::min(k.Height, (dy + 1) * scale); ++y)
-          for (int x = dx * scale; x < std::min(k.Width, (dx + 1) * scale); ++x)
-            if (!std::isnan(k.Value(x, y, c))) sum += float(k.Value(x, y, c)), ++n;
-        if (n == 0) continue;
-        const double mean = sum / n;
-        const double s = k.Shown ? mean : (mean - black) * 255.0 / (double(white) - black);
+        const float mean = BlockMean(k, scale, dx, dy, c);
+        if (std::isnan(mean)) continue;
+        // Equal percentiles (one block) show mid-grey.
+        const double s = k.Shown        ? double(mean)
+                         : white > black ? (double(mean) - black) * 255.0 / (double(white) - black)
+                                         : 128.0;
         v[c] = s <= 0 ? 0 : s >= 255 ? 255 : int(s + 0.5);
       }
       if (k.Channels == 1) v[1] = v[2] = v[0];
@@ -221,8 +234,8 @@ TEST(Decode, NaNShowsBlackAndLeavesItsBlock) {
   EXPECT_TRUE(std::isnan(GreyAt(p, 3, 2)));
   ASSERT_EQ(LoadPictureOfFormat(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), k.Format, 2, p), "");
   // Block (1, 1) holds pixel (3, 2), NaN: it shows the mean of the other three.
-  const double mean = (double(float(k.Value(2, 2, 0))) + float(k.Value(2, 3, 0)) + float(k.Value(3, 3, 0))) / 3.0;
-  const double shown = (mean - p.Black) * 255.0 / (double(p.White) - p.Black);
+  const float mean = float((double(float(k.Value(2, 2, 0))) + float(k.Value(2, 3, 0)) + float(k.Value(3, 3, 0))) / 3.0);
+  const double shown = (double(mean) - p.Black) * 255.0 / (double(p.White) - p.Black);
   const int v = shown <= 0 ? 0 : shown >= 255 ? 255 : int(shown + 0.5);
   EXPECT_EQ(p.Display[std::size_t(1 * p.DisplayWidth + 1)] & 0xFF, std::uint32_t(v));
 }
