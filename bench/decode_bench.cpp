@@ -4,7 +4,7 @@
 //   BM_BareQtPng: QImageReader decoding the same PNG into a ready QImage
 //   BM_BareCfitsio: CFITSIO reading the same FITS as floats into a ready buffer
 //   BM_ColourPngLoad/4, BM_BareQtColourPng: the same for a 16-bit RGB PNG
-// The ratios are printed at the end.
+// The ratios of the medians are printed at the end.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -80,12 +80,16 @@ void WritePictures() {
   }
 }
 
+// The kept picture, as the program keeps it from one load to the next (its memory is used
+// again at the same size, as the bare decoders' ready buffers are).
+Picture Kept;
+
 void Check(const std::string& problem, benchmark::State& state) {
   if (!problem.empty()) state.SkipWithError(problem.c_str());
 }
 
 void BM_PngLoad(benchmark::State& state) {
-  Picture p;
+  Picture& p = Kept;
   for (auto _ : state) {
     Check(LoadQtPicture(GreyPng.string(), PictureFormat::Png, std::int32_t(state.range(0)), p), state);
     benchmark::DoNotOptimize(p.Display.data());
@@ -93,7 +97,7 @@ void BM_PngLoad(benchmark::State& state) {
 }
 
 void BM_ColourPngLoad(benchmark::State& state) {
-  Picture p;
+  Picture& p = Kept;
   for (auto _ : state) {
     Check(LoadQtPicture(ColourPng.string(), PictureFormat::Png, std::int32_t(state.range(0)), p), state);
     benchmark::DoNotOptimize(p.Display.data());
@@ -101,7 +105,7 @@ void BM_ColourPngLoad(benchmark::State& state) {
 }
 
 void BareQt(benchmark::State& state, const fs::path& file) {
-  QImage image;
+  static QImage image;
   QImageReader::setAllocationLimit(1025);
   for (auto _ : state) {
     QImageReader reader(QString::fromStdString(file.string()));
@@ -113,7 +117,7 @@ void BM_BareQtPng(benchmark::State& state) { BareQt(state, GreyPng); }
 void BM_BareQtColourPng(benchmark::State& state) { BareQt(state, ColourPng); }
 
 void BM_FitsLoad(benchmark::State& state) {
-  Picture p;
+  Picture& p = Kept;
   for (auto _ : state) {
     Check(LoadFitsPicture(FitsFile.string(), std::int32_t(state.range(0)), p), state);
     benchmark::DoNotOptimize(p.Display.data());
@@ -121,7 +125,7 @@ void BM_FitsLoad(benchmark::State& state) {
 }
 
 void BM_BareCfitsio(benchmark::State& state) {
-  std::vector<float> values(std::size_t(Width) * Height);
+  static std::vector<float> values(std::size_t(Width) * Height);
   for (auto _ : state) {
     fitsfile* f = nullptr;
     int status = 0, any = 0;
@@ -135,17 +139,21 @@ void BM_BareCfitsio(benchmark::State& state) {
   }
 }
 
-BENCHMARK(BM_PngLoad)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_BareQtPng)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_FitsLoad)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_BareCfitsio)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ColourPngLoad)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_BareQtColourPng)->Unit(benchmark::kMillisecond)->UseRealTime();
+// Medians of five repetitions: the machine is shared.
+#define MOON_DECODE_BENCH(name) \
+  BENCHMARK(name)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true)
+MOON_DECODE_BENCH(BM_PngLoad)->Arg(4);
+MOON_DECODE_BENCH(BM_BareQtPng);
+MOON_DECODE_BENCH(BM_FitsLoad)->Arg(4);
+MOON_DECODE_BENCH(BM_BareCfitsio);
+MOON_DECODE_BENCH(BM_ColourPngLoad)->Arg(4);
+MOON_DECODE_BENCH(BM_BareQtColourPng);
 
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs) times_[r.run_name.function_name] = r.GetAdjustedRealTime();
+    for (const Run& r : runs)
+      if (r.aggregate_name == "median") times_[r.run_name.function_name] = r.GetAdjustedRealTime();
     ConsoleReporter::ReportRuns(runs);
   }
   void Finalize() override {

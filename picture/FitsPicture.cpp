@@ -204,19 +204,25 @@ std::string ReadFits(fitsfile* file, std::uint64_t fileSize, int& status, std::i
   // size 1) reads its runs here.
   auto ahead = std::make_unique<RunsAhead>(readRun, runCount);
   std::vector<float> again;
-  std::int64_t againRun = -1, lastRow = -1;
+  const std::vector<float>* current = nullptr;
+  std::int64_t currentRun = -1, lastRow = -1;
   auto rowOf = [&](std::int32_t y, int c) -> const float* {
     const std::int64_t k = y / perRun;
-    const std::vector<float>* values = nullptr;
-    if (ahead != nullptr && y < lastRow) ahead.reset();  // the second pass begins
-    lastRow = y;
-    if (ahead != nullptr) {
-      values = &ahead->Get(k);
-    } else {
-      if (againRun != k) readRun(k, again), againRun = k;
-      values = &again;
+    if (ahead != nullptr && y < lastRow) {  // the second pass begins
+      ahead.reset();
+      currentRun = -1;
     }
-    return values->data() + std::size_t(c * perRun * width) +
+    lastRow = y;
+    if (k != currentRun) {
+      if (ahead != nullptr) {
+        current = &ahead->Get(k);
+      } else {
+        readRun(k, again);
+        current = &again;
+      }
+      currentRun = k;
+    }
+    return current->data() + std::size_t(c * perRun * width) +
            std::size_t((height - y - firstFitsRow(k)) * width);
   };
 

@@ -6,6 +6,10 @@
 #include <limits>
 #include <new>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr float NotANumber = std::numeric_limits<float>::quiet_NaN();
@@ -75,13 +79,26 @@ void FloatPercentiles(const std::vector<float>& grey, float low, float high, std
 }
 
 // Adds n values to their column sums and counts, NaN left out.
-void AddColumns(const float* __restrict values, std::int64_t n, double* __restrict sums,
-                std::uint32_t* __restrict counts) {
-  for (std::int64_t i = 0; i < n; ++i) {
+void AddColumns(const float* values, std::int64_t n, double* sums, std::uint32_t* counts) {
+  std::int64_t i = 0;
+#ifdef __SSE2__
+  // Four columns at a time: a NaN fails the ordered comparison with itself.
+  for (; i + 4 <= n; i += 4) {
+    const __m128 v = _mm_loadu_ps(values + i);
+    const __m128 number = _mm_cmpord_ps(v, v);
+    const __m128 kept = _mm_and_ps(v, number);
+    _mm_storeu_pd(sums + i, _mm_add_pd(_mm_loadu_pd(sums + i), _mm_cvtps_pd(kept)));
+    _mm_storeu_pd(sums + i + 2,
+                  _mm_add_pd(_mm_loadu_pd(sums + i + 2), _mm_cvtps_pd(_mm_movehl_ps(kept, kept))));
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(counts + i));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(counts + i),
+                     _mm_sub_epi32(c, _mm_castps_si128(number)));  // a number's mask is -1
+  }
+#endif
+  for (; i < n; ++i) {
     const float v = values[i];
     const bool number = v == v;
-    const float kept = number ? v : 0.0f;  // without a branch, so that the loop vectorises
-    sums[i] += double(kept);
+    sums[i] += number ? double(v) : 0.0;
     counts[i] += std::uint32_t(number);
   }
 }
