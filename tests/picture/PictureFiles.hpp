@@ -219,7 +219,7 @@ inline std::string Fits(const std::vector<int>& axes, int bitpix, const Sample& 
   };
   std::string out = hdu(true, !primaryEmpty);
   if (primaryEmpty) out += hdu(false, true);
-  const int w = axes[0], h = axes[1];
+  const int w = axes[0], h = axes.size() > 1 ? axes[1] : 1;
   int planes = 1;
   for (std::size_t a = 2; a < axes.size(); ++a) planes *= axes[a];
   std::string data;
