@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 #include "PictureFiles.hpp"
@@ -285,6 +286,8 @@ TEST(Decode, DngBayerMosaicDemosaicedLinearly) {
       }
     }
   }
+  std::printf("DNG demosaic: %d interior pixels exact, %d border pixels, largest border error %.1f\n",
+              (w - 2) * (h - 2), 2 * (w + h) - 4, largestBorder);
   EXPECT_LE(largestBorder, 130.0);
 }
 
