@@ -24,11 +24,16 @@ constexpr int MaxAxes = 9;
 // Extensions looked through for the first image.
 constexpr int MaxExtensionsSearched = 1000;
 
+// How the values are read: as floats, as doubles (beyond the float range), or as the
+// file's own 16-bit integers (without BLANK, BSCALE 1, BZERO 0 or 32768), which CFITSIO
+// hands without its conversion through doubles.
+enum class Reading { Floats, Doubles, Signed16, Unsigned16 };
+
 // Runs of rows read ahead by a thread of its own, handed out in order: run k is read
 // while the runs before it are used, at most Slots runs at a time.
 class RunsAhead {
  public:
-  using Read = std::function<void(std::int64_t run, std::vector<float>& values)>;
+  using Read = std::function<void(std::int64_t run, std::vector<std::uint8_t>& values)>;
   RunsAhead(Read read, std::int64_t runs) : read_(std::move(read)), runs_(runs) {
     worker_ = std::thread([this] { Work(); });
   }
@@ -44,7 +49,7 @@ class RunsAhead {
   RunsAhead& operator=(const RunsAhead&) = delete;
 
   // The values of run k (from 0, in order); waits until they are read.
-  const std::vector<float>& Get(std::int64_t k) {
+  const std::vector<std::uint8_t>& Get(std::int64_t k) {
     std::unique_lock<std::mutex> lock(mutex_);
     inUse_ = k;
     changed_.notify_all();
@@ -73,7 +78,7 @@ class RunsAhead {
 
   Read read_;
   const std::int64_t runs_;
-  std::vector<float> slots_[Slots];
+  std::vector<std::uint8_t> slots_[Slots];
   std::mutex mutex_;
   std::condition_variable changed_;
   std::int64_t inUse_ = 0;       // the run being used: runs before it are free
@@ -167,16 +172,25 @@ std::string ReadFits(fitsfile* file, std::uint64_t fileSize, int& status, std::i
   if (status != 0) return FitsProblem(status);
 
   const Scaling scaling = ReadScaling(file);
-  const bool floats = FitsInFloats(image.Bitpix, scaling);
+  int blankStatus = 0;
+  long blank = 0;
+  fits_read_key(file, TLONG, "BLANK", &blank, nullptr, &blankStatus);
+  fits_clear_errmsg();
+  const bool hasBlank = blankStatus == 0;
+  Reading reading = FitsInFloats(image.Bitpix, scaling) ? Reading::Floats : Reading::Doubles;
+  if (image.Bitpix == SHORT_IMG && scaling.Scale == 1.0 && !hasBlank) {
+    if (scaling.Zero == 0.0) reading = Reading::Signed16;
+    if (scaling.Zero == 32768.0) reading = Reading::Unsigned16;
+  }
+  const int bytesPerValue = reading == Reading::Floats ? 4 : reading == Reading::Doubles ? 8 : 2;
   // Rows are read in runs of up to 64, one call per plane each; the picture asks for
   // them from the top, that is from the end of the FITS data. Run k holds the rows shown
   // k * perRun .. (k + 1) * perRun - 1, plane by plane, in FITS order.
   const LONGLONG perRun = std::min<LONGLONG>(64, height);
   const std::int64_t runCount = (height + perRun - 1) / perRun;
-  const std::size_t runSize = std::size_t(channels * perRun * width);
-  std::vector<double> doubles(floats ? 0 : std::size_t(perRun * width));
+  const std::size_t planeBytes = std::size_t(perRun * width * bytesPerValue);
   auto firstFitsRow = [&](std::int64_t k) { return std::max<LONGLONG>(1, height - (k + 1) * perRun + 1); };
-  auto readRun = [&, floats](std::int64_t k, std::vector<float>& values) {
+  auto readRun = [&](std::int64_t k, std::vector<std::uint8_t>& values) {
     LONGLONG first[MaxAxes];
     std::fill(std::begin(first), std::end(first), LONGLONG(1));
     float floatBlank = std::numeric_limits<float>::quiet_NaN();
@@ -184,18 +198,23 @@ std::string ReadFits(fitsfile* file, std::uint64_t fileSize, int& status, std::i
     int anyBlank = 0;
     first[1] = firstFitsRow(k);
     const LONGLONG count = (height - k * perRun - first[1] + 1) * width;
-    values.resize(runSize);
+    values.resize(std::size_t(channels) * planeBytes);
     for (int c = 0; c < channels; ++c) {
-      float* out = values.data() + std::size_t(c * perRun * width);
+      void* out = values.data() + std::size_t(c) * planeBytes;
       first[2] = c + 1;
-      if (floats) {
-        fits_read_pixll(file, TFLOAT, first, count, &floatBlank, out, &anyBlank, &status);
-        continue;
-      }
-      fits_read_pixll(file, TDOUBLE, first, count, &doubleBlank, doubles.data(), &anyBlank, &status);
-      for (LONGLONG i = 0; i < count; ++i) {
-        const double v = doubles[std::size_t(i)];
-        out[i] = std::isfinite(v) ? float(std::clamp(v, -double(FLT_MAX), double(FLT_MAX))) : float(v);
+      switch (reading) {
+        case Reading::Floats:
+          fits_read_pixll(file, TFLOAT, first, count, &floatBlank, out, &anyBlank, &status);
+          break;
+        case Reading::Doubles:
+          fits_read_pixll(file, TDOUBLE, first, count, &doubleBlank, out, &anyBlank, &status);
+          break;
+        case Reading::Signed16:
+          fits_read_pixll(file, TSHORT, first, count, nullptr, out, &anyBlank, &status);
+          break;
+        case Reading::Unsigned16:
+          fits_read_pixll(file, TUSHORT, first, count, nullptr, out, &anyBlank, &status);
+          break;
       }
     }
   };
@@ -203,10 +222,11 @@ std::string ReadFits(fitsfile* file, std::uint64_t fileSize, int& status, std::i
   // and the making of the picture take about the same time); a second pass (colour at
   // size 1) reads its runs here.
   auto ahead = std::make_unique<RunsAhead>(readRun, runCount);
-  std::vector<float> again;
-  const std::vector<float>* current = nullptr;
+  std::vector<std::uint8_t> again;
+  const std::vector<std::uint8_t>* current = nullptr;
   std::int64_t currentRun = -1, lastRow = -1;
-  auto rowOf = [&](std::int32_t y, int c) -> const float* {
+  // Row y of plane c as floats into out.
+  auto rowOf = [&](std::int32_t y, int c, float* out, std::int64_t step) {
     const std::int64_t k = y / perRun;
     if (ahead != nullptr && y < lastRow) {  // the second pass begins
       ahead.reset();
@@ -222,8 +242,31 @@ std::string ReadFits(fitsfile* file, std::uint64_t fileSize, int& status, std::i
       }
       currentRun = k;
     }
-    return current->data() + std::size_t(c * perRun * width) +
-           std::size_t((height - y - firstFitsRow(k)) * width);
+    const std::uint8_t* from = current->data() + std::size_t(c) * planeBytes +
+                               std::size_t((height - y - firstFitsRow(k)) * width * bytesPerValue);
+    auto convert = [&](const auto* values, auto value) {
+      if (step == 1) {
+        for (LONGLONG x = 0; x < width; ++x) out[x] = value(values[x]);
+      } else {
+        for (LONGLONG x = 0; x < width; ++x) out[x * step] = value(values[x]);
+      }
+    };
+    switch (reading) {
+      case Reading::Floats:
+        convert(reinterpret_cast<const float*>(from), [](float v) { return v; });
+        break;
+      case Reading::Doubles:
+        convert(reinterpret_cast<const double*>(from), [](double v) {
+          return std::isfinite(v) ? float(std::clamp(v, -double(FLT_MAX), double(FLT_MAX))) : float(v);
+        });
+        break;
+      case Reading::Signed16:
+        convert(reinterpret_cast<const std::int16_t*>(from), [](std::int16_t v) { return float(v); });
+        break;
+      case Reading::Unsigned16:
+        convert(reinterpret_cast<const std::uint16_t*>(from), [](std::uint16_t v) { return float(v); });
+        break;
+    }
   };
 
   PictureRows rows;
@@ -237,15 +280,7 @@ std::string ReadFits(fitsfile* file, std::uint64_t fileSize, int& status, std::i
     rows.IntegerBase = float(scaling.Zero + (image.Bitpix == SHORT_IMG ? -32768.0 : 0.0));
   }
   rows.ReadRow = [&](std::int32_t y, float* row) {
-    if (channels == 1) {
-      const float* from = rowOf(y, 0);
-      std::copy(from, from + width, row);
-      return;
-    }
-    for (int c = 0; c < 3; ++c) {
-      const float* from = rowOf(y, c);
-      for (LONGLONG x = 0; x < width; ++x) row[3 * x + c] = from[x];
-    }
+    for (int c = 0; c < channels; ++c) rowOf(y, c, row + c, channels);
   };
   problem = MakePicture(rows, scale, PictureFormat::Fits, picture);
   ahead.reset();  // the reading thread has stopped: status is its last word
