@@ -3,6 +3,7 @@
 //     from a 16-bit grey PNG (Qt's image reader) and a 16-bit FITS (CFITSIO, BZERO 32768)
 //   BM_BareQtPng: QImageReader decoding the same PNG into a ready QImage
 //   BM_BareCfitsio: CFITSIO reading the same FITS as floats into a ready buffer
+//   BM_BareCfitsioIntegers: the same as the file's 16-bit integers (no floats made)
 //   BM_ColourPngLoad/4, BM_BareQtColourPng: the same for a 16-bit RGB PNG
 // The ratios of the medians are printed at the end.
 #include <cmath>
@@ -139,6 +140,20 @@ void BM_BareCfitsio(benchmark::State& state) {
   }
 }
 
+void BM_BareCfitsioIntegers(benchmark::State& state) {
+  static std::vector<unsigned short> values(std::size_t(Width) * Height);
+  for (auto _ : state) {
+    fitsfile* f = nullptr;
+    int status = 0, any = 0;
+    LONGLONG first[2] = {1, 1};
+    fits_open_diskfile(&f, FitsFile.c_str(), READONLY, &status);
+    fits_read_pixll(f, TUSHORT, first, LONGLONG(values.size()), nullptr, values.data(), &any, &status);
+    fits_close_file(f, &status);
+    if (status != 0) state.SkipWithError("the FITS did not read");
+    benchmark::DoNotOptimize(values.data());
+  }
+}
+
 // Medians of five repetitions: the machine is shared.
 #define MOON_DECODE_BENCH(name) \
   BENCHMARK(name)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true)
@@ -146,6 +161,7 @@ MOON_DECODE_BENCH(BM_PngLoad)->Arg(4);
 MOON_DECODE_BENCH(BM_BareQtPng);
 MOON_DECODE_BENCH(BM_FitsLoad)->Arg(4);
 MOON_DECODE_BENCH(BM_BareCfitsio);
+MOON_DECODE_BENCH(BM_BareCfitsioIntegers);
 MOON_DECODE_BENCH(BM_ColourPngLoad)->Arg(4);
 MOON_DECODE_BENCH(BM_BareQtColourPng);
 
