@@ -19,7 +19,18 @@ bool Asking = false;
 
 bool QuestionUnderWay() { return Asking; }
 
-void ReadText(const std::string& prompt, std::string& value) {
+namespace {
+
+QString FilterText(const FileNameFilter& filter) {
+  QStringList patterns;
+  for (const std::string& p : filter.Patterns) patterns << FromCodePage(p);
+  return FromCodePage(filter.Name) + QStringLiteral(" (") + patterns.join(QLatin1Char(' ')) +
+         QLatin1Char(')');
+}
+
+// The question; filters: the file button is shown (none: the plain question).
+void Ask(const std::string& prompt, std::string& value,
+         const std::vector<FileNameFilter>* filters) {
   // The one dialog cannot be shown twice at once; a question asked from inside an open
   // one (only a task that ignores MainWindowActive does that) keeps its value.
   if (EingabeDialog == nullptr || Asking) return;
@@ -54,8 +65,11 @@ void ReadText(const std::string& prompt, std::string& value) {
     d.move(origin.x() + (owner->width() - dialogWidth) / 2,
            origin.y() + (owner->height() - d.height()) / 2);
   }
-  d.setWindowTitle(Graf.DialogLanguage == Language::German ? QStringLiteral("Eingabe")
-                                                           : QStringLiteral("Input"));
+  const bool german = Graf.DialogLanguage == Language::German;
+  d.setWindowTitle(german ? QStringLiteral("Eingabe") : QStringLiteral("Input"));
+  d.EscBtn->setText(german ? QStringLiteral("Abbruch") : QStringLiteral("Cancel"));
+  d.EscBtn->setToolTip(german ? QStringLiteral("Abbruch des Programmes")
+                              : QStringLiteral("Ends the program"));
   // A dialog opened from the timer's own tick would stop it (timers do not recurse):
   // a second timer goes on calling the tick while the dialog is open.
   QTimer ticks;
@@ -65,9 +79,26 @@ void ReadText(const std::string& prompt, std::string& value) {
     QObject::connect(&ticks, &QTimer::timeout, &d, [&d] { d.Calls.TimerTick(); });
     ticks.start();
   }
+  // The file button sits in the margin right of the field, which is at least 70 wide.
+  d.FileFilters.clear();
+  if (filters != nullptr) {
+    for (const FileNameFilter& f : *filters) d.FileFilters << FilterText(f);
+    d.FileBtn->setGeometry(d.Edit->x() + d.Edit->width() + 6, d.Edit->y(), 25, d.Edit->height());
+    d.FileBtn->show();
+  }
   d.exec();
   ticks.stop();
+  d.FileBtn->hide();
   value = ToCodePage(d.Edit->text());
+}
+
+}  // namespace
+
+void ReadText(const std::string& prompt, std::string& value) { Ask(prompt, value, nullptr); }
+
+void ReadFileName(const std::string& prompt, std::string& value,
+                  const std::vector<FileNameFilter>& filters) {
+  Ask(prompt, value, &filters);
 }
 
 void ReadChar(const std::string& prompt, char& ch) {

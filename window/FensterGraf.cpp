@@ -33,6 +33,18 @@ void AppendKey(int code) {
     Fenster.KeyBuffer.push_back(char(code));
 }
 
+void AppendPointer(const PointerEvent& e) {
+  std::deque<PointerEvent>& queue = Fenster.PointerQueue;
+  if (e.Kind == PointerKind::Move && !queue.empty()) {
+    PointerEvent& last = queue.back();
+    if (last.Kind == PointerKind::Move && last.Button == e.Button && last.Shift == e.Shift) {
+      last = e;
+      return;
+    }
+  }
+  if (queue.size() < PointerQueueLimit) queue.push_back(e);
+}
+
 }  // namespace
 
 // ---- Key buffer ------------------------------------------------------------------------
@@ -45,6 +57,15 @@ std::uint8_t ReadKey() {
 }
 
 bool KeyPressed() { return !Fenster.KeyBuffer.empty(); }
+
+std::optional<PointerEvent> ReadPointer() {
+  if (Fenster.PointerQueue.empty()) return std::nullopt;
+  PointerEvent e = Fenster.PointerQueue.front();
+  Fenster.PointerQueue.pop_front();
+  return e;
+}
+
+bool PointerWaiting() { return !Fenster.PointerQueue.empty(); }
 
 // ---- Program start and end -------------------------------------------------------------
 
@@ -61,6 +82,7 @@ void CreateWindows(int& argc, char** argv) {
   std::setlocale(LC_NUMERIC, "C");
   Grundfenster = new TGrundfenster({.Task = [] { Fenster.TaskProc(); },
                                     .Key = AppendKey,
+                                    .Pointer = AppendPointer,
                                     .EndProgram = EndProgram});
   Grundfenster->OnCreate();
   Grundfenster->show();
@@ -70,7 +92,8 @@ void CreateWindows(int& argc, char** argv) {
   EingabeDialog = new TEingabeDialog(
       main, {.EndProgram = EndProgram,
              .InsideTimerTick = [main] { return main->InsideTimerTick(); },
-             .TimerTick = [main] { main->OnTimer(); }});
+             .TimerTick = [main] { main->OnTimer(); },
+             .ErrorMessage = ShowErrorMessage});
 }
 
 int RunMessageLoop() { return QApplication::exec(); }

@@ -5,19 +5,24 @@
 // Key codes: F1..F12 1..12 (no modifier), Shift+F1..F12 28..39, Left 13, Right 14,
 // Up 15, Down 16, Home 17, End 18, PageUp 19, PageDown 20, Insert 21, Delete 22
 // (any modifiers); every other key that gives a character gives its code, Return 23.
-// Ctrl+C alone ends the program at once. This header shows no window-toolkit type.
+// Ctrl+C alone ends the program at once. Mouse events become PointerEvents in
+// PointerQueue. This header shows no window-toolkit type.
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "window/KernGraf.hpp"
+#include "window/Pointer.hpp"
 
-// The window layer reads only KeyBuffer and TaskProc; MainProc and InputDone are the
-// program's own, kept here for it.
+// The window layer reads only KeyBuffer, PointerQueue and TaskProc; MainProc and
+// InputDone are the program's own, kept here for it.
 struct FensterGrafState {
   std::string KeyBuffer;                  // waiting key codes, oldest first, at most 255
+  std::deque<PointerEvent> PointerQueue;  // waiting pointer events, oldest first
   std::function<void()> MainProc = [] {};  // the program's main input
   std::function<void()> TaskProc = [] {};  // called on every timer tick
   bool InputDone = false;                 // the program's input is complete
@@ -28,6 +33,13 @@ constexpr std::size_t KeyBufferLimit = 255;
 
 std::uint8_t ReadKey();  // oldest code, removed; 0 when the buffer is empty
 bool KeyPressed();       // a code is waiting
+
+// At most this many pointer events wait; further ones are dropped, except that a move
+// right after a move with the same button and Shift replaces it (a drag never fills the
+// queue, and the task sees where the pointer is now).
+constexpr std::size_t PointerQueueLimit = 255;
+std::optional<PointerEvent> ReadPointer();  // oldest event, removed; none when empty
+bool PointerWaiting();                      // an event is waiting
 
 // The main window form (its class is known to the window layer and to tests only).
 class TGrundfenster;

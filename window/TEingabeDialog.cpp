@@ -1,9 +1,15 @@
 // The input dialog form: its design, activation, Cancel and Esc.
 #include "window/TEingabeDialog.hpp"
 
+#include <QDir>
 #include <QEvent>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QTimer>
+
+#include "window/Graf.hpp"
+#include "window/Surface.hpp"
 
 namespace {
 
@@ -54,6 +60,14 @@ TEingabeDialog::TEingabeDialog(QWidget* parent, EingabeCalls calls)
   EscBtn->setAutoDefault(false);
   EscBtn->setToolTip(QStringLiteral("Abbruch des Programmes"));
   QObject::connect(EscBtn, &QPushButton::clicked, this, [this] { EscBtnClick(); });
+
+  // Beside the field, after it in the Tab order; Return still presses OK when it has the
+  // focus, Space presses it.
+  FileBtn = new QPushButton(QString(QChar(0x2026)), this);
+  FileBtn->setAutoDefault(false);
+  FileBtn->hide();
+  setTabOrder(Edit, FileBtn);
+  QObject::connect(FileBtn, &QPushButton::clicked, this, [this] { FileBtnClick(); });
 }
 
 void TEingabeDialog::Naechster() {
@@ -65,6 +79,52 @@ void TEingabeDialog::EscBtnClick() {
   if (Calls.EndProgram) Calls.EndProgram();
   // Only reached when a test's hook stands in for ending the program.
   done(QDialog::Rejected);
+}
+
+namespace {
+
+// The chosen file's name relative to the current folder when it lies below it.
+QString NameFromCurrentFolder(const QString& chosen) {
+  const QFileInfo file(chosen);
+  const QString canonical = file.canonicalFilePath();
+  const QString here = QDir::current().canonicalPath();
+  if (!canonical.isEmpty() && !here.isEmpty()) {
+    const QString relative = QDir(here).relativeFilePath(canonical);
+    if (!relative.isEmpty() && !QDir::isAbsolutePath(relative) && relative != QLatin1String("..") &&
+        !relative.startsWith(QLatin1String("../")))
+      return relative;
+  }
+  return file.absoluteFilePath();
+}
+
+}  // namespace
+
+void TEingabeDialog::FileBtnClick() {
+  const bool german = Graf.DialogLanguage == Language::German;
+  QFileDialog files(this, german ? QStringLiteral("Datei w\u00e4hlen") : QStringLiteral("Choose a file"),
+                    QDir::currentPath());
+  files.setOption(QFileDialog::DontUseNativeDialog);
+  files.setFileMode(QFileDialog::ExistingFile);
+  files.setAcceptMode(QFileDialog::AcceptOpen);
+  QStringList filters = FileFilters;
+  filters << (german ? QStringLiteral("Alle Dateien (*)") : QStringLiteral("All files (*)"));
+  files.setNameFilters(filters);
+  const bool chosen = files.exec() == QDialog::Accepted && !files.selectedFiles().isEmpty();
+  if (chosen) {
+    const QString name = NameFromCurrentFolder(files.selectedFiles().constFirst());
+    // The answer travels in the code page: a name it cannot hold would name another file.
+    if (FromCodePage(ToCodePage(name)) == name) {
+      Edit->setText(name);
+    } else if (Calls.ErrorMessage) {
+      Calls.ErrorMessage(
+          german ? "Der Dateiname " + ToCodePage(name) +
+                       " enth\xe4lt Zeichen, die das Programm nicht weitergeben kann; bitte die "
+                       "Datei umbenennen."
+                 : "The file name " + ToCodePage(name) +
+                       " holds characters the program cannot pass on; please rename the file.");
+    }
+  }
+  Naechster();
 }
 
 void TEingabeDialog::showEvent(QShowEvent* event) {

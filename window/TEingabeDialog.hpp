@@ -1,14 +1,17 @@
 // The input dialog form: Label1 (prompt), Edit (answer), OKBtn (default), EscBtn
-// (cancel, ends the program). What it needs of the program around it is handed in when
+// (cancel, ends the program), and FileBtn ("…" beside Edit, hidden unless a question asks
+// for a file name; it opens the file dialog). What it needs of the program around it is handed in when
 // it is made (FensterGraf sets that up), so the form knows nothing of the main window.
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStringList>
 
 class QKeyEvent;
 
@@ -17,6 +20,7 @@ struct EingabeCalls {
   std::function<void()> EndProgram;       // Cancel and Esc
   std::function<bool()> InsideTimerTick;  // a tick of the main window's timer is under way
   std::function<void()> TimerTick;        // one tick of that timer
+  std::function<void(const std::string&)> ErrorMessage;  // a message box (code-page text)
 };
 
 class TEingabeDialog : public QDialog {
@@ -28,6 +32,11 @@ class TEingabeDialog : public QDialog {
   void Naechster();
   // Cancel button or Esc: ends the program at once.
   void EscBtnClick();
+  // "…" button: the file dialog (not the platform's own) in the current folder, showing
+  // the names that FileFilters match; the chosen name goes into Edit, relative to the
+  // current folder when it lies below it, else absolute. A name that the code page cannot
+  // hold leaves Edit as it was, after a message.
+  void FileBtnClick();
 
   // Runs once the dialog is shown and active, inside its modal loop; empty: none.
   static void SetShownHook(std::function<void(TEingabeDialog&)> hook);
@@ -36,6 +45,8 @@ class TEingabeDialog : public QDialog {
   QLineEdit* Edit;
   QPushButton* OKBtn;
   QPushButton* EscBtn;
+  QPushButton* FileBtn;
+  QStringList FileFilters;  // the file dialog's filters, "Pictures (*.jpg *.bmp)"
   const EingabeCalls Calls;
 
   static constexpr int DesignHeight = 167;

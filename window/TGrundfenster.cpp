@@ -6,9 +6,11 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QWheelEvent>
 
 #include "window/KernGraf.hpp"
 #include "window/Surface.hpp"
@@ -39,6 +41,12 @@ int EditingKeyCode(int key) {
 
 bool IsFunctionKey(int key) { return key >= Qt::Key_F1 && key <= Qt::Key_F35; }
 
+PointerButton ButtonOf(Qt::MouseButtons buttons) {
+  if (buttons & Qt::LeftButton) return PointerButton::Left;
+  if (buttons & Qt::RightButton) return PointerButton::Right;
+  return PointerButton::None;
+}
+
 }  // namespace
 
 TGrundfenster::TGrundfenster(GrundfensterCalls calls)
@@ -48,6 +56,7 @@ TGrundfenster::TGrundfenster(GrundfensterCalls calls)
   setAttribute(Qt::WA_OpaquePaintEvent);
   setAttribute(Qt::WA_NoSystemBackground);
   setAutoFillBackground(false);
+  setMouseTracking(true);  // moves without a button held, too
   Timer.setInterval(1);
   Timer.setTimerType(Qt::PreciseTimer);
   QObject::connect(&Timer, &QTimer::timeout, this, [this] { OnTimer(); });
@@ -131,6 +140,61 @@ void TGrundfenster::OnKeyPressed(const QKeyEvent& event) {
 void TGrundfenster::keyPressEvent(QKeyEvent* event) {
   OnKeyDown(*event);
   OnKeyPressed(*event);
+  event->accept();
+}
+
+void TGrundfenster::OnMouse(PointerKind kind, const QMouseEvent& event) {
+  PointerEvent e;
+  e.Kind = kind;
+  // A press or release names its own button; a move, the buttons held.
+  e.Button = kind == PointerKind::Move ? ButtonOf(event.buttons()) : ButtonOf(event.button());
+  if (kind != PointerKind::Move && e.Button == PointerButton::None) return;  // middle, extra
+  e.Shift = (event.modifiers() & Qt::ShiftModifier) != 0;
+  const QPoint at = event.position().toPoint();
+  e.X = at.x();
+  e.Y = at.y();
+  if (Calls.Pointer) Calls.Pointer(e);
+}
+
+void TGrundfenster::OnWheel(const QWheelEvent& event) {
+  // Turns below one notch (fine-grained wheels, touch pads) add up to one.
+  WheelRest += event.angleDelta().y();
+  PointerEvent e;
+  e.Kind = PointerKind::Wheel;
+  e.Shift = (event.modifiers() & Qt::ShiftModifier) != 0;
+  const QPoint at = event.position().toPoint();
+  e.X = at.x();
+  e.Y = at.y();
+  constexpr int UnitsPerNotch = 120;
+  while (WheelRest >= UnitsPerNotch || WheelRest <= -UnitsPerNotch) {
+    e.Notches = WheelRest > 0 ? 1 : -1;
+    WheelRest -= e.Notches * UnitsPerNotch;
+    if (Calls.Pointer) Calls.Pointer(e);
+  }
+}
+
+void TGrundfenster::mousePressEvent(QMouseEvent* event) {
+  OnMouse(PointerKind::Press, *event);
+  event->accept();
+}
+
+void TGrundfenster::mouseReleaseEvent(QMouseEvent* event) {
+  OnMouse(PointerKind::Release, *event);
+  event->accept();
+}
+
+void TGrundfenster::mouseMoveEvent(QMouseEvent* event) {
+  OnMouse(PointerKind::Move, *event);
+  event->accept();
+}
+
+void TGrundfenster::mouseDoubleClickEvent(QMouseEvent* event) {
+  OnMouse(PointerKind::DoubleClick, *event);
+  event->accept();
+}
+
+void TGrundfenster::wheelEvent(QWheelEvent* event) {
+  OnWheel(*event);
   event->accept();
 }
 
