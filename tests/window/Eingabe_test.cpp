@@ -1,14 +1,24 @@
 // The input dialog: layout, answers, Cancel, the timer during the dialog, and the
 // prompted readers over the window terminal.
+#include <unistd.h>
+
 #include <deque>
+#include <filesystem>
+#include <fstream>
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
 #include <QTest>
 
 #include "WindowTest.hpp"
 #include "window/Eingabe.hpp"
 #include "window/ModulGraf.hpp"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -285,6 +295,174 @@ TEST_F(EingabeTest, TheMainWindowIsNotActiveWhileAQuestionIsUnderWay) {
   EXPECT_EQ(questions, 30);
   EXPECT_EQ(overlapping, 0);
   EXPECT_EQ(shown.size(), 30u);
+}
+
+}  // namespace
+
+namespace {
+
+// The buttons in the dialog's language; the German dialog as it always was.
+TEST_F(EingabeTest, TheButtonsSpeakTheDialogsLanguage) {
+  struct Case {
+    Language Lang;
+    QString Caption, Ok, Cancel, CancelHint;
+  } cases[] = {
+      {Language::English, "Input", "OK", "Cancel", "Ends the program"},
+      {Language::German, "Eingabe", "OK", "Abbruch", "Abbruch des Programmes"},
+  };
+  for (const Case& c : cases) {
+    Graf.DialogLanguage = c.Lang;
+    QString ok, cancel, hint;
+    QRect okBox, cancelBox;
+    SetDialogShownHook([&](TEingabeDialog& d) {
+      ok = d.OKBtn->text();
+      cancel = d.EscBtn->text();
+      hint = d.EscBtn->toolTip();
+      okBox = d.OKBtn->geometry();
+      cancelBox = d.EscBtn->geometry();
+      Answer(d);
+    });
+    answers = {"1"};
+    std::string value = "1";
+    ReadText("Tag", value);
+    EXPECT_EQ(shown.back().Caption, c.Caption);
+    EXPECT_EQ(ok, c.Ok);
+    EXPECT_EQ(cancel, c.Cancel);
+    EXPECT_EQ(hint, c.CancelHint);
+    EXPECT_EQ(okBox, QRect(58, 108, 81, 29));
+    EXPECT_EQ(cancelBox, QRect(197, 108, 89, 29));
+  }
+}
+
+// A user who answers through the file button: Tab to it, Space, then in the file
+// dialog the file is chosen and accepted; afterwards Return confirms the field.
+class FileButtonTest : public EingabeTest {
+ protected:
+  void SetUp() override {
+    EingabeTest::SetUp();
+    folder = fs::temp_directory_path() / ("windowio-files-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder / "pictures");
+    for (const char* name : {"pictures/moon.jpg", "notes.txt", "top.BMP"})
+      std::ofstream(folder / name) << "x";
+    previous = fs::current_path();
+    fs::current_path(folder);
+  }
+  void TearDown() override {
+    fs::current_path(previous);
+    fs::remove_all(folder);
+    SetErrorMessageHook({});
+    EingabeTest::TearDown();
+  }
+
+  // Asks with the file button; choose: the file typed into the file dialog's name field
+  // (absolute), or empty to cancel it. Returns the answer.
+  std::string AskWithChoice(const QString& choose, std::string value = "alt.jpg") {
+    listed.clear();
+    SetDialogShownHook([&](TEingabeDialog& d) {
+      fileButtonShown = d.FileBtn->isVisible();
+      offered = d.Edit->text();
+      fileButtonBox = d.FileBtn->geometry();
+      editBox = d.Edit->geometry();
+      QWindow* w = d.windowHandle();
+      QTest::keyClick(w, Qt::Key_Tab);
+      focusOnButton = d.FileBtn->hasFocus();
+      QTimer::singleShot(0, [&] { DriveFileDialog(choose); });
+      QTest::keyClick(d.FileBtn, Qt::Key_Space);
+      fieldAfter = d.Edit->text();
+      QTest::keyClick(w, Qt::Key_Return);
+    });
+    ReadFileName("Bild", value, {{"Bilder", {"*.jpg", "*.bmp"}}});
+    return value;
+  }
+
+  void DriveFileDialog(const QString& choose) {
+    auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (files == nullptr) {
+      QTimer::singleShot(5, [this, choose] { DriveFileDialog(choose); });
+      return;
+    }
+    startFolder = files->directory().absolutePath();
+    filters = files->nameFilters();
+    Spin(100);  // the folder is read in the background
+    if (auto* view = files->findChild<QAbstractItemView*>("listView")) {
+      QAbstractItemModel* m = view->model();
+      const QModelIndex root = view->rootIndex();
+      for (int r = 0; r < m->rowCount(root); ++r) listed << m->index(r, 0, root).data().toString();
+    }
+    if (choose.isEmpty()) {
+      files->reject();
+      return;
+    }
+    auto* name = files->findChild<QLineEdit*>("fileNameEdit");
+    ASSERT_NE(name, nullptr);
+    name->setText(choose);
+    auto* buttons = files->findChild<QDialogButtonBox*>("buttonBox");
+    ASSERT_NE(buttons, nullptr);
+    QPushButton* open = buttons->button(QDialogButtonBox::Open);
+    ASSERT_NE(open, nullptr);
+    QTest::mouseClick(open, Qt::LeftButton);
+  }
+
+  fs::path folder, previous;
+  bool fileButtonShown = false, focusOnButton = false;
+  QRect fileButtonBox, editBox;
+  QString offered, fieldAfter, startFolder;
+  QStringList filters, listed;
+};
+
+TEST_F(FileButtonTest, TheChosenFileFillsTheFieldRelativeToTheCurrentFolder) {
+  const QString here = QString::fromStdString(fs::current_path().string());
+  EXPECT_EQ(AskWithChoice(here + "/pictures/moon.jpg"), "pictures/moon.jpg");
+  EXPECT_TRUE(fileButtonShown);
+  EXPECT_TRUE(focusOnButton) << "Tab leads from the field to the button";
+  EXPECT_EQ(fieldAfter, "pictures/moon.jpg");
+  EXPECT_EQ(startFolder, here);
+  EXPECT_EQ(filters, QStringList({"Bilder (*.jpg *.bmp)", "Alle Dateien (*)"}));
+  listed.sort();
+  EXPECT_EQ(listed, QStringList({"pictures", "top.BMP"})) << "patterns ignore case";
+  EXPECT_EQ(fileButtonBox, QRect(editBox.right() + 7, editBox.y(), 25, editBox.height()));
+  EXPECT_EQ(offered, "alt.jpg");
+
+  // Above the current folder: the absolute name. Cancelled: the field as it was.
+  fs::current_path(folder / "pictures");
+  const QString top = QString::fromStdString((folder / "top.BMP").string());
+  EXPECT_EQ(AskWithChoice(top), top.toStdString());
+  EXPECT_EQ(AskWithChoice(QString(), "kept.jpg"), "kept.jpg");
+}
+
+TEST_F(FileButtonTest, ANameTheCodePageCannotHoldIsRefused) {
+  std::ofstream(folder / "\xd0\x9b\xd1\x83\xd0\xbd\xd0\xb0.jpg") << "x";  // Cyrillic
+  std::ofstream(folder / "M\xc3\xbc" "de.jpg") << "x";                  // u umlaut
+  std::vector<std::string> messages;
+  SetErrorMessageHook([&](const std::string& m) { messages.push_back(m); });
+  const QString here = QString::fromStdString(fs::current_path().string());
+  EXPECT_EQ(AskWithChoice(here + QString::fromUtf8("/\xd0\x9b\xd1\x83\xd0\xbd\xd0\xb0.jpg")),
+            "alt.jpg");
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0], "Der Dateiname ????.jpg enth\xe4lt Zeichen, die das Programm nicht "
+                         "weitergeben kann; bitte die Datei umbenennen.");
+  EXPECT_EQ(AskWithChoice(here + QString::fromUtf8("/M\xc3\xbc" "de.jpg")), "M\xfc" "de.jpg");
+  EXPECT_EQ(messages.size(), 1u);
+}
+
+// Every other question shows no file button, also after one that did.
+TEST_F(FileButtonTest, PlainQuestionsHaveNoFileButton) {
+  const QString here = QString::fromStdString(fs::current_path().string());
+  AskWithChoice(here + "/top.BMP");
+  bool visible = true;
+  QWidget* afterTab = nullptr;
+  SetDialogShownHook([&](TEingabeDialog& d) {
+    visible = d.FileBtn->isVisible();
+    QTest::keyClick(d.windowHandle(), Qt::Key_Tab);
+    afterTab = QApplication::focusWidget();
+    QTest::keyClick(d.windowHandle(), Qt::Key_Return);
+  });
+  std::string value = "3";
+  ReadText("Tag", value);
+  EXPECT_FALSE(visible);
+  EXPECT_EQ(afterTab, EingabeDialog->OKBtn) << "Tab leads from the field to OK, as before";
+  EXPECT_EQ(value, "3");
 }
 
 }  // namespace
