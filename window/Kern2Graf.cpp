@@ -8,6 +8,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <memory>
 
 #include <QFile>
@@ -208,6 +209,10 @@ bool LoadBmp(const std::string& path, QImage& picture, std::string& problem) {
   QImageReader reader(FromCodePage(path), "bmp");
   reader.setAutoTransform(false);
   QSize size = reader.size();
+  // A top-down bitmap (rows stored from the top) gives its height negative; the reader
+  // decodes it the right way up.
+  if (size.height() < 0 && size.height() > std::numeric_limits<int>::min())
+    size.setHeight(-size.height());
   if (!size.isValid()) {
     problem = "not a readable BMP file";
     return false;

@@ -375,3 +375,69 @@ TEST_F(PicturesTest, NamesWithUmlautsReachTheFilesOfTheirUtf8Names) {
   EXPECT_TRUE(Near(SurfacePixel(110, 110), 0x20A040));
   EXPECT_TRUE(messages.empty());
 }
+
+namespace {
+
+// A 24-bit BMP of w x h pixels written byte by byte; topDown stores the rows from the
+// top with a negative height, else from the bottom as usual.
+std::string Bmp24(int w, int h, bool topDown, const std::function<ColourValue(int, int)>& at) {
+  const int rowBytes = (w * 3 + 3) / 4 * 4;
+  auto le = [](std::string& s, std::uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) s.push_back(char(v >> (8 * i) & 0xFF));
+  };
+  std::string s = "BM";
+  le(s, std::uint32_t(54 + rowBytes * h), 4);
+  le(s, 0, 4);
+  le(s, 54, 4);
+  le(s, 40, 4);
+  le(s, std::uint32_t(w), 4);
+  le(s, std::uint32_t(topDown ? -h : h), 4);
+  le(s, 1, 2);
+  le(s, 24, 2);
+  le(s, 0, 4);  // uncompressed
+  le(s, std::uint32_t(rowBytes * h), 4);
+  le(s, 2835, 4);
+  le(s, 2835, 4);
+  le(s, 0, 4);
+  le(s, 0, 4);
+  for (int row = 0; row < h; ++row) {
+    const int y = topDown ? row : h - 1 - row;
+    for (int x = 0; x < w; ++x) le(s, at(x, y), 3);  // blue, green, red
+    s.append(std::size_t(rowBytes - w * 3), '\0');
+  }
+  return s;
+}
+
+}  // namespace
+
+TEST_F(PicturesTest, TopDownBitmapsLoadTheRightWayUp) {
+  const int w = 5, h = 3;  // rows of 15 bytes, padded to 16
+  auto at = [](int x, int y) { return ColourValue(0x100000 * (x + 1) | 0x1000 * (y + 1) | 7 * x + y); };
+  Put(dir / "bottom-up.bmp", Bmp24(w, h, false, at));
+  Put(dir / "top-down.bmp", Bmp24(w, h, true, at));
+  for (const char* name : {"bottom-up.bmp", "top-down.bmp"}) {
+    PaintAll(Black);
+    ASSERT_TRUE(ShowPicture((dir / name).string(), 10, 20, false, 1))
+        << name << ": " << (messages.empty() ? "" : messages[0]);
+    EXPECT_EQ(KeptPictureSize(false).Width, w) << name;
+    EXPECT_EQ(KeptPictureSize(false).Height, h) << name;
+    for (int y = 0; y < h; ++y)
+      for (int x = 0; x < w; ++x)
+        EXPECT_EQ(SurfacePixel(10 + x, 20 + y), at(x, y)) << name << " at " << x << "," << y;
+    EXPECT_EQ(SurfacePixel(10 + w, 20), Graf.Palette[0]) << name;
+    EXPECT_EQ(SurfacePixel(10, 20 + h), Graf.Palette[0]) << name;
+  }
+  EXPECT_TRUE(messages.empty());
+
+  // The project's fuzz seed, and a top-down file that lacks its last row.
+  const std::string seed = std::string(PROJECT_SOURCE_DIR) + "/fuzz/corpus/bmp_load/rgb24-top-down.bmp";
+  EXPECT_TRUE(ShowPicture(seed, 0, 0, false, 1)) << (messages.empty() ? "" : messages[0]);
+  EXPECT_EQ(KeptPictureSize(false).Width, 24);
+  EXPECT_EQ(KeptPictureSize(false).Height, 16);
+  const std::string whole = Bmp24(w, h, true, at);
+  Put(dir / "cut.bmp", whole.substr(0, whole.size() - 16));
+  messages.clear();
+  EXPECT_FALSE(ShowPicture((dir / "cut.bmp").string(), 0, 0, false, 1));
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_NE(messages[0].find("truncated"), std::string::npos) << messages[0];
+}
