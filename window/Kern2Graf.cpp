@@ -1,5 +1,5 @@
 // Pictures and drawing: arcs, ellipse arcs, filled ellipses, saving a screen region,
-// and the kept JPEG and BMP pictures.
+// the kept JPEG and BMP pictures, and the magnifier.
 #include "window/Kern2Graf.hpp"
 
 #include <algorithm>
@@ -10,6 +10,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <vector>
 
 #include <QFile>
 #include <QImageReader>
@@ -390,4 +391,97 @@ PictureSize KeptPictureSize(bool pictureIsJpeg) {
       pictureIsJpeg ? Pictures.JpegPicture : Pictures.BmpPicture;
   if (!picture || !picture->Valid) return {};
   return {picture->Image.width(), picture->Image.height()};
+}
+
+namespace {
+
+// Largest whole number not above v, for coordinates far outside any picture as well.
+std::int64_t FloorToInt(double v) {
+  if (!(v > -1e15)) return std::numeric_limits<std::int32_t>::min();
+  if (!(v < 1e15)) return std::numeric_limits<std::int32_t>::max();
+  return std::int64_t(std::floor(v));
+}
+
+std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
+  const std::int64_t q = a / b;
+  return q * b > a ? q - 1 : q;
+}
+
+}  // namespace
+
+void DrawMagnifier(const MagnifierView& view, bool pictureIsJpeg, const FullPixels& full) {
+  const int side = view.Side;
+  if (side <= 0 || !(view.Factor > 0) || !std::isfinite(view.CentreX) ||
+      !std::isfinite(view.CentreY))
+    return;
+  Surface& s = TheSurface();
+  const QRect inset(view.Left, view.Top, side, side);
+  const QRect drawn = inset.intersected(s.Image.rect());
+  if (drawn.isEmpty()) return;
+  const std::unique_ptr<KeptPicture>& kept =
+      pictureIsJpeg ? Pictures.JpegPicture : Pictures.BmpPicture;
+  const QImage* shown = kept && kept->Valid ? &kept->Image : nullptr;
+  const bool fromFull = full.Pixel && full.Width > 0 && full.Height > 0;
+  const std::int64_t scale = std::max(1, view.PictureScale);
+  const QRgb outside = 0xFF000000u | PaletteColour(view.OutsideColour);
+
+  // The full-size pixel under each column and row of the inset.
+  auto source = [&](double centre, int i) {
+    return FloorToInt(centre + (i + 0.5 - side / 2.0) / view.Factor + 0.5);
+  };
+  std::vector<std::int64_t> columns(std::size_t(side), 0);
+  for (int i = 0; i < side; ++i) columns[std::size_t(i)] = source(view.CentreX, i);
+  auto colour = [&](std::int64_t fx, std::int64_t fy) -> QRgb {
+    if (fromFull) {
+      if (fx < 0 || fy < 0 || fx >= full.Width || fy >= full.Height) return outside;
+      return 0xFF000000u | full.Pixel(std::int32_t(fx), std::int32_t(fy));
+    }
+    if (shown == nullptr) return outside;
+    const std::int64_t kx = FloorDiv(fx, scale), ky = FloorDiv(fy, scale);
+    if (kx < 0 || ky < 0 || kx >= shown->width() || ky >= shown->height()) return outside;
+    return reinterpret_cast<const QRgb*>(shown->constScanLine(int(ky)))[kx];
+  };
+
+  // Each full-size pixel is looked up once per row; rows showing the same pixels repeat.
+  std::vector<QRgb> row(static_cast<std::size_t>(side));
+  bool haveRow = false;
+  std::int64_t rowY = 0;
+  for (int j = drawn.top() - view.Top; j <= drawn.bottom() - view.Top; ++j) {
+    const std::int64_t fy = source(view.CentreY, j);
+    if (!haveRow || fy != rowY) {
+      for (int i = 0; i < side; ++i) {
+        const std::int64_t fx = columns[std::size_t(i)];
+        row[std::size_t(i)] = i > 0 && fx == columns[std::size_t(i - 1)] ? row[std::size_t(i - 1)]
+                                                                         : colour(fx, fy);
+      }
+      haveRow = true;
+      rowY = fy;
+    }
+    QRgb* line = reinterpret_cast<QRgb*>(s.Image.scanLine(view.Top + j));
+    for (int x = drawn.left(); x <= drawn.right(); ++x) line[x] = row[std::size_t(x - view.Left)];
+  }
+
+  if (view.CircleR > 0 && std::isfinite(view.CircleX) && std::isfinite(view.CircleY)) {
+    const double ci = side / 2.0 - 0.5 + (view.CircleX - view.CentreX) * view.Factor;
+    const double cj = side / 2.0 - 0.5 + (view.CircleY - view.CentreY) * view.Factor;
+    const double r = view.CircleR * view.Factor;
+    const QRgb ring = 0xFF000000u | PaletteColour(view.CircleColour);
+    // Only the rows and columns the ring can reach, inside the frame.
+    auto inside = [&](double v) { return int(std::clamp(v, 1.0, side - 2.0)); };
+    const int j0 = inside(std::floor(cj - r - 1)), j1 = inside(std::ceil(cj + r + 1));
+    const int i0 = inside(std::floor(ci - r - 1)), i1 = inside(std::ceil(ci + r + 1));
+    for (int j = j0; j <= j1; ++j)
+      for (int i = i0; i <= i1; ++i)
+        if (std::abs(std::hypot(i - ci, j - cj) - r) <= 0.5)
+          Plot(s, view.Left + i, view.Top + j, ring);
+  }
+
+  const QRgb frame = 0xFF000000u | PaletteColour(view.FrameColour);
+  for (int k = 0; k < side; ++k) {
+    Plot(s, view.Left + k, view.Top, frame);
+    Plot(s, view.Left + k, view.Top + side - 1, frame);
+    Plot(s, view.Left, view.Top + k, frame);
+    Plot(s, view.Left + side - 1, view.Top + k, frame);
+  }
+  s.Touch(inset);
 }

@@ -1,11 +1,13 @@
 // Kern2Graf: pictures and drawing beyond text and bars: the photograph (JPEG decoded at
 // 1/1, 1/2, 1/4 or 1/8 of its size, or a Windows bitmap) drawn 1:1 and drawn again
 // from memory, circles and arcs in palette colours, filled ellipses as markers, and
-// saving a rectangle of the window as a bitmap file. Client-area pixels; angles in
+// saving a rectangle of the window as a bitmap file, and a magnifier that shows the
+// picture around a point enlarged in an inset. Client-area pixels; angles in
 // degrees, 0 to the right, growing counter-clockwise on the screen.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "window/KernGraf.hpp"
@@ -42,3 +44,39 @@ struct PictureSize {
   std::int32_t Height = 0;
 };
 PictureSize KeptPictureSize(bool pictureIsJpeg);
+
+// ---- Magnifier -------------------------------------------------------------------------
+// Positions on the full-size picture are in its pixels, pixel (x, y) centred on the whole
+// numbers x, y; the kept picture shown at 1/s holds in its pixel (k, l) the full-size
+// pixels s*k .. s*k+s-1, s*l .. s*l+s-1.
+
+// Full-resolution pixels that the program keeps beside the shown picture: Pixel(x, y) is
+// the colour 0xRRGGBB of full-size pixel (x, y), asked only for 0 <= x < Width,
+// 0 <= y < Height.
+struct FullPixels {
+  std::int32_t Width = 0;
+  std::int32_t Height = 0;
+  std::function<ColourValue(std::int32_t x, std::int32_t y)> Pixel;
+};
+
+struct MagnifierView {
+  std::int32_t Left = 0;            // the inset's top-left corner, client pixels
+  std::int32_t Top = 0;
+  std::int32_t Side = 200;          // its width and height, client pixels
+  double CentreX = 0, CentreY = 0;  // full-size position shown at the inset's centre
+  double Factor = 1;                // client pixels per full-size pixel, > 0
+  std::int32_t PictureScale = 1;    // the kept picture shows the full size at 1/PictureScale
+  double CircleX = 0, CircleY = 0;  // circle drawn in the inset, full-size pixels
+  double CircleR = 0;               // its radius; 0 or less: no circle
+  std::int32_t CircleColour = 0;    // colour indices
+  std::int32_t FrameColour = 0;     // the inset's outermost pixels
+  std::int32_t OutsideColour = 0;   // where the view lies outside the picture
+};
+
+// Draws the inset: each client pixel (Left + i, Top + j) shows the full-size pixel
+// nearest to CentreX + (i + 0.5 - Side/2) / Factor, CentreY + (j + 0.5 - Side/2) / Factor
+// (pixels enlarged as blocks, never blurred), taken from full when it has pixels, else
+// from the kept JPEG (pictureIsJpeg) or BMP picture; then the circle (the pixels whose
+// centres lie within half a pixel of the enlarged circle) inside a one-pixel frame.
+// Without a picture and without full pixels the inset shows OutsideColour.
+void DrawMagnifier(const MagnifierView& view, bool pictureIsJpeg, const FullPixels& full = {});

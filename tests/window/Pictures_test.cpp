@@ -412,7 +412,7 @@ std::string Bmp24(int w, int h, bool topDown, const std::function<ColourValue(in
 
 TEST_F(PicturesTest, TopDownBitmapsLoadTheRightWayUp) {
   const int w = 5, h = 3;  // rows of 15 bytes, padded to 16
-  auto at = [](int x, int y) { return ColourValue(0x100000 * (x + 1) | 0x1000 * (y + 1) | 7 * x + y); };
+  auto at = [](int x, int y) { return ColourValue(0x100000 * (x + 1) | 0x1000 * (y + 1) | (7 * x + y)); };
   Put(dir / "bottom-up.bmp", Bmp24(w, h, false, at));
   Put(dir / "top-down.bmp", Bmp24(w, h, true, at));
   for (const char* name : {"bottom-up.bmp", "top-down.bmp"}) {
