@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include <QFontMetrics>
@@ -145,6 +146,53 @@ void SetFontSize(std::int32_t size) {
   QFont font = TheSurface().Font;
   if (size > 0) font.setPointSize(size);
   SetSurfaceFont(font);
+}
+
+std::int32_t TextPixelWidth(const std::string& text) {
+  return TextWidth(TheSurface(), FromCodePage(text));
+}
+
+std::int32_t FitFontSize(const std::string& name, std::int32_t style,
+                         const std::vector<std::string>& lines,
+                         const std::vector<std::int32_t>& sizes, const TextArea& area) {
+  for (std::size_t k = 0; k < sizes.size(); ++k) {
+    SetFont(name, sizes[k], style);
+    if (k + 1 == sizes.size()) break;
+    const long left = long(area.LeftPixels) + long(area.LeftChars) * Graf.CharWidth;
+    bool fits = area.Rows <= 0 ||
+                long(area.TopPixels) + long(area.Rows) * Graf.CharHeight <= long(MaxY()) + 1;
+    for (std::size_t i = 0; fits && i < lines.size(); ++i)
+      fits = left + TextPixelWidth(lines[i]) <= long(MaxX()) + 1;
+    if (fits) return sizes[k];
+  }
+  return sizes.empty() ? 0 : sizes.back();
+}
+
+std::vector<std::string> WrapToWidth(const std::string& line, std::int32_t maxWidth) {
+  if (TextPixelWidth(line) <= maxWidth) return {line};
+  const std::size_t textStart = std::min(line.find_first_not_of(' '), line.size());
+  const std::string indent = line.substr(0, textStart);
+  std::vector<std::string> pieces;
+  std::string piece = indent;
+  bool pieceHasWord = false;
+  std::size_t at = textStart;
+  while (at < line.size()) {
+    // The next run of spaces and the word after it.
+    const std::size_t wordStart = std::min(line.find_first_not_of(' ', at), line.size());
+    const std::size_t wordEnd = std::min(line.find(' ', wordStart), line.size());
+    const std::string spaces = line.substr(at, wordStart - at);
+    const std::string word = line.substr(wordStart, wordEnd - wordStart);
+    if (pieceHasWord && TextPixelWidth(piece + spaces + word) > maxWidth) {
+      pieces.push_back(piece);
+      piece = indent + word;
+    } else {
+      piece += spaces + word;
+    }
+    pieceHasWord = pieceHasWord || !word.empty();
+    at = wordEnd;
+  }
+  pieces.push_back(piece);
+  return pieces;
 }
 
 void MoveCursor(std::int32_t x, std::int32_t y) {

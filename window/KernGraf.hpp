@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "window/Graf.hpp"
 
@@ -62,6 +63,32 @@ std::string FormatNumber(double value, double format);
 bool FileExists(const std::string& name);
 // SetFont(fontName, size, style), then ClearScreen().
 void InitTerminal(const std::string& fontName, std::int32_t size, std::int32_t style);
+
+// ---- Fitting text into the screen -----------------------------------------------------
+// Width in pixels of text in the current font, as DrawTextAt, WriteText and WriteLine
+// draw it.
+std::int32_t TextPixelWidth(const std::string& text);
+
+// Where a block of lines is drawn, for FitFontSize; measured in the size being tried.
+struct TextArea {
+  std::int32_t LeftPixels = 0;  // each line starts LeftPixels + LeftChars x CharWidth
+  std::int32_t LeftChars = 0;   // from the left edge
+  std::int32_t TopPixels = 0;   // the block reaches down to TopPixels + Rows x CharHeight
+  std::int32_t Rows = 0;        // (Rows 0: the height is not checked)
+};
+// Tries the sizes in the order given (largest first), each with SetFont(name, size,
+// style), and keeps the first at which every line ends within the client width
+// (MaxX() + 1) and the block within its height (MaxY() + 1); the last size when none
+// does. The font is left at the size returned, exactly as SetFont(name, size, style)
+// leaves it. No sizes: 0, the font unchanged.
+std::int32_t FitFontSize(const std::string& name, std::int32_t style,
+                         const std::vector<std::string>& lines,
+                         const std::vector<std::int32_t>& sizes, const TextArea& area);
+// The line broken at spaces into pieces at most maxWidth pixels wide in the current font;
+// a line that fits comes back whole. Runs of spaces inside a piece are kept (the screens
+// align columns with them); the run at a break is dropped, and every further piece
+// starts with the line's own leading spaces. A word wider than maxWidth stands alone.
+std::vector<std::string> WrapToWidth(const std::string& line, std::int32_t maxWidth);
 
 // ---- For tests of the program above this layer -------------------------------------
 // The colour 0xRRGGBB of one pixel of the drawing surface; 0 outside it.
