@@ -364,6 +364,7 @@ class FileButtonTest : public EingabeTest {
       offered = d.Edit->text();
       fileButtonBox = d.FileBtn->geometry();
       editBox = d.Edit->geometry();
+      dialogWidth = d.width();
       QWindow* w = d.windowHandle();
       QTest::keyClick(w, Qt::Key_Tab);
       focusOnButton = d.FileBtn->hasFocus();
@@ -407,6 +408,7 @@ class FileButtonTest : public EingabeTest {
   fs::path folder, previous;
   bool fileButtonShown = false, focusOnButton = false;
   QRect fileButtonBox, editBox;
+  int dialogWidth = 0;
   QString offered, fieldAfter, startFolder;
   QStringList filters, listed;
 };
@@ -423,6 +425,13 @@ TEST_F(FileButtonTest, TheChosenFileFillsTheFieldRelativeToTheCurrentFolder) {
   EXPECT_EQ(listed, QStringList({"pictures", "top.BMP"})) << "patterns ignore case";
   EXPECT_EQ(fileButtonBox, QRect(editBox.right() + 7, editBox.y(), 25, editBox.height()));
   EXPECT_EQ(offered, "alt.jpg");
+
+  // Beside a long offered name the button still lies inside the dialog, right of the field.
+  const std::string longName(40, 'n');
+  EXPECT_EQ(AskWithChoice(QString(), longName), longName);
+  EXPECT_EQ(editBox.width(), 600);
+  EXPECT_EQ(fileButtonBox.left(), editBox.right() + 7);
+  EXPECT_LE(fileButtonBox.right(), dialogWidth - 10);
 
   // Above the current folder: the absolute name. Cancelled: the field as it was.
   fs::current_path(folder / "pictures");
