@@ -425,22 +425,20 @@ void DrawMagnifier(const MagnifierView& view, bool pictureIsJpeg, const FullPixe
   const std::int64_t scale = std::max(1, view.PictureScale);
   const QRgb outside = 0xFF000000u | PaletteColour(view.OutsideColour);
 
-  // The full-size pixel under each column and row of the inset.
+  // The full-size pixel under each column and row of the inset, and the column of the
+  // kept picture that holds it (-1: none).
   auto source = [&](double centre, int i) {
     return FloorToInt(centre + (i + 0.5 - side / 2.0) / view.Factor + 0.5);
   };
-  std::vector<std::int64_t> columns(std::size_t(side), 0);
-  for (int i = 0; i < side; ++i) columns[std::size_t(i)] = source(view.CentreX, i);
-  auto colour = [&](std::int64_t fx, std::int64_t fy) -> QRgb {
-    if (fromFull) {
-      if (fx < 0 || fy < 0 || fx >= full.Width || fy >= full.Height) return outside;
-      return 0xFF000000u | full.Pixel(std::int32_t(fx), std::int32_t(fy));
-    }
-    if (shown == nullptr) return outside;
-    const std::int64_t kx = FloorDiv(fx, scale), ky = FloorDiv(fy, scale);
-    if (kx < 0 || ky < 0 || kx >= shown->width() || ky >= shown->height()) return outside;
-    return reinterpret_cast<const QRgb*>(shown->constScanLine(int(ky)))[kx];
-  };
+  const std::int64_t width = fromFull ? full.Width : shown != nullptr ? shown->width() : 0;
+  const std::int64_t height = fromFull ? full.Height : shown != nullptr ? shown->height() : 0;
+  const std::int64_t divisor = fromFull ? 1 : scale;
+  std::vector<std::int64_t> columns(std::size_t(side), 0), keptColumns(std::size_t(side), -1);
+  for (int i = 0; i < side; ++i) {
+    columns[std::size_t(i)] = source(view.CentreX, i);
+    const std::int64_t k = FloorDiv(columns[std::size_t(i)], divisor);
+    if (k >= 0 && k < width) keptColumns[std::size_t(i)] = k;
+  }
 
   // Each full-size pixel is looked up once per row; rows showing the same pixels repeat.
   std::vector<QRgb> row(static_cast<std::size_t>(side));
@@ -449,10 +447,21 @@ void DrawMagnifier(const MagnifierView& view, bool pictureIsJpeg, const FullPixe
   for (int j = drawn.top() - view.Top; j <= drawn.bottom() - view.Top; ++j) {
     const std::int64_t fy = source(view.CentreY, j);
     if (!haveRow || fy != rowY) {
+      const std::int64_t ky = FloorDiv(fy, divisor);
+      const bool rowInside = ky >= 0 && ky < height;
+      const QRgb* keptRow = !fromFull && rowInside
+                                ? reinterpret_cast<const QRgb*>(shown->constScanLine(int(ky)))
+                                : nullptr;
       for (int i = 0; i < side; ++i) {
-        const std::int64_t fx = columns[std::size_t(i)];
-        row[std::size_t(i)] = i > 0 && fx == columns[std::size_t(i - 1)] ? row[std::size_t(i - 1)]
-                                                                         : colour(fx, fy);
+        const std::int64_t k = keptColumns[std::size_t(i)];
+        QRgb& c = row[std::size_t(i)];
+        if (!rowInside || k < 0) {
+          c = outside;
+        } else if (i > 0 && columns[std::size_t(i)] == columns[std::size_t(i - 1)]) {
+          c = row[std::size_t(i - 1)];
+        } else {
+          c = fromFull ? 0xFF000000u | full.Pixel(std::int32_t(k), std::int32_t(ky)) : keptRow[k];
+        }
       }
       haveRow = true;
       rowY = fy;
@@ -466,14 +475,20 @@ void DrawMagnifier(const MagnifierView& view, bool pictureIsJpeg, const FullPixe
     const double cj = side / 2.0 - 0.5 + (view.CircleY - view.CentreY) * view.Factor;
     const double r = view.CircleR * view.Factor;
     const QRgb ring = 0xFF000000u | PaletteColour(view.CircleColour);
-    // Only the rows and columns the ring can reach, inside the frame.
+    // Pixels whose centres lie between r - 0.5 and r + 0.5 from the centre, squared.
+    const double inner = r > 0.5 ? (r - 0.5) * (r - 0.5) : 0.0, outer = (r + 0.5) * (r + 0.5);
     auto inside = [&](double v) { return int(std::clamp(v, 1.0, side - 2.0)); };
     const int j0 = inside(std::floor(cj - r - 1)), j1 = inside(std::ceil(cj + r + 1));
-    const int i0 = inside(std::floor(ci - r - 1)), i1 = inside(std::ceil(ci + r + 1));
-    for (int j = j0; j <= j1; ++j)
-      for (int i = i0; i <= i1; ++i)
-        if (std::abs(std::hypot(i - ci, j - cj) - r) <= 0.5)
-          Plot(s, view.Left + i, view.Top + j, ring);
+    for (int j = j0; j <= j1; ++j) {
+      const double dy2 = (j - cj) * (j - cj);
+      if (dy2 > outer) continue;
+      const double reach = std::sqrt(outer - dy2);
+      const int i0 = inside(std::floor(ci - reach)), i1 = inside(std::ceil(ci + reach));
+      for (int i = i0; i <= i1; ++i) {
+        const double d2 = (i - ci) * (i - ci) + dy2;
+        if (d2 >= inner && d2 <= outer) Plot(s, view.Left + i, view.Top + j, ring);
+      }
+    }
   }
 
   const QRgb frame = 0xFF000000u | PaletteColour(view.FrameColour);
