@@ -106,6 +106,15 @@ void TEingabeDialog::FileBtnClick() {
   files.setOption(QFileDialog::DontUseNativeDialog);
   files.setFileMode(QFileDialog::ExistingFile);
   files.setAcceptMode(QFileDialog::AcceptOpen);
+  // The list shows names only (no column headings, which the toolkit names in English).
+  files.setViewMode(QFileDialog::List);
+  if (german) {
+    files.setLabelText(QFileDialog::LookIn, QStringLiteral("Suchen in:"));
+    files.setLabelText(QFileDialog::FileName, QStringLiteral("Dateiname:"));
+    files.setLabelText(QFileDialog::FileType, QStringLiteral("Dateityp:"));
+    files.setLabelText(QFileDialog::Accept, QStringLiteral("\u00d6ffnen"));
+    files.setLabelText(QFileDialog::Reject, QStringLiteral("Abbrechen"));
+  }
   QStringList filters = FileFilters;
   filters << (german ? QStringLiteral("Alle Dateien (*)") : QStringLiteral("All files (*)"));
   files.setNameFilters(filters);

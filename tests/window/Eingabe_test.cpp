@@ -385,6 +385,8 @@ class FileButtonTest : public EingabeTest {
     }
     startFolder = files->directory().absolutePath();
     filters = files->nameFilters();
+    labels = {files->windowTitle(), files->labelText(QFileDialog::FileName),
+              files->labelText(QFileDialog::Accept), files->labelText(QFileDialog::Reject)};
     Spin(100);  // the folder is read in the background
     if (auto* view = files->findChild<QAbstractItemView*>("listView")) {
       QAbstractItemModel* m = view->model();
@@ -410,7 +412,7 @@ class FileButtonTest : public EingabeTest {
   QRect fileButtonBox, editBox;
   int dialogWidth = 0;
   QString offered, fieldAfter, startFolder;
-  QStringList filters, listed;
+  QStringList filters, listed, labels;
 };
 
 TEST_F(FileButtonTest, TheChosenFileFillsTheFieldRelativeToTheCurrentFolder) {
@@ -421,6 +423,8 @@ TEST_F(FileButtonTest, TheChosenFileFillsTheFieldRelativeToTheCurrentFolder) {
   EXPECT_EQ(fieldAfter, "pictures/moon.jpg");
   EXPECT_EQ(startFolder, here);
   EXPECT_EQ(filters, QStringList({"Bilder (*.jpg *.bmp)", "Alle Dateien (*)"}));
+  EXPECT_EQ(labels, QStringList({QString::fromUtf8("Datei w\xc3\xa4hlen"), "Dateiname:",
+                                 QString::fromUtf8("\xc3\x96" "ffnen"), "Abbrechen"}));
   listed.sort();
   EXPECT_EQ(listed, QStringList({"pictures", "top.BMP"})) << "patterns ignore case";
   EXPECT_EQ(fileButtonBox, QRect(editBox.right() + 7, editBox.y(), 25, editBox.height()));
@@ -438,6 +442,12 @@ TEST_F(FileButtonTest, TheChosenFileFillsTheFieldRelativeToTheCurrentFolder) {
   const QString top = QString::fromStdString((folder / "top.BMP").string());
   EXPECT_EQ(AskWithChoice(top), top.toStdString());
   EXPECT_EQ(AskWithChoice(QString(), "kept.jpg"), "kept.jpg");
+
+  // In English the file dialog speaks English too.
+  Graf.DialogLanguage = Language::English;
+  EXPECT_EQ(AskWithChoice(top), top.toStdString());
+  EXPECT_EQ(filters, QStringList({"Bilder (*.jpg *.bmp)", "All files (*)"}));
+  EXPECT_EQ(labels, QStringList({"Choose a file", "File &name:", "&Open", "Cancel"}));
 }
 
 TEST_F(FileButtonTest, ANameTheCodePageCannotHoldIsRefused) {
