@@ -1,4 +1,4 @@
-// Pointer: what the main window makes of the mouse, one plain record an event, queued
+// Pointer: what the main window makes of the mouse, one plain record per event, queued
 // beside the key codes (FensterGraf) and read by the program's task. No window-toolkit
 // type.
 #pragma once
