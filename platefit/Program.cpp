@@ -86,8 +86,8 @@ const StarEntry* FindStar(const std::array<StarEntry, 5>& table, const std::stri
 
 PolarCoords PlanetPosition(const std::string& name, const CalendarDate& date,
                            const PolarCoords& observer, double timeUT) {
-  // The German names (and "Sun"); any other name is the Moon.
-  return BodyPosition(date, observer, static_cast<Body>(BodyNumber(name)), timeUT, 0.0)
+  // German and English names; the dialogue refuses any other, which would be the Moon.
+  return BodyPosition(date, observer, BodyByName(name).value_or(Body::Moon), timeUT, 0.0)
       .EquatorialPolar;
 }
 

@@ -30,7 +30,8 @@ bool IsJpegName(const std::string& name);
 const std::array<StarEntry, 5>& BuiltInStars();
 // The table entry whose name equals the upper-cased name, or nullptr.
 const StarEntry* FindStar(const std::array<StarEntry, 5>& table, const std::string& name);
-// Geocentric right ascension and declination (J2000.0) of the named planet.
+// Geocentric right ascension and declination (J2000.0) of the planet named in German or
+// English (BodyByName); any other name gives the Moon's.
 PolarCoords PlanetPosition(const std::string& name, const CalendarDate& date,
                            const PolarCoords& observer, double timeUT);
 // Size answers that the picture decoding knows: 1, 2, 4, 8.

@@ -1,7 +1,8 @@
 // Texts: every text platefit shows, in German and English, as constant data looked up by
 // name and language; the start screen's introduction and the key help of the fitting.
 // Every text is in the Windows Western code page (umlauts and the degree sign as single
-// bytes). Some texts are the same in both languages (German in an English session too).
+// bytes). A few texts are the same in both languages: the language question and its
+// refusal (no language is chosen yet), the readout labels and the file error messages.
 #pragma once
 
 #include <string>
@@ -59,6 +60,35 @@ enum TextName {
   TxtMoonName,   // the Moon's name in the results file
   TxtCannotCreateResults,
   TxtCannotWriteResults,
+  // Why an answer is refused (shown in the message box before the question comes again).
+  TxtLanguageRefusal,
+  TxtYesNoRefusal,
+  TxtKindRefusal,
+  TxtAngleForms,
+  TxtLatitudeRange,
+  TxtLongitudeRange,
+  TxtRaRange,
+  TxtDecRange,
+  TxtDayRange,
+  TxtMonthRange,
+  TxtYearRange,
+  TxtTimeRange,
+  TxtDateMonth,   // then the month, TxtDateOfYear, the year, TxtDateHas, the days, TxtDateDays
+  TxtDateOfYear,
+  TxtDateHas,
+  TxtDateDays,
+  TxtDateReform,
+  TxtPlanetUnknown,
+  TxtSizeRange,
+  TxtPixelUnreadable,
+  TxtPictureMissing,  // each picture reason follows the quoted name and ": "
+  TxtPictureFolder,
+  TxtPictureSpecial,
+  TxtPictureUnreadable,  // the loader's reason follows
+  // The fitting screen.
+  TxtPaused,
+  TxtScreenSavedHead,  // the screen picture's file name follows, then TxtScreenSavedTail
+  TxtScreenSavedTail,
   TextNameCount
 };
 

@@ -500,3 +500,47 @@ void DrawMagnifier(const MagnifierView& view, bool pictureIsJpeg, const FullPixe
   }
   s.Touch(inset);
 }
+
+// ---- Checking a picture before it is loaded ------------------------------------------
+
+namespace {
+
+bool CheckJpegHeader(const std::string& path, std::string& problem) {
+  std::FILE* file = std::fopen(WinToDos(path).c_str(), "rb");
+  if (file == nullptr) {
+    problem = std::strerror(errno);
+    return false;
+  }
+  jpeg_decompress_struct info;
+  JpegErrors errors;
+  info.err = jpeg_std_error(&errors.Manager);
+  errors.Manager.error_exit = JpegFail;
+  errors.Manager.emit_message = JpegMessage;
+  errors.Message[0] = '\0';
+  if (setjmp(errors.Jump) != 0) {
+    problem = errors.Message;
+    jpeg_destroy_decompress(&info);
+    std::fclose(file);
+    return false;
+  }
+  jpeg_create_decompress(&info);
+  jpeg_stdio_src(&info, file);
+  jpeg_read_header(&info, TRUE);
+  jpeg_destroy_decompress(&info);
+  std::fclose(file);
+  return true;
+}
+
+}  // namespace
+
+std::string PictureHeaderProblem(const std::string& path, bool pictureIsJpeg) {
+  std::string problem;
+  if (pictureIsJpeg) {
+    if (!CheckJpegHeader(path, problem)) return problem.empty() ? "unknown error" : problem;
+    return {};
+  }
+  if (!CheckBmpHeader(path, problem)) return problem;
+  QImageReader reader(FromCodePage(path), "bmp");
+  if (!reader.size().isValid()) return "not a readable BMP file";
+  return {};
+}

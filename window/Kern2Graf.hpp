@@ -35,6 +35,12 @@ bool SaveScreenRegion(const std::string& fileName, std::int32_t x1, std::int32_t
 // False, with nothing drawn, after the error message (file and problem) was shown.
 bool ShowPicture(const std::string& path, std::int32_t x, std::int32_t y, bool pictureIsJpeg,
                  std::int32_t pictureScale);
+// Reads only the headers of the picture file (a JPEG when pictureIsJpeg, else a BMP):
+// empty when its load can go on to the pixels, else the loader's reason (the system's
+// reason when the file cannot be opened). The file is not decoded, nothing is kept or
+// shown; the load itself may still fail on the pixel data. Call it on ordinary files only
+// (a named pipe would wait for a writer).
+std::string PictureHeaderProblem(const std::string& path, bool pictureIsJpeg);
 // Draws the kept JPEG (pictureIsJpeg) or BMP picture again at (x, y); nothing without one.
 void DrawKeptPicture(std::int32_t x, std::int32_t y, bool pictureIsJpeg);
 

@@ -212,9 +212,10 @@ TEST(Evaluate, HundredPixelsPerDegreeGivesPointSixArcMinutesPerPixel) {
   EXPECT_EQ(lines[14].Colour, LineColour::Yellow);
 
   const auto english = ResultLines(e, "Saturn", "Regulus", Language::English, "x");
-  EXPECT_EQ(english[2].Text, "            ==> Ma\xDF" "stab =   0.60'/pixel");
+  // An English screen speaks English throughout (the German labels were shown before).
+  EXPECT_EQ(english[2].Text, "              ==> scale =   0.60'/pixel");
   EXPECT_EQ(english[3].Text, "         d(Saturn,moon) =   70.7 pixel");
-  EXPECT_EQ(english[9].Text, " position of the moon, derived from the positions of Saturn und Regulus:");
+  EXPECT_EQ(english[9].Text, " position of the moon, derived from the positions of Saturn and Regulus:");
   EXPECT_EQ(english[10].Text.substr(0, 8), " aMoon =");
   EXPECT_EQ(english[14].Text, "The results have been saved in \"x.txt\".");
 }

@@ -254,7 +254,7 @@ TEST_F(FittingTest, ThreeReturnsListTheObjectsAndMeasure) {
     const char* Y;
   } entries[3] = {{"Mars", " xKm =  600", " yKm =  600"},
                   {"Regulus", " xKm =  700", " yKm =  664"},
-                  {"Mond", " xKm =  604", " yKm =  824"}};
+                  {"Moon", " xKm =  604", " yKm =  824"}};  // English list, English name
   const auto listed = [&](int i, bool withY) {
     const int base = 100 + i * step;
     EXPECT_TRUE(TextShown(x0, base + h + 2, 0, entries[i].Name, LightRed)) << i;

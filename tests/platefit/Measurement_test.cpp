@@ -171,12 +171,15 @@ TEST(WholeMeasurement, GermanHamburgSaturnRegulus) {
       "Bezugsobjekt 2: Planet oder Stern (p/s) ? [s] s",
       "Name des Sterns? [Regulus] Regulus",
       "Name des Bildes (mit Extension) [] nosuch.jpg",
-      "Name des Bildes (mit Extension) [nosuch.jpg] hamburg.jpg",
+      // Refused with its reason; the refused name is not offered again.
+      "Name des Bildes (mit Extension) [] hamburg.jpg",
       "Gr\xF6\xDF" "e (1(gro\xDF),2,4,8 (sehr klein)) [2] 2",
       "hor. Pixelposition des Bildes [0] 0",
       "vert. Pixelposition des Bildes [0] 0",
   };
   EXPECT_EQ(session.Transcript, transcript);
+  EXPECT_EQ(session.Messages, std::vector<std::string>{"\"nosuch.jpg\": Diese Datei gibt es nicht."});
+  session.Messages.clear();
   EXPECT_EQ(KeptPictureSize(true).Width, 800);
   EXPECT_EQ(KeptPictureSize(true).Height, 500);
 
@@ -238,40 +241,52 @@ TEST(WholeMeasurement, EnglishTurnedPictureWithATypedStar) {
   for (int i = 0; i < 3; ++i) c[i] = CircleOn(scene.Objects[i], scale);
 
   PlatefitSession session;
-  session.Answers({"e", "no", "Jo", "Edinburgh", "55,95N", "55.95", "-3.2", "2.", "2", "5", Keep,
-                   "22", "x", "s",
+  session.Answers({"e", "no", Keep, "Jo", "Edinburgh", "55,95N", "55.95", "-3.2", "2.", "2", "5",
+                   Keep, "22", "x", "s",
                    "Algieba", "10h19m58.35s", "19g50'29.4\"", Keep, "regulus", "Edinburgh.JPEG",
                    "0", "3", "4", "100", "80"});
   ASSERT_TRUE(session.WaitForFitting());
   const std::vector<std::string> transcript = {
       "english/german (e/g) [g] e",
-      "Do you need a line with operation hints below the picture (y/n) ? [j] no",
+      // Refused answers are told and not offered again; the English session offers y and
+      // asks for the star's position in English.
+      "Do you need a line with operation hints below the picture (y/n) ? [y] no",
+      "Do you need a line with operation hints below the picture (y/n) ? [y] y",
       "Observer's name [] Jo",
       "Name of location [] Edinburgh",
       "geogr. latitude of the location in degrees [] 55,95N",
-      "geogr. latitude of the location in degrees [55,95N] 55.95",
+      "geogr. latitude of the location in degrees [] 55.95",
       "geogr. longitude of the location in degrees (>0: east of Greenwich) [] -3.2",
       "Day [3] 2.",
-      "Day [2.] 2",
+      "Day [3] 2",
       "Month [5] 5",
       "Year [2009] 2009",
       "Time (UT in hh.mm) [20.00] 22",
       "Reference object 1: planet or star (p/s) ? [p] x",
-      "Reference object 1: planet or star (p/s) ? [x] s",
+      "Reference object 1: planet or star (p/s) ? [p] s",
       "Name of the star? [Saturn] Algieba",
-      "Rektaszension von Algieba [166.9832] 10h19m58.35s",
-      "Deklination von Algieba [7.9741] 19g50'29.4\"",
+      "Right ascension of Algieba [166.9832] 10h19m58.35s",
+      "Declination of Algieba [7.9741] 19g50'29.4\"",
       "Reference object 2: planet or star (p/s) ? [s] s",
       "Name of the star? [Regulus] regulus",
       "Name of the picture (incl. extension) [] Edinburgh.JPEG",
       "Size (1(large),2,4,8(very small)) [2] 0",
-      "Size (1(large),2,4,8(very small)) [0] 3",
-      "Size (1(large),2,4,8(very small)) [3] 4",
+      "Size (1(large),2,4,8(very small)) [2] 3",
+      "Size (1(large),2,4,8(very small)) [2] 4",
       "hor. pixel position of the picture [0] 100",
       "vert. pixel position of the picture [0] 80",
   };
   EXPECT_EQ(session.Transcript, transcript);
-  EXPECT_TRUE(session.Controller.Value().HintLineOn) << "the answer no ends in o: the hint line stays";
+  const std::vector<std::string> messages = {
+      "Please answer y (yes) or n (no).",
+      "Not an angle: type degrees as 12.5, 12d30m15s or 12\xB0" "30'15\", or hours as 5h30m.",
+      "The day must be a whole number from 1 to 31.",
+      "Please answer p (planet) or s (star).",
+      "The size must be 1, 2, 4 or 8.",
+      "The size must be 1, 2, 4 or 8.",
+  };
+  EXPECT_EQ(session.Messages, messages);
+  EXPECT_TRUE(session.Controller.Value().HintLineOn);
   EXPECT_EQ(session.Controller.Value().Pic.OffsetX, 25);
   EXPECT_EQ(session.Controller.Value().Pic.OffsetY, 20);
 

@@ -105,25 +105,34 @@ TEST_F(WorkflowTest, EscStartsANewInputWithoutObserverAndReferences) {
   EXPECT_TRUE(s.Messages.empty());
 }
 
-TEST_F(WorkflowTest, APictureThatCannotBeDecodedIsAskedForAgain) {
+// A file that is no picture, a folder and a missing file are refused at the picture
+// question with their reason, before size and position are asked; a good name is then
+// taken. (A picture that fails only at its load is asked again after the load: fuzz tests.)
+TEST_F(WorkflowTest, PicturesThatCannotBeShownAreRefusedAtTheirQuestion) {
+  std::filesystem::create_directory("folder.jpg");
   PlatefitSession s;
   s.Answers(FirstPass());
-  s.Answers({"broken.jpg", "2", Keep, Keep, "sky.jpg", "8", Keep, Keep});
+  s.Answers({"broken.jpg", "folder.jpg", "missing.bmp", "sky.jpg", "8", Keep, Keep});
   ASSERT_TRUE(s.WaitForFitting());
-  ASSERT_EQ(s.Messages.size(), 1u);
-  EXPECT_NE(s.Messages[0].find("broken.jpg"), std::string::npos) << s.Messages[0];
-  const std::vector<std::string> tail(s.Transcript.end() - 8, s.Transcript.end());
+  const std::vector<std::string> messages = {
+      "\"broken.jpg\": Kein Bild, das das Programm lesen kann (JPEG oder BMP): "
+      "Not a JPEG file: starts with 0x74 0x68",
+      "\"folder.jpg\": Das ist ein Ordner, kein Bild.",
+      "\"missing.bmp\": Diese Datei gibt es nicht.",
+  };
+  EXPECT_EQ(s.Messages, messages);
+  const std::vector<std::string> tail(s.Transcript.end() - 7, s.Transcript.end());
   const std::vector<std::string> expected = {
       "Name des Bildes (mit Extension) [] broken.jpg",
-      "Gr\xF6\xDF" "e (1(gro\xDF),2,4,8 (sehr klein)) [2] 2",
-      "hor. Pixelposition des Bildes [0] 0",
-      "vert. Pixelposition des Bildes [0] 0",
-      "Name des Bildes (mit Extension) [broken.jpg] sky.jpg",
+      "Name des Bildes (mit Extension) [] folder.jpg",
+      "Name des Bildes (mit Extension) [] missing.bmp",
+      "Name des Bildes (mit Extension) [] sky.jpg",
       "Gr\xF6\xDF" "e (1(gro\xDF),2,4,8 (sehr klein)) [2] 8",
       "hor. Pixelposition des Bildes [0] 0",
       "vert. Pixelposition des Bildes [0] 0",
   };
   EXPECT_EQ(tail, expected);
+  EXPECT_EQ(s.Unexpected, 0);
   EXPECT_EQ(KeptPictureSize(true).Width, 200);
 }
 
