@@ -1,5 +1,7 @@
 #include "platefit/EvaluationDrawing.hpp"
 
+#include <vector>
+
 #include "platefit/FittingScreen.hpp"
 #include "window/Kern2Graf.hpp"
 #include "window/KernGraf.hpp"
@@ -24,6 +26,23 @@ void DrawAngleArc(const Picture& pic, const Circle& at, const ArcDegrees& arc) {
                  LightRed);
 }
 
+// The result block on a dark box of its own: each line on a box of the full row height
+// and a little wider than its text, so that the rows join and no line of the triangle, no
+// arc and no circle runs through or between its numbers. Right of a short line the
+// picture stays visible.
+void DrawResultBlock(const std::vector<ResultLine>& lines) {
+  const std::int32_t h = Graf.CharHeight, margin = Graf.CharWidth / 2;
+  SetFill(255, Black, Black);
+  for (const ResultLine& line : lines) {
+    const auto width = static_cast<std::int32_t>(line.Text.size()) * Graf.CharWidth + margin;
+    FillBar(0, (line.Row - 1) * h, width, h + 3);
+  }
+  SetTextAlign(0, 0);
+  for (const ResultLine& line : lines) {
+    DrawTextAt(0, line.Row * h, line.Text, ColourIndex(line.Colour));
+  }
+}
+
 }  // namespace
 
 void DrawEvaluation(const Measurement& m, const EvaluationState& e) {
@@ -33,9 +52,5 @@ void DrawEvaluation(const Measurement& m, const EvaluationState& e) {
     DrawAngleArc(m.Pic, m.At(Target::Ref1), e.Arc1);
     DrawAngleArc(m.Pic, m.At(Target::Ref2), e.Arc2);
   }
-  SetTextAlign(0, 0);
-  for (const ResultLine& line :
-       ResultLines(e, m.Refs[0].Name, m.Refs[1].Name, m.Lang, m.ResultFileName)) {
-    DrawTextAt(0, line.Row * Graf.CharHeight, line.Text, ColourIndex(line.Colour));
-  }
+  DrawResultBlock(ResultLines(e, m.Refs[0].Name, m.Refs[1].Name, m.Lang, m.ResultFileName));
 }

@@ -1,6 +1,7 @@
 // EvaluationDrawing: a finished measurement and its evaluation shown on the fitting
 // screen: the dots on the centres, the triangle and the list of the three objects, the
-// arcs of the angles at the two references, and the result block at the top left. Reads
+// arcs of the angles at the two references, and the result block at the top left on a
+// dark box of its own. Reads
 // the measurement and its evaluation; computes nothing.
 #pragma once
 

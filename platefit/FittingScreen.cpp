@@ -83,6 +83,18 @@ std::int32_t ListObject(const Measurement& m, std::int32_t listY, const std::str
   return listY + 3 * h + 6;
 }
 
+void ShowPaused(const Measurement& m) {
+  SetTextAlign(0, 0);
+  DrawTextAt(0, MaxY() - 3 * Graf.CharHeight, TxtIn(TxtPaused, m.Lang), Yellow);
+}
+
+void ShowSavedScreen(const Measurement& m, const std::string& fileName) {
+  SetTextAlign(0, 0);
+  DrawTextAt(0, MaxY() - 2 * Graf.CharHeight,
+             TxtIn(TxtScreenSavedHead, m.Lang) + fileName + TxtIn(TxtScreenSavedTail, m.Lang),
+             Yellow);
+}
+
 std::string ObjectName(const Measurement& m, Target t) {
   switch (t) {
     case Target::Ref1:

@@ -36,6 +36,11 @@ std::int32_t ListObject(const Measurement& m, std::int32_t listY, const std::str
 std::string ObjectName(const Measurement& m, Target t);
 // The right-margin list starts here at every fitting.
 constexpr std::int32_t ListTop = 100;
+// The sign of a pause and the key that ends it, at the bottom left above the F1 hint.
+void ShowPaused(const Measurement& m);
+// The name of the saved screen picture at the bottom left, drawn as the results file's
+// name is in the result block.
+void ShowSavedScreen(const Measurement& m, const std::string& fileName);
 // After the third circle: the dots on the three centres, the triangle, and the list
 // written again from ListTop.
 void DrawMeasurementMarks(const Measurement& m);

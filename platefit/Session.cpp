@@ -97,7 +97,6 @@ void Session::HandleKey(std::uint8_t key) {
 void Session::Setup() {
   // The program's texts are Windows-code-page text; the file system speaks UTF-8.
   const std::string path = DosToWin(ExecutablePath(startPath_));
-  run_.ProgramDir = path.substr(0, path.rfind('/') + 1);
   run_.ProgramName =
       Graf.ProgramName.empty() ? path.substr(path.rfind('/') + 1) : Graf.ProgramName;
   InitPalette();
@@ -107,6 +106,7 @@ void Session::Setup() {
   // No language has been chosen yet: the title is English.
   ShowTitle(Language::English);
   m_.Lang = AskLanguage();
+  Graf.DialogLanguage = m_.Lang;
   ShowIntroduction(m_.Lang);
   m_.HintLineOn = AskHintLine(m_.Lang);
 }
@@ -159,11 +159,10 @@ void Session::StartFitting() {
   fit_.ListY = ListTop;
   SetTextAlign(2, 0);
   DrawTextAt(MaxX(), 2 * Graf.CharHeight, m_.Pic.Name, White);
-  // Drawn while the count of the last fitting stands: after a finished measurement this
-  // first hint line is the hint of a finished fitting.
-  HintLine(m_, 1, confirmed_ == TargetCount);
-  DrawCircle(m_.Pic, fit_.Current);
   confirmed_ = 0;
+  savedScreen_.clear();
+  HintLine(m_, 1, false);
+  DrawCircle(m_.Pic, fit_.Current);
   fit_.StepWidth = 16;
   helpShown_ = false;
   phase_ = Phase::Fitting;
@@ -268,19 +267,42 @@ void Session::ShiftPicture(std::int32_t dx, std::int32_t dy) {
   const std::int64_t x = std::int64_t{pic.OffsetX} + dx, y = std::int64_t{pic.OffsetY} + dy;
   if (x >= Int32Min && x <= Int32Max) pic.OffsetX = static_cast<std::int32_t>(x);
   if (y >= Int32Min && y <= Int32Max) pic.OffsetY = static_cast<std::int32_t>(y);
-  RedrawPicture(pic);
+  DrawScreen();
+}
+
+void Session::DrawScreen() {
+  SetFill(255, Black, Black);
+  FillBar(0, 0, MaxX() + 1, MaxY() + 1);
+  RedrawPicture(m_.Pic);
+  SetPenColor(LightRed);
+  const bool done = confirmed_ == TargetCount;
+  HintLine(m_, static_cast<int>(confirmed_) + 1, done);
   DrawCircles(m_, confirmed_, fit_.Current);
+  if (done) {
+    DrawEvaluation(m_, result_);
+  } else {
+    ShowReadout(m_, fit_.Current);
+    std::int32_t listY = ListTop;
+    for (std::size_t i = 0; i < confirmed_; ++i) {
+      const Target object = static_cast<Target>(i);
+      listY = ListObject(m_, listY, ObjectName(m_, object), m_.At(object).x, m_.At(object).y);
+    }
+  }
+  if (!savedScreen_.empty()) ShowSavedScreen(m_, savedScreen_);
 }
 
 std::string Session::ScreenFileName(std::int32_t counter) const {
-  return run_.ProgramDir + run_.ProgramName + static_cast<char>('0' + counter / 10) +
+  return run_.ProgramName + static_cast<char>('0' + counter / 10) +
          static_cast<char>('0' + counter % 10) + ".bmp";
 }
 
 void Session::SaveScreen() {
   const std::int32_t width = ((MaxX() + 1) / 32) * 32;
-  if (SaveScreenRegion(ScreenFileName(run_.SaveCounter), 0, 0, width - 1, MaxY())) {
+  const std::string name = ScreenFileName(run_.SaveCounter);
+  if (SaveScreenRegion(name, 0, 0, width - 1, MaxY())) {
     run_.SaveCounter += 1;
+    savedScreen_ = name;
+    ShowSavedScreen(m_, name);
   }
 }
 
@@ -289,6 +311,7 @@ void Session::Pause() {
   resumeTo_ = phase_;
   phase_ = Phase::Paused;
   helpShown_ = false;
+  ShowPaused(m_);
 }
 
 void Session::ShowHelp() {
@@ -300,12 +323,9 @@ void Session::ShowHelp() {
 
 void Session::Resume() {
   if (phase_ != Phase::Paused) return;
-  if (helpShown_) {
-    RedrawPicture(m_.Pic);
-    DrawCircles(m_, confirmed_, fit_.Current);
-    helpShown_ = false;
-  }
+  helpShown_ = false;
   phase_ = resumeTo_;
+  DrawScreen();
 }
 
 void Session::NewInput() { RunInput(); }

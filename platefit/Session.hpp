@@ -50,7 +50,6 @@ struct FittingState {
 
 // What belongs to the run rather than to one measurement.
 struct RunState {
-  std::string ProgramDir;   // folder of the executable, ending with "/"
   std::string ProgramName;  // file name of the executable
   std::int32_t SaveCounter = 1;  // number of the next saved screen; never reset
   bool ObserverKnown = false, RefsKnown = false;  // asked once per run
@@ -87,11 +86,18 @@ class Session {
   void HalveStep();
   // The picture and its circles by (dx, dy) screen pixels, within the 32-bit range.
   void ShiftPicture(std::int32_t dx, std::int32_t dy);
+  // The screen as a BMP in the current folder; its name is shown at the bottom.
   void SaveScreen();
+  // A pause, shown at the bottom with the key that goes on.
   void Pause();
   void ShowHelp();  // a pause with the help drawn over the picture
+  // Ends a pause and redraws the screen of the state it returns to.
   void Resume();
   void NewInput();  // Esc
+  // Everything that belongs to the state on a cleared screen: the picture and its name,
+  // the circles, the hint line; while fitting the readout and the right-margin list of the
+  // confirmed objects; when done the marks and the evaluation; the last saved screen's name.
+  void DrawScreen();
 
   // ---- State ---------------------------------------------------------------------
   Phase CurrentPhase() const { return phase_; }
@@ -106,7 +112,8 @@ class Session {
   const EvaluationState& Result() const { return result_; }
   FittingState& Fitting() { return fit_; }
   RunState& Run() { return run_; }
-  // The file the n-th "s" of a run writes: program folder, name, two characters, ".bmp".
+  // The file the n-th "s" of a run writes into the current folder: the program's name,
+  // two characters, ".bmp".
   std::string ScreenFileName(std::int32_t counter) const;
 
  private:
@@ -122,4 +129,5 @@ class Session {
   Phase resumeTo_ = Phase::Fitting;  // the state a pause returns to
   bool helpShown_ = false;
   std::size_t confirmed_ = 0;
+  std::string savedScreen_;  // the file of the last "s" of this fitting, shown on the screen
 };

@@ -8,6 +8,7 @@
 
 #include "astro/AstrRout.hpp"
 #include "examples/platefit/SkyPicture.hpp"
+#include "platefit/Dialogue.hpp"
 #include "tests/platefit/PlatefitSession.hpp"
 #include "window/Kern2Graf.hpp"
 
@@ -69,7 +70,6 @@ class FittingTest : public ::testing::Test {
     Measurement& m = Value();
     m.Lang = Language::English;
     m.HintLineOn = true;
-    session_->Controller.Run().ProgramDir = dir_.string() + "/";
     session_->Controller.Run().ProgramName = "platefit";
     m.Refs[0].Name = "Mars";
     m.Refs[1].Name = "Regulus";
@@ -294,8 +294,8 @@ TEST_F(FittingTest, ThreeReturnsListTheObjectsAndMeasure) {
   EXPECT_EQ(SurfacePixel(350 + 2, 332), Graf.Palette[LightRed]);
   EXPECT_NE(SurfacePixel(350 + 4, 332 + 3), Graf.Palette[LightRed]);
 
-  // Done: Return and the cursor keys do nothing; the picture shifts with its circles but
-  // the triangle stays where it was drawn.
+  // Done: Return and the cursor keys do nothing; the picture shifts with its circles, and
+  // the marks, the triangle, the list and the result block are drawn again with them.
   const QImage done = SurfaceImage().copy();
   Press(Qt::Key_Return);
   Press(Qt::Key_Left);
@@ -303,11 +303,14 @@ TEST_F(FittingTest, ThreeReturnsListTheObjectsAndMeasure) {
   EXPECT_EQ(Controller().Confirmed(), 3u);
   EXPECT_EQ(Current().x, 302);
   EXPECT_EQ(Changed(done), QRect());
-  Press('l');
-  EXPECT_EQ(Pic().OffsetX, -50);
-  EXPECT_EQ(Value().At(Target::Ref1).x, 300) << "circles are kept relative to the picture";
-  EXPECT_EQ(CircleOutlinePixels(300 - 50, 300, 15, LightRed), 36);
+  // Shifted down, circle 1 lies below the result block, which is drawn over the circles.
+  Press('d');
+  EXPECT_EQ(Pic().OffsetY, 50);
+  EXPECT_EQ(Value().At(Target::Ref1).y, 300) << "circles are kept relative to the picture";
+  EXPECT_EQ(CircleOutlinePixels(300, 300 + 50, 15, LightRed), 36);
+  EXPECT_EQ(SurfacePixel(300 + 2, 300 + 50), Graf.Palette[LightRed]) << "the dot moved with it";
   EXPECT_EQ(SurfacePixel(x0, 100 + h), done.pixel(x0, 100 + h) & 0xFFFFFF) << "the list stays";
+  EXPECT_TRUE(TextShown(0, 18 * h, 0, "The results have been saved in \"results.txt\".", Yellow));
 }
 
 TEST_F(FittingTest, PictureShiftsMoveThePictureAndTheCircles) {
@@ -359,21 +362,32 @@ TEST_F(FittingTest, HelpAndPauseEndWithTheNextKeyWhichDoesNothingElse) {
   EXPECT_EQ(Current().x, 116);
 }
 
-TEST_F(FittingTest, SavedScreensAreNumberedAndCutToMultiplesOf32) {
-  EXPECT_EQ(Controller().ScreenFileName(1), Controller().Run().ProgramDir + "platefit01.bmp");
-  EXPECT_EQ(Controller().ScreenFileName(12), Controller().Run().ProgramDir + "platefit12.bmp");
-  EXPECT_EQ(Controller().ScreenFileName(100), Controller().Run().ProgramDir + "platefit:0.bmp") << "past 99 no digit";
-  std::filesystem::remove(Controller().ScreenFileName(1));
-  std::filesystem::remove(Controller().ScreenFileName(2));
+// "s" writes into the current folder, where the results file goes, never beside the
+// program, and names the file on the screen.
+TEST_F(FittingTest, SavedScreensGoToTheCurrentFolderNumberedAndCutToMultiplesOf32) {
+  EXPECT_EQ(Controller().ScreenFileName(1), "platefit01.bmp");
+  EXPECT_EQ(Controller().ScreenFileName(12), "platefit12.bmp");
+  EXPECT_EQ(Controller().ScreenFileName(100), "platefit:0.bmp") << "past 99 no digit";
+  const std::filesystem::path beside = std::filesystem::path(ExecutablePath("")).parent_path();
+  std::filesystem::remove(beside / "platefit01.bmp");
   Press('s');
   Press('s');
   EXPECT_EQ(Controller().Run().SaveCounter, 3);
-  ASSERT_TRUE(std::filesystem::exists(Controller().ScreenFileName(1)));
-  ASSERT_TRUE(std::filesystem::exists(Controller().ScreenFileName(2)));
-  const QImage saved(QString::fromStdString(Controller().ScreenFileName(1)));
+  const std::filesystem::path first = results_.Path() / "platefit01.bmp";
+  ASSERT_TRUE(std::filesystem::exists(first));
+  ASSERT_TRUE(std::filesystem::exists(results_.Path() / "platefit02.bmp"));
+  EXPECT_FALSE(std::filesystem::exists(beside / "platefit01.bmp"));
+  const QImage saved(QString::fromStdString(first.string()));
   EXPECT_EQ(saved.width(), ((MaxX() + 1) / 32) * 32);
   EXPECT_EQ(saved.height(), MaxY() + 1);
   EXPECT_EQ(saved.pixel(100 + 15, 100) & 0xFFFFFF, Graf.Palette[LightRed]);
+  const int h = Graf.CharHeight;
+  EXPECT_TRUE(TextShown(0, MaxY() - 2 * h, 0, "The screen has been saved in \"platefit02.bmp\".", Yellow));
+  // The name stays through a redraw of the screen and goes with a new fitting.
+  Press('r');
+  EXPECT_TRUE(TextShown(0, MaxY() - 2 * h, 0, "The screen has been saved in \"platefit02.bmp\".", Yellow));
+  ASSERT_TRUE(StartFitting());
+  EXPECT_FALSE(TextShown(0, MaxY() - 2 * h, 0, "The screen has been saved in \"platefit02.bmp\".", Yellow));
 }
 
 TEST_F(FittingTest, WithoutHintLineNothingIsDrawnAtTheBottom) {
