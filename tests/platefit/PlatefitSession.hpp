@@ -153,6 +153,25 @@ class PlatefitSession {
   }
 };
 
+// Before the first session of a test process (each test runs in a process of its own):
+// the headless screen is width x height logical pixels at the given scale factor. False
+// when the window system has already started.
+inline bool UseScreen(int width, int height, double scaleFactor = 1.0) {
+  if (QApplication::instance() != nullptr) return false;
+  const std::filesystem::path config = std::filesystem::temp_directory_path() /
+      ("platefit-screen-" + std::to_string(::getpid()) + ".json");
+  std::FILE* file = std::fopen(config.c_str(), "w");
+  if (file == nullptr) return false;
+  std::fprintf(file,
+               "{\"screens\": [{\"name\": \"test\", \"x\": 0, \"y\": 0, \"width\": %d, "
+               "\"height\": %d, \"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1}]}\n",
+               width, height);
+  std::fclose(file);
+  ::setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config.string()).c_str(), 1);
+  ::setenv("QT_SCALE_FACTOR", std::to_string(scaleFactor).c_str(), 1);
+  return true;
+}
+
 // A folder of this test process (tests run in parallel), made the current folder: the
 // results files are written there.
 inline std::filesystem::path ProcessFolder(const std::string& name) {

@@ -196,8 +196,11 @@ bool TextOn(const QImage& screen, int x, int y, int alignH, const std::string& t
   return SurfaceImage() == screen;
 }
 
+// On a screen wide enough for them, the start screen's lines in their fonts as ever.
 TEST_F(WorkflowTest, StartScreenEnglishFirstThenInTheChosenLanguage) {
+  ASSERT_TRUE(UseScreen(1920, 1080));
   PlatefitSession s;
+  ASSERT_EQ(MaxX(), 1919);
   std::vector<QImage> screens;
   s.OnQuestion = [&](const std::string&) { screens.push_back(SurfaceImage().copy()); };
   s.Answers(FirstPass());
