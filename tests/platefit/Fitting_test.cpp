@@ -362,6 +362,88 @@ TEST_F(FittingTest, HelpAndPauseEndWithTheNextKeyWhichDoesNothingElse) {
   EXPECT_EQ(Current().x, 116);
 }
 
+// LightRed pixels in the rectangle x0..x1-1, y0..y1-1.
+int RedPixels(int x0, int y0, int x1, int y1) {
+  int n = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) n += SurfacePixel(x, y) == Graf.Palette[LightRed];
+  return n;
+}
+
+// At size 4 the picture covers 200 x 150 pixels of the screen; the help drawn over the
+// whole screen goes when the pause ends, and the whole fitting screen comes back.
+TEST_F(FittingTest, AfterTheHelpNoHelpPixelStaysAndTheStateIsRedrawn) {
+  Pic().Scale = 4;
+  SetFill(255, Black, Black);
+  FillBar(0, 0, MaxX() + 1, MaxY() + 1);
+  ASSERT_TRUE(StartFitting());
+  ASSERT_EQ(KeptPictureSize(true).Width, 200);
+  Press(Qt::Key_Right);
+  const int h = Graf.CharHeight, w = Graf.CharWidth;
+  // Right of the picture and left of the list, between the picture's name and the hints.
+  const auto helpArea = [&] { return RedPixels(200, 2 * h + 1, MaxX() - 160, MaxY() - 3 * h); };
+  ASSERT_EQ(helpArea(), 0);
+  Press(Qt::Key_F1);
+  ASSERT_GT(helpArea(), 100) << "the help is drawn there";
+  Press(Qt::Key_Left);  // ends the pause only
+  EXPECT_EQ(Current().x, 116);
+  EXPECT_EQ(helpArea(), 0) << "a piece of the help stayed";
+  EXPECT_TRUE(TextShown(0, 2 * h, 0, " xM =  464", White));
+  EXPECT_TRUE(TextShown(0, 4 * h, 0, "  r =   60", White));
+  const std::string head = " Adjustment of the circle to ";
+  EXPECT_TRUE(TextShown(0, MaxY(), 0, head, White));
+  EXPECT_TRUE(TextShown(int(head.size()) * w, MaxY(), 0, "      Mars ", LightRed));
+  EXPECT_TRUE(TextShown(0, MaxY() - h, 0, " F1: Help", LightRed));
+  EXPECT_TRUE(TextShown(MaxX(), 2 * h, 2, Picture(), White));
+  EXPECT_EQ(CircleOutlinePixels(116, 100, 15, LightRed), 36);
+}
+
+// A picture shift redraws the readout, the hint line and the list, which the picture
+// covered before.
+TEST_F(FittingTest, PictureShiftsRedrawReadoutHintLineAndList) {
+  Press(Qt::Key_Return);  // Mars at (100, 100); the next circle at (150, 100)
+  Press('l');
+  const int h = Graf.CharHeight, w = Graf.CharWidth;
+  EXPECT_TRUE(TextShown(0, 2 * h, 0, " xM =  300", White));
+  EXPECT_TRUE(TextShown(0, 3 * h, 0, " yM =  200", White));
+  const std::string head = " Adjustment of the circle to ";
+  EXPECT_TRUE(TextShown(0, MaxY(), 0, head, White));
+  EXPECT_TRUE(TextShown(int(head.size()) * w, MaxY(), 0, "   Regulus ", LightRed));
+  EXPECT_TRUE(TextShown(MaxX() - 150, 100 + h + 2, 0, "Mars", LightRed));
+  EXPECT_TRUE(TextShown(MaxX() - 150, 100 + 2 * h + 2, 0, " xKm =  200", LightRed));
+  EXPECT_EQ(CircleOutlinePixels(100 - 50, 100, 15, LightRed), 36);
+  EXPECT_EQ(CircleOutlinePixels(150 - 50, 100, 15, LightRed), 36);
+}
+
+TEST_F(FittingTest, PauseIsShownUntilTheNextKey) {
+  const int y = MaxY() - 3 * Graf.CharHeight;
+  EXPECT_FALSE(TextShown(0, y, 0, " Paused: any key goes on ", Yellow));
+  Press('p');
+  EXPECT_TRUE(TextShown(0, y, 0, " Paused: any key goes on ", Yellow));
+  Press(Qt::Key_Right);
+  EXPECT_EQ(Controller().CurrentPhase(), Phase::Fitting);
+  EXPECT_FALSE(TextShown(0, y, 0, " Paused: any key goes on ", Yellow));
+  Value().Lang = Language::German;
+  Press('p');
+  EXPECT_TRUE(TextShown(0, y, 0, " Pause: weiter mit einer beliebigen Taste ", Yellow));
+}
+
+// After a finished measurement the next fitting (Esc, then the input) starts with the
+// hint for its first object.
+TEST_F(FittingTest, ANewFittingAfterAFinishedOneShowsItsOwnHintLine) {
+  Press(Qt::Key_Return);
+  Press(Qt::Key_Down, 3);
+  Press(Qt::Key_Return);
+  Press(Qt::Key_Right, 2);
+  Press(Qt::Key_Return);
+  ASSERT_TRUE(Controller().MeasurementDone());
+  ASSERT_TRUE(StartFitting());
+  const std::string head = " Adjustment of the circle to ";
+  EXPECT_TRUE(TextShown(0, MaxY(), 0, head, White));
+  EXPECT_TRUE(TextShown(int(head.size()) * Graf.CharWidth, MaxY(), 0, "      Mars ", LightRed));
+  EXPECT_FALSE(TextShown(0, MaxY(), 0, TxtIn(TxtHintDone, Language::English), White));
+}
+
 // "s" writes into the current folder, where the results file goes, never beside the
 // program, and names the file on the screen.
 TEST_F(FittingTest, SavedScreensGoToTheCurrentFolderNumberedAndCutToMultiplesOf32) {
