@@ -61,7 +61,7 @@ std::int32_t Width(std::size_t characters) {
 void ShowTitle(Language language) {
   const std::size_t longest =
       std::max(TxtIn(TxtTitle1, language).size(), TxtIn(TxtTitle2, language).size());
-  SetFittingFont(TitleSize, 1, [&] { return Width(longest) <= MaxX() + 1; });
+  SetFittingFont(TitleSize, 1, [&] { return Width(longest + 2) <= MaxX() + 1; });
   SetTextAlign(1, 0);
   DrawTextAt(MaxX() / 2, Graf.CharHeight + 10, TxtIn(TxtTitle1, language), White);
   DrawTextAt(MaxX() / 2, 2 * Graf.CharHeight + 10, TxtIn(TxtTitle2, language), White);
@@ -72,13 +72,14 @@ void ShowIntroduction(Language language) {
   ShowTitle(language);
   SetTextColour(White);
   std::vector<std::string> lines = IntroductionLines(language);
-  // Written from one character in and from 5 rows + 30 below the top; lines are not cut.
+  // Written from one character in and from 5 rows + 30 below the top, with a character
+  // to spare at the right for glyphs that reach past their box.
   const auto fits = [&] {
-    return Width(Longest(lines) + 1) <= MaxX() + 1 &&
+    return Width(Longest(lines) + 2) <= MaxX() + 1 &&
            (5 + static_cast<std::int32_t>(lines.size())) * Graf.CharHeight + 30 <= MaxY() + 1;
   };
   if (!SetFittingFont(TextSize, 0, fits)) {
-    const std::size_t columns = static_cast<std::size_t>(std::max(1, (MaxX() + 1) / Graf.CharWidth - 1));
+    const std::size_t columns = static_cast<std::size_t>(std::max(1, (MaxX() + 1) / Graf.CharWidth - 2));
     lines = Wrapped(lines, columns);
   }
   SetTextAlign(0, 0);
@@ -103,7 +104,7 @@ void ShowHelp(Language language) {
   // Drawn in the fitting screen's font where it fits, else in a smaller one; the rows
   // leave the pause line and the two hint lines at the bottom free.
   SetFittingFont(TextSize, 0, [&] {
-    return 50 + Width(longest) <= MaxX() && (lastRow + 3) * Graf.CharHeight <= MaxY();
+    return 50 + Width(longest + 1) <= MaxX() && (lastRow + 3) * Graf.CharHeight <= MaxY();
   });
   for (const HelpLine& line : help) {
     DrawTextAt(50, line.Row * Graf.CharHeight, line.Text, LightRed);
