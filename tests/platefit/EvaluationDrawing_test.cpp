@@ -91,4 +91,41 @@ TEST(EvaluationDrawing, SameCentresDrawNoArc) {
   for (int a = 0; a < 360; a += 15) EXPECT_FALSE(RedNear(x0, y0, 100, a)) << a;
 }
 
+// The triangle's sides cross the result block: no LightRed pixel of them within the rows
+// of the white lines, up to half a character right of each line.
+TEST(EvaluationDrawing, TheResultBlockLiesOnADarkBoxOverTheTriangle) {
+  PlatefitSession session;
+  InitPalette();
+  SetTextBackground(Black);
+  SetFont("Courier", 12, 0);
+  SetFill(255, Black, Black);
+  FillBar(0, 0, MaxX() + 1, MaxY() + 1);
+  Measurement m;
+  m.Lang = Language::English;
+  m.Refs[0].Name = "Mars";
+  m.Refs[1].Name = "Regulus";
+  m.Refs[0].Position = PolarCoords{1, 150 * Deg, 13 * Deg};
+  m.Refs[1].Position = PolarCoords{1, 152.1 * Deg, 11.96 * Deg};
+  // Sides from the lower left and the lower right up through the block's rows.
+  m.At(Target::Ref1) = Circle{5, 420, 5};
+  m.At(Target::Ref2) = Circle{330, 5, 5};
+  m.At(Target::Moon) = Circle{420, 430, 5};
+  const EvaluationState e = Evaluate(m);
+  ASSERT_EQ(e.Outcome, EvaluationOutcome::Solved);
+  DrawEvaluation(m, e);
+  const int h = Graf.CharHeight, w = Graf.CharWidth;
+  int checked = 0;
+  for (const ResultLine& line : ResultLines(e, "Mars", "Regulus", m.Lang, m.ResultFileName)) {
+    if (line.Colour != LineColour::White) continue;
+    const int right = int(line.Text.size()) * w + w / 2;
+    for (int y = (line.Row - 1) * h; y < line.Row * h; ++y) {
+      for (int x = 0; x < right; ++x) {
+        ++checked;
+        ASSERT_NE(SurfacePixel(x, y), Graf.Palette[LightRed]) << "row " << line.Row << " at " << x << ", " << y;
+      }
+    }
+  }
+  EXPECT_GT(checked, 10000);
+}
+
 }  // namespace
