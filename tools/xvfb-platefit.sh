@@ -18,7 +18,6 @@ xvfb_pid=""
 app_pid=""
 cleanup() {
   stop_xvfb_and_program
-  rm -f "$build/platefit/platefit01.bmp"
   rm -rf "$tmp"
 }
 trap cleanup EXIT
@@ -144,11 +143,14 @@ EOF
 ) || fail "cannot read the Moon's position: $error"
 awk -v e="$error" 'BEGIN { exit !(e < 0.05) }' || fail "the Moon is $error degrees from its true place"
 
+# The screen picture goes into the current folder, where the results file is, never
+# beside the program.
 for _ in $(seq 50); do
-  [ -s "$build/platefit/platefit01.bmp" ] && break
+  [ -s "$tmp/platefit01.bmp" ] && break
   sleep 0.1
 done
-[ -s "$build/platefit/platefit01.bmp" ] || fail "\"s\" saved no screen picture"
+[ -s "$tmp/platefit01.bmp" ] || fail "\"s\" saved no screen picture in the current folder"
+[ -e "$build/platefit/platefit01.bmp" ] && fail "\"s\" wrote beside the program"
 
 xdotool key ctrl+c
 for _ in $(seq 50); do
@@ -159,4 +161,5 @@ kill -0 "$app_pid" 2>/dev/null && fail "Ctrl+C did not end the program"
 wait "$app_pid" || fail "the program ended with status $?"
 app_pid=""
 echo "xvfb-platefit: passed (18 answers, 3 circles fitted by keys, results file checked," \
-     "Moon $error degrees from its true place, screen saved, Ctrl+C ended the program)"
+     "Moon $error degrees from its true place, screen saved in the current folder, Ctrl+C ended" \
+     "the program)"
