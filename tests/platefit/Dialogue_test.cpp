@@ -11,6 +11,7 @@
 #include "astro/AstrRout.hpp"
 #include "examples/platefit/SkyPicture.hpp"
 #include "tests/platefit/PlatefitSession.hpp"
+#include "window/Eingabe.hpp"
 
 namespace {
 
@@ -182,6 +183,25 @@ TEST_P(DialogueTest, RefusedWithTheReasonThenTheGoodAnswerTaken) {
     // The day comes again offering what it offered before the refused date.
     EXPECT_EQ(Prompt(s.Transcript[first + 3]), Prompt(s.Transcript[first]));
     EXPECT_EQ(Offered(s.Transcript[first + 3]), Offered(s.Transcript[first]));
+  }
+}
+
+// After the language question every dialog speaks the chosen language, its Cancel
+// button too.
+TEST(DialogueLanguage, TheDialogsCancelButtonInTheChosenLanguage) {
+  const CurrentFolder folder("platefit-dialogue-language");
+  const SkyScene scene = HamburgScene();
+  std::string problem;
+  ASSERT_TRUE(WriteJpeg("sky.jpg", scene.Width, scene.Height, RenderSky(scene), 80, problem));
+  for (const char* language : {"e", "g"}) {
+    PlatefitSession s;
+    std::vector<std::string> buttons;
+    s.OnQuestion = [&](const std::string&) { buttons.push_back(ToCodePage(EingabeDialog->EscBtn->text())); };
+    for (const auto& a : BaseAnswers(language)) s.Answers(a);
+    ASSERT_TRUE(s.WaitForFitting());
+    ASSERT_EQ(buttons.size(), std::size_t(SlotCount));
+    const std::string expected = language[0] == 'e' ? "Cancel" : "Abbruch";
+    for (std::size_t i = 1; i < buttons.size(); ++i) EXPECT_EQ(buttons[i], expected) << s.Transcript[i];
   }
 }
 
