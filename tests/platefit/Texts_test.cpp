@@ -37,6 +37,17 @@ const TextCase Cases[] = {
     {TxtDeltaMoon, Language::English, " dMoon ="},
     {TxtPixel, Language::German, "Pixel"},
     {TxtPixel, Language::English, "pixel"},
+    // The English session shows no German word.
+    {TxtRaPrompt, Language::German, "Rektaszension von "},
+    {TxtRaPrompt, Language::English, "Right ascension of "},
+    {TxtDecPrompt, Language::English, "Declination of "},
+    {TxtScaleLabel, Language::German, "==> Ma\xDFstab ="},
+    {TxtScaleLabel, Language::English, "==> scale ="},
+    {TxtAnd, Language::English, " and "},
+    {TxtListMoon, Language::German, "Mond"},
+    {TxtListMoon, Language::English, "Moon"},
+    {TxtPaused, Language::English, " Paused: any key goes on "},
+    {TxtLongitudeRange, Language::German, "Die L\xE4nge muss zwischen -180\xB0 und +360\xB0 liegen."},
 };
 
 TEST(Texts, EntriesAreByteExactInBothLanguages) {
@@ -162,6 +173,17 @@ TEST(TextLayout, TheReadoutAndListLabelsLineUpTheirNumbers) {
     EXPECT_EQ(TxtIn(TxtListX, language).size(), TxtIn(TxtListY, language).size());
     EXPECT_EQ(TxtIn(TxtAlphaMoon, language).size(), TxtIn(TxtDeltaMoon, language).size());
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Introduction, TheEnglishLinesHoldNoGermanWord) {
+  for (const std::string& line : IntroductionLines(Language::English)) {
+    EXPECT_EQ(line.find(" und "), std::string::npos) << line;
+  }
+  EXPECT_NE(IntroductionLines(Language::English)[13].find("Regulus and Antares"), std::string::npos);
 }
 
 }  // namespace
