@@ -347,7 +347,8 @@ std::string WcsHeaderText(const PlateSolution& plate, const CalendarDate& date, 
   h += Card("CD1_2", Number(plate.Cd[0][1]), "[deg/pixel]");
   h += Card("CD2_1", Number(plate.Cd[1][0]), "[deg/pixel]");
   h += Card("CD2_2", Number(plate.Cd[1][1]), "[deg/pixel]");
-  h += Card("RADESYS", Quoted("GAPPT"), "apparent places of the date");
+  h += Card("RADESYS", Quoted("FK5"), "places referred to the mean equator and equinox");
+  h += Card("EQUINOX", Number(2000.0), "[yr] of J2000.0");
   h += Card("DATE-OBS", Quoted(IsoInstant(date, utHours)), "UTC");
   h += Comment("The picture is described as stored, top row first: FITS pixel (1, 1) is");
   h += Comment("the centre of its top-left pixel and the second axis runs downwards.");

@@ -86,8 +86,10 @@ LitSide BrightLimbInPicture(const PlateSolution& plate, double moonRa, double mo
                             double sunDec);
 
 // The solution as a FITS header: 80-character cards (SIMPLE, BITPIX, NAXIS = 0, WCSAXES,
-// CTYPE, CUNIT, CRVAL, CRPIX, CD, RADESYS = 'GAPPT', DATE-OBS in UTC, COMMENT cards saying
-// the convention), END, blank-padded to a multiple of 2880 bytes; no line ends.
+// CTYPE, CUNIT, CRVAL, CRPIX, CD, RADESYS = 'FK5' with EQUINOX = 2000.0, DATE-OBS in UTC, COMMENT cards saying
+// the convention), END, blank-padded to a multiple of 2880 bytes; no line ends. The frame is
+// that of the program's places: the stars' table and BodyPosition refer them to the mean
+// equator and equinox of J2000.0, so an overlay made with the header meets the picture.
 // date and utHours: the instant of the picture, UT (decimal hours, may carry into the
 // next or previous day).
 std::string WcsHeaderText(const PlateSolution& plate, const CalendarDate& date, double utHours);

@@ -54,3 +54,10 @@ void DrawEvaluation(const Measurement& m, const EvaluationState& e) {
   }
   DrawResultBlock(ResultLines(e, m.Refs[0].Name, m.Refs[1].Name, m.Lang, m.ResultFileName));
 }
+
+void DrawPlateEvaluation(const Measurement& m, const PlateEvaluation& p) {
+  SetTextAlign(0, 0);
+  for (const ResultLine& line : PlateScreenLines(m, p, PlateEvaluationRow)) {
+    DrawTextAt(0, line.Row * Graf.CharHeight, line.Text, ColourIndex(line.Colour));
+  }
+}

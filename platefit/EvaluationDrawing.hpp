@@ -7,9 +7,13 @@
 
 #include "platefit/Evaluation.hpp"
 #include "platefit/Measurement.hpp"
+#include "platefit/PlateEvaluation.hpp"
 
 // Radius of the angle arcs (screen pixels) and their step (degrees).
 constexpr int AngleArcRadius = 100;
 constexpr double AngleArcStepDegrees = 5.0;
 
 void DrawEvaluation(const Measurement& m, const EvaluationState& e);
+// The tangent-plane evaluation's lines below the result block.
+constexpr int PlateEvaluationRow = 20;
+void DrawPlateEvaluation(const Measurement& m, const PlateEvaluation& p);

@@ -16,6 +16,13 @@
 enum class Target : std::uint8_t { Ref1, Ref2, Moon };
 constexpr std::size_t TargetCount = 3;
 
+// The centre the centre key found, to a fraction of a pixel.
+struct SubPixelCentre {
+  bool Known = false;
+  double X = 0.0, Y = 0.0;  // full-size picture pixels: the centre of pixel (i, j) is (i, j)
+  double Sigma = 0.0;       // one-sigma uncertainty of each coordinate, full-size pixels
+};
+
 struct Circle {
   std::int32_t x = 0;  // centre, displayed pixels relative to the picture's top-left corner
   std::int32_t y = 0;
@@ -40,6 +47,7 @@ struct Picture {
   std::int32_t Scale = 1;  // full-size pixels per displayed pixel: 1 for bitmaps, 1, 2, 4, 8
   std::string OffsetXText = "0", OffsetYText = "0";  // typed in full-size pixels
   std::int32_t OffsetX = 0, OffsetY = 0;  // screen position of the top-left corner, displayed pixels
+  std::int32_t FullWidth = 0, FullHeight = 0;  // of the loaded picture, full-size pixels
 };
 
 struct Measurement {
@@ -59,7 +67,11 @@ struct Measurement {
   // The circles as last confirmed, kept across passes; the first fitting of a run starts
   // at (100, 100) with radius 15, and a radius 0 means "not yet confirmed".
   std::array<Circle, TargetCount> Circles{{{100, 100, 15}, {}, {}}};
+  // The centres the centre key found for the confirmed circles, on the picture shown now.
+  std::array<SubPixelCentre, TargetCount> Centres{};
 
   Circle& At(Target t) { return Circles[static_cast<std::size_t>(t)]; }
   const Circle& At(Target t) const { return Circles[static_cast<std::size_t>(t)]; }
+  SubPixelCentre& CentreOf(Target t) { return Centres[static_cast<std::size_t>(t)]; }
+  const SubPixelCentre& CentreOf(Target t) const { return Centres[static_cast<std::size_t>(t)]; }
 };

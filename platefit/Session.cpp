@@ -3,16 +3,20 @@
 #include <limits>
 #include <utility>
 
+#include "platefit/Centre.hpp"
 #include "platefit/Dialogue.hpp"
 #include "platefit/EvaluationDrawing.hpp"
 #include "platefit/FittingScreen.hpp"
 #include "platefit/Program.hpp"
 #include "platefit/ResultsFile.hpp"
 #include "platefit/TextScreens.hpp"
+#include "platefit/Texts.hpp"
 #include "terminal/KernDos.hpp"
+#include "terminal/SafeFile.hpp"
 #include "window/FensterGraf.hpp"
 #include "window/Kern2Graf.hpp"
 #include "window/KernGraf.hpp"
+#include "window/PictureValues.hpp"
 
 namespace {
 
@@ -62,6 +66,9 @@ void Session::HandleKey(std::uint8_t key) {
       break;
     case KeyEsc:
       NewInput();
+      break;
+    case KeyCentre:
+      CentreCircle();
       break;
     case KeyPlus:
       DoubleStep();
@@ -148,13 +155,22 @@ bool Session::LoadPicture() {
   m_.Pic.Path = m_.Pic.Name;
   SetTextAlign(0, 0);
   SetPenColor(LightRed);
-  return ShowPicture(m_.Pic.Path, ScreenPosition(0, m_.Pic.OffsetX),
-                     ScreenPosition(0, m_.Pic.OffsetY), m_.Pic.IsJpeg, m_.Pic.Scale);
+  if (!ShowPicture(m_.Pic.Path, ScreenPosition(0, m_.Pic.OffsetX), ScreenPosition(0, m_.Pic.OffsetY),
+                   m_.Pic.IsJpeg, m_.Pic.Scale)) {
+    return false;
+  }
+  const FullPictureSize full = ShownPictureFullSize(m_.Pic.Path, m_.Pic.IsJpeg);
+  m_.Pic.FullWidth = full.Width;
+  m_.Pic.FullHeight = full.Height;
+  return true;
 }
 
 // ---- The fitting -------------------------------------------------------------------
 
 void Session::StartFitting() {
+  // Sub-pixel centres belong to the picture they were found on.
+  m_.Centres = {};
+  fit_.Precise = SubPixelCentre();
   fit_.Current = m_.At(Target::Ref1);
   fit_.ListY = ListTop;
   SetTextAlign(2, 0);
@@ -199,6 +215,7 @@ void Session::MoveCircle(Step step) {
       if (MaxY() >= y + s && c.y + s <= Int32Max) c.y += width;
       break;
   }
+  if (c.x + m_.Pic.OffsetX != x || c.y + m_.Pic.OffsetY != y) fit_.Precise = SubPixelCentre();
   MoveRedraw();
 }
 
@@ -206,6 +223,37 @@ void Session::ResizeCircle(std::int32_t delta) {
   if (phase_ != Phase::Fitting) return;
   EraseCircle(m_.Pic, fit_.Current);
   fit_.Current.r += delta;
+  fit_.Precise = SubPixelCentre();
+  MoveRedraw();
+}
+
+void Session::CentreCircle() {
+  if (phase_ != Phase::Fitting) return;
+  const Picture& pic = m_.Pic;
+  const auto source = [&pic](const PixelRect& rect) {
+    const PictureValues v = ShownPictureValues(pic.Path, pic.IsJpeg, rect.Left, rect.Top, rect.Width, rect.Height);
+    if (!v.Ok) return GreyWindow();
+    GreyWindow w = CutGreyWindow(v.Rgb.data(), v.Width, v.Height, 3, std::size_t(v.Width) * 3,
+                                 PixelRect{0, 0, v.Width, v.Height});
+    w.Left = v.Left;
+    w.Top = v.Top;
+    w.PictureWidth = v.FullWidth;
+    w.PictureHeight = v.FullHeight;
+    return w;
+  };
+  const CentreOutcome outcome = CentreOnObject(m_, CircleBeingFitted(), fit_.Current, source);
+  if (!outcome.Found) {
+    // The reason over the whole hint line, the circle as it was.
+    const std::size_t width = TxtIn(TxtHintDone, m_.Lang).size();
+    std::string hint = outcome.Hint;
+    if (hint.size() < width) hint.append(width - hint.size(), ' ');
+    SetTextAlign(0, 0);
+    DrawTextAt(0, MaxY(), hint, Yellow);
+    return;
+  }
+  EraseCircle(m_.Pic, fit_.Current);
+  fit_.Current = outcome.Centred;
+  fit_.Precise = outcome.Precise;
   MoveRedraw();
 }
 
@@ -215,6 +263,8 @@ void Session::Confirm() {
   const Target object = static_cast<Target>(confirmed_);
   confirmed_ += 1;
   m_.At(object) = fit_.Current;
+  m_.CentreOf(object) = fit_.Precise;
+  fit_.Precise = SubPixelCentre();
   fit_.ListY = ListObject(m_, fit_.ListY, ObjectName(m_, object), fit_.Current.x, fit_.Current.y);
   RedrawPicture(m_.Pic);
   HintLine(m_, static_cast<int>(confirmed_) + 1, confirmed_ == TargetCount);
@@ -240,11 +290,20 @@ void Session::Confirm() {
 void Session::FinishFitting() {
   if (confirmed_ != TargetCount) return;
   result_ = Evaluate(m_);
+  plate_ = EvaluateOnPlate(m_, result_);
   DrawEvaluation(m_, result_);
+  DrawPlateEvaluation(m_, plate_);
   // Without a Moon position there is nothing to save; the block says why.
   if (result_.Outcome == EvaluationOutcome::Solved) {
-    const WriteResult written = WriteResultsFile(m_, result_);
+    std::vector<std::string> lines = ResultsFileLines(m_, result_);
+    for (std::string& line : PlateSectionLines(m_, plate_)) lines.push_back(std::move(line));
+    const WriteResult written = WriteLinesFile(m_.ResultFileName + ".txt", lines);
     if (!written.Ok) ShowErrorMessage(written.Message);
+    const std::string wcs = PlateWcsText(m_, plate_);
+    if (written.Ok && !wcs.empty()) {
+      const SafeWriteResult header = WriteFileSafely(WinToDos(m_.ResultFileName + ".wcs"), wcs);
+      if (!header.Ok) ShowErrorMessage(DosToWin(header.Message));
+    }
   }
   phase_ = Phase::Done;
 }

@@ -11,6 +11,7 @@
 
 #include "platefit/Evaluation.hpp"
 #include "platefit/Measurement.hpp"
+#include "platefit/PlateEvaluation.hpp"
 
 // Key codes of the main window that the session acts on.
 enum KeyCode : std::uint8_t {
@@ -24,6 +25,7 @@ enum KeyCode : std::uint8_t {
   KeyReturn = 23,
   KeyEsc = 27,
   KeyPlus = '+',
+  KeyCentre = 'c',
   KeyMinus = '-',
   KeyPictureDown = 'd',
   KeyPictureLeft = 'l',
@@ -44,6 +46,7 @@ enum class Phase : std::uint8_t { WaitingForInput, InInput, Fitting, Done, Pause
 // The circle being fitted and the fitting's step and list position.
 struct FittingState {
   Circle Current;                // displayed pixels relative to the picture
+  SubPixelCentre Precise;        // of Current, from the centre key; dropped by a key move or resize
   std::int32_t StepWidth = 16;   // pixels per cursor-key move
   std::int32_t ListY = 100;      // vertical base of the next right-margin entry while fitting
 };
@@ -78,6 +81,9 @@ class Session {
   // While fitting: move by the step width where the edge allows it / change the radius.
   void MoveCircle(Step step);
   void ResizeCircle(std::int32_t delta);
+  // While fitting: the circle moved and sized onto the object inside it ("c"); when none
+  // is found the circle stays and the hint line says why.
+  void CentreCircle();
   // While fitting: the circle is taken for its object; after the third, FinishFitting.
   void Confirm();
   // Evaluation, its drawing, the results file: state Done.
@@ -110,6 +116,7 @@ class Session {
   Measurement& Value() { return m_; }
   const Measurement& Value() const { return m_; }
   const EvaluationState& Result() const { return result_; }
+  const PlateEvaluation& PlateResult() const { return plate_; }
   FittingState& Fitting() { return fit_; }
   RunState& Run() { return run_; }
   // The file the n-th "s" of a run writes into the current folder: the program's name,
@@ -123,6 +130,7 @@ class Session {
   std::string startPath_;
   Measurement m_;
   EvaluationState result_;
+  PlateEvaluation plate_;
   FittingState fit_;
   RunState run_;
   Phase phase_ = Phase::WaitingForInput;

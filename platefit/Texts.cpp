@@ -170,6 +170,20 @@ std::vector<TextRow> TextRows() {
      R"(The screen has been saved in ")"},
     {TxtScreenSavedTail, R"(" gespeichert.)",
      R"(".)"},
+    {TxtPlaneHead, R"( Auswertung in der Tangentialebene:)",
+     R"( Tangent-plane evaluation:)"},
+    {TxtPlaneRule, R"( ==================================)",
+     R"( =========================)"},
+    {TxtPlaneScale, R"( Maßstab =)",
+     R"( Scale =)"},
+    {TxtPlaneRotation, R"( Drehung =)",
+     R"( Rotation =)"},
+    {TxtPlaneDifference, R"( Unterschied zur Auswertung oben =)",
+     R"( Difference to the evaluation above =)"},
+    {TxtPlaneUnsolved, R"( Keine Lösung in der Tangentialebene: )",
+     R"( No tangent-plane solution: )"},
+    {TxtCentreNotFound, R"( Kein Objekt zentriert: )",
+     R"( No object centred: )"},
   };
 }
 
@@ -234,6 +248,7 @@ const HelpRow HelpRows[] = {
     {12, R"(      "r": Verschiebung des Bildes nach rechts)", R"(      "r": Right shift of the picture)"},
     {13, R"(      "u": Verschiebung des Bildes nach oben)", R"(      "u": Up shift of the picture)"},
     {14, R"(      "d": Verschiebung des Bildes nach unten)", R"(      "d": Down shift of the picture)"},
+    {15, R"(      "c": Kreis auf die Mitte des Objekts setzen)", R"(      "c": Circle centred on its object)"},
     {16, R"(      "s": Speicherung des Bildes)", R"(      "s": Saving of the picture)"},
     {17, R"(    "Esc": Rückkehr zur Eingabe)", R"(    "Esc": Back to data input)"},
     {18, R"( "Ctrl C": Abbruch des Programms)", R"( "Ctrl C": Break of the program)"},

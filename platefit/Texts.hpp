@@ -89,6 +89,13 @@ enum TextName {
   TxtPaused,
   TxtScreenSavedHead,  // the screen picture's file name follows, then TxtScreenSavedTail
   TxtScreenSavedTail,
+  TxtPlaneHead,        // the tangent-plane evaluation: heading on the screen and in the file
+  TxtPlaneRule,        // its underline in the file
+  TxtPlaneScale,       // screen rows of the tangent-plane evaluation
+  TxtPlaneRotation,
+  TxtPlaneDifference,
+  TxtPlaneUnsolved,    // the reason follows
+  TxtCentreNotFound,   // the centre key's hint line; the reason follows
   TextNameCount
 };
 

@@ -544,3 +544,12 @@ std::string PictureHeaderProblem(const std::string& path, bool pictureIsJpeg) {
   if (!reader.size().isValid()) return "not a readable BMP file";
   return {};
 }
+
+KeptPixels KeptPicturePixels(bool pictureIsJpeg) {
+  const std::unique_ptr<KeptPicture>& picture =
+      pictureIsJpeg ? Pictures.JpegPicture : Pictures.BmpPicture;
+  if (!picture || !picture->Valid) return {};
+  const QImage& image = picture->Image;
+  return {reinterpret_cast<const std::uint32_t*>(image.constBits()), image.width(), image.height(),
+          std::size_t(image.bytesPerLine()) / 4, pictureIsJpeg ? Pictures.JpegScale : 1};
+}

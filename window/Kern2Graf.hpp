@@ -6,6 +6,7 @@
 // degrees, 0 to the right, growing counter-clockwise on the screen.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -86,3 +87,12 @@ struct MagnifierView {
 // centres lie within half a pixel of the enlarged circle) inside a one-pixel frame.
 // Without a picture and without full pixels the inset shows OutsideColour.
 void DrawMagnifier(const MagnifierView& view, bool pictureIsJpeg, const FullPixels& full = {});
+// The kept picture's pixels as stored: 0xffRRGGBB words, rows top first, at the JPEG's
+// decoding scale (1 for a BMP); Words is null without a valid picture.
+struct KeptPixels {
+  const std::uint32_t* Words = nullptr;
+  std::int32_t Width = 0, Height = 0;
+  std::size_t WordsPerRow = 0;
+  std::int32_t Scale = 1;  // full-size pixels per kept pixel
+};
+KeptPixels KeptPicturePixels(bool pictureIsJpeg);

@@ -200,7 +200,8 @@ TEST(WcsHeaderText, ReadBackWithWcslibItMapsTheCentresToTheSamePlaces) {
   EXPECT_EQ(header.substr(0, 30), "SIMPLE  =                    T");
   EXPECT_EQ(CardValue(header, "CTYPE1").substr(0, 10), "'RA---TAN'");
   EXPECT_EQ(CardValue(header, "CTYPE2").substr(0, 10), "'DEC--TAN'");
-  EXPECT_EQ(CardValue(header, "RADESYS").substr(0, 10), "'GAPPT   '");
+  EXPECT_EQ(CardValue(header, "RADESYS").substr(0, 10), "'FK5     '");
+  EXPECT_EQ(CardValue(header, "EQUINOX").substr(0, 20), std::string(14, ' ') + "2000.0");
   EXPECT_EQ(CardValue(header, "DATE-OBS").substr(0, 21), "'2009-05-03T20:00:00'");
   EXPECT_NE(header.find("COMMENT The picture is described as stored, top row first"), std::string::npos);
   EXPECT_NE(header.find("END" + std::string(77, ' ')), std::string::npos);
@@ -213,7 +214,8 @@ TEST(WcsHeaderText, ReadBackWithWcslibItMapsTheCentresToTheSamePlaces) {
   ASSERT_EQ(rejected, 0);
   ASSERT_GE(count, 1);
   ASSERT_EQ(wcsset(wcs), 0);
-  EXPECT_STREQ(wcs->radesys, "GAPPT");
+  EXPECT_STREQ(wcs->radesys, "FK5");
+  EXPECT_EQ(wcs->equinox, 2000.0);
   EXPECT_STREQ(wcs->dateobs, "2009-05-03T20:00:00");
   const double centres[3][2] = {{refs[0].X, refs[0].Y}, {refs[1].X, refs[1].Y}, {1203.37, 155.82}};
   double largest = 0.0;

@@ -124,6 +124,27 @@ void ExpectFileLines(const std::vector<std::string>& actual, const std::vector<s
   }
 }
 
+// The written file: its first 29 lines as they always were, then the tangent-plane
+// section of whole-pixel circles: the centres of lines 14-18 with ".00" and no sigma.
+void ExpectWrittenFile(const std::vector<std::string>& actual, const std::vector<std::string>& expected,
+                       const SkyScene& scene, const Fitted c[3], int scale, const std::string& moon) {
+  ASSERT_EQ(actual.size(), 39u);
+  ExpectFileLines(std::vector<std::string>(actual.begin(), actual.begin() + 29), expected);
+  const bool german = moon == "Mond";
+  EXPECT_EQ(actual[29], "");
+  EXPECT_EQ(actual[30], german ? " Auswertung in der Tangentialebene:" : " Tangent-plane evaluation:");
+  EXPECT_EQ(actual[31], german ? " ==================================" : " =========================");
+  const std::string names[3] = {scene.Objects[0].Name, scene.Objects[1].Name, moon};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(actual[32 + i], Right(names[i] + " :", 40) + " x = " + Num("%9.2f", c[i].X * scale) +
+                                  ", y = " + Num("%9.2f", c[i].Y * scale))
+        << "results file line " << 33 + i;
+  }
+  EXPECT_EQ(actual[35].substr(0, 40), Right("Scale of the picture =", 40));
+  EXPECT_EQ(actual[36].substr(0, 40), Right("Rotation of the picture =", 40));
+  EXPECT_EQ(actual[37].substr(0, 40), Right("Difference to the evaluation above =", 40));
+}
+
 // The Moon line of the file, read back, against the true topocentric Moon.
 double MoonErrorDegrees(const std::string& line, const std::string& moon, const SkyObject& truth) {
   const std::string head = Right(moon + " :", 40) + " alpha = ";
@@ -195,8 +216,10 @@ TEST(WholeMeasurement, GermanHamburgSaturnRegulus) {
   const std::string file = "Hamburg(Schule_Klasse 9)030520092000UT.txt";
   std::string raw;
   const std::vector<std::string> lines = ReadLines(folder.Path() / file, &raw);
-  ExpectFileLines(lines, ExpectedFile(scene, "Schule/Klasse 9", "Hamburg", "05/03/2009", "20.00", c,
-                                      scale, "Mond"));
+  ExpectWrittenFile(lines, ExpectedFile(scene, "Schule/Klasse 9", "Hamburg", "05/03/2009", "20.00", c,
+                                      scale, "Mond"), scene, c, scale, "Mond");
+  const double planeError = MoonErrorDegrees(lines.back(), "Mond", scene.Objects[2]);
+  EXPECT_LT(planeError, 0.05);
   const double error = MoonErrorDegrees(lines.at(28), "Mond", scene.Objects[2]);
   std::printf("German measurement: Moon derived %.4f deg from the true topocentric position\n", error);
   EXPECT_LT(error, 0.05);
@@ -296,7 +319,9 @@ TEST(WholeMeasurement, EnglishTurnedPictureWithATypedStar) {
   }
   ASSERT_TRUE(session.WaitForDone());
   const std::vector<std::string> lines = ReadLines(folder.Path() / "Edinburgh(Jo)020520092200UT.txt");
-  ExpectFileLines(lines, ExpectedFile(scene, "Jo", "Edinburgh", "05/02/2009", "22.00", c, scale, "Moon"));
+  ExpectWrittenFile(lines, ExpectedFile(scene, "Jo", "Edinburgh", "05/02/2009", "22.00", c, scale, "Moon"),
+                    scene, c, scale, "Moon");
+  EXPECT_LT(MoonErrorDegrees(lines.back(), "Moon", scene.Objects[2]), 0.05);
   const double error = MoonErrorDegrees(lines.at(28), "Moon", scene.Objects[2]);
   std::printf("English measurement: Moon derived %.4f deg from the true topocentric position\n", error);
   // A displayed pixel is 4 full pixels, 0.07 degrees, here.

@@ -105,10 +105,10 @@ TEST(Introduction, LinesInTheCodePageWithTheirColumns) {
 TEST(Help, RowsAndTextsInBothLanguages) {
   const auto& german = HelpLines(Language::German);
   const auto& english = HelpLines(Language::English);
-  ASSERT_EQ(german.size(), 15u);
-  ASSERT_EQ(english.size(), 15u);
-  const int rows[15] = {2, 3, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 16, 17, 18};
-  for (int i = 0; i < 15; ++i) {
+  ASSERT_EQ(german.size(), 16u);
+  ASSERT_EQ(english.size(), 16u);
+  const int rows[16] = {2, 3, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18};
+  for (int i = 0; i < 16; ++i) {
     EXPECT_EQ(german[i].Row, rows[i]);
     EXPECT_EQ(english[i].Row, rows[i]);
   }
@@ -116,9 +116,12 @@ TEST(Help, RowsAndTextsInBothLanguages) {
   EXPECT_EQ(german[1].Text, std::string(18, '='));
   EXPECT_EQ(english[1].Text, std::string(19, '='));
   EXPECT_EQ(german[7].Text, "      \"-\": Halbierung  der Schrittweite");
-  EXPECT_EQ(german[13].Text, "    \"Esc\": R\xFC" "ckkehr zur Eingabe");
+  // The centre key's row fills the empty row between the picture's shifts and saving.
+  EXPECT_EQ(german[12].Text, "      \"c\": Kreis auf die Mitte des Objekts setzen");
+  EXPECT_EQ(english[12].Text, "      \"c\": Circle centred on its object");
+  EXPECT_EQ(german[14].Text, "    \"Esc\": R\xFC" "ckkehr zur Eingabe");
   EXPECT_EQ(english[2].Text, "     \"<-\": Circle one step to the left");
-  EXPECT_EQ(english[14].Text, " \"Ctrl C\": Break of the program");
+  EXPECT_EQ(english[15].Text, " \"Ctrl C\": Break of the program");
 }
 
 // ---- Rules of the layout that the screens rely on ------------------------------------

@@ -1,0 +1,29 @@
+// Centre: the centre key's work on a measurement. The object inside the circle being
+// fitted is found on the picture's own values (measure/Centring, measure/Limb) and the
+// circle moved and sized onto it: the stored centre and radius rounded to displayed
+// pixels, the sub-pixel centre in full-size pixels kept with the circle. A reference is
+// centred alone; the Moon's limb is fitted on the sky of the plate through the two
+// confirmed references, with its lit side from the Sun's and the Moon's places.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "measure/Centring.hpp"
+#include "platefit/Measurement.hpp"
+
+// The picture's values of a rectangle (full-size pixels) as a grey window.
+using PictureWindowSource = std::function<GreyWindow(const PixelRect& rect)>;
+
+struct CentreOutcome {
+  bool Found = false;
+  Circle Centred;      // when found: the circle on the object (rounded, displayed pixels)
+  SubPixelCentre Precise;  // and its centre in full-size pixels
+  CentringReason Reason = CentringReason::Found;
+  std::string Hint;    // when not found: the reason in the session's language (code page)
+};
+
+// The circle `current` of object t centred on its object in m's picture (m.Pic's scale
+// and full size); the references of m are those confirmed before.
+CentreOutcome CentreOnObject(const Measurement& m, Target t, const Circle& current,
+                             const PictureWindowSource& source);

@@ -1,0 +1,131 @@
+#include "platefit/PlateEvaluation.hpp"
+
+#include <cmath>
+
+#include "astro/AstrRout.hpp"
+#include "astro/Constants.hpp"
+#include "astro/NumberText.hpp"
+#include "platefit/Texts.hpp"
+#include "terminal/KernDos.hpp"
+
+namespace {
+
+int LanguageNumber(Language language) { return language == Language::German ? 1 : 2; }
+
+std::string RightAligned(const std::string& text, std::size_t width) {
+  return text.size() < width ? std::string(width - text.size(), ' ') + text : text;
+}
+
+double Folded(double angle) {
+  angle = std::fmod(angle, TwoPi);
+  return angle < 0.0 ? angle + TwoPi : angle;
+}
+
+// Where the tangent point lies: the picture's centre, or without a known picture size
+// the point midway between the references.
+void TangentPixel(const Measurement& m, const PlateCentre& a, const PlateCentre& b, double& x, double& y) {
+  if (m.Pic.FullWidth > 0 && m.Pic.FullHeight > 0) {
+    x = (m.Pic.FullWidth - 1) / 2.0;
+    y = (m.Pic.FullHeight - 1) / 2.0;
+  } else {
+    x = (a.X + b.X) / 2.0;
+    y = (a.Y + b.Y) / 2.0;
+  }
+}
+
+}  // namespace
+
+PolarCoords ReferenceSkyPlace(const Measurement& m, std::size_t i) {
+  const Reference& ref = m.Refs[i];
+  if (!ref.IsPlanet) return ref.Position;
+  // The picture shows the planet from the observer's place.
+  const PolarCoords topocentric =
+      BodyPosition(m.ObsDate, m.ObserverPolar, static_cast<Body>(BodyNumber(ref.Name)), m.TimeUT, 0.0)
+          .TopocentricPolar;
+  return PolarCoords{1.0, Folded(topocentric.Longitude), topocentric.Latitude};
+}
+
+PlateCentre CentreOnPlate(const Measurement& m, Target t) {
+  const Circle& c = m.At(t);
+  const SubPixelCentre& precise = m.CentreOf(t);
+  if (precise.Known) return PlateCentre{precise.X, precise.Y, true, precise.Sigma};
+  const double s = m.Pic.Scale;
+  return PlateCentre{c.x * s, c.y * s, false, 0.0};
+}
+
+PlateResult PlateOfReferences(const Measurement& m) {
+  const PlateCentre a = CentreOnPlate(m, Target::Ref1), b = CentreOnPlate(m, Target::Ref2);
+  const PolarCoords pa = ReferenceSkyPlace(m, 0), pb = ReferenceSkyPlace(m, 1);
+  double x = 0.0, y = 0.0;
+  TangentPixel(m, a, b, x, y);
+  return SolvePlate(SkyPixel{pa.Longitude, pa.Latitude, a.X, a.Y},
+                    SkyPixel{pb.Longitude, pb.Latitude, b.X, b.Y}, x, y);
+}
+
+PlateEvaluation EvaluateOnPlate(const Measurement& m, const EvaluationState& flat) {
+  PlateEvaluation p;
+  if (flat.Outcome != EvaluationOutcome::Solved) return p;
+  p.Made = true;
+  for (std::size_t i = 0; i < TargetCount; ++i) p.Centres[i] = CentreOnPlate(m, static_cast<Target>(i));
+  p.Plate = PlateOfReferences(m);
+  if (!p.Plate.Solved()) return p;
+  const PlateCentre& moon = p.Centres[static_cast<std::size_t>(Target::Moon)];
+  const SkyResult place = PixelToSky(p.Plate.Solution, moon.X, moon.Y);
+  if (!place.Ok) {
+    p.Problem = place.Problem;
+    return p;
+  }
+  p.MoonFound = true;
+  p.MoonRa = place.Ra;
+  p.MoonDec = place.Dec;
+  p.Difference = AngularDistance(place.Ra, place.Dec, flat.MoonRA, flat.MoonDec);
+  return p;
+}
+
+std::vector<std::string> PlateSectionLines(const Measurement& m, const PlateEvaluation& p) {
+  if (!p.MoonFound) return {};
+  const std::string& moonName = TxtIn(TxtMoonName, m.Lang);
+  const std::string names[TargetCount] = {m.Refs[0].Name, m.Refs[1].Name, moonName};
+  std::vector<std::string> lines = {"", TxtIn(TxtPlaneHead, m.Lang), TxtIn(TxtPlaneRule, m.Lang)};
+  for (std::size_t i = 0; i < TargetCount; ++i) {
+    const PlateCentre& c = p.Centres[i];
+    std::string line = RightAligned(names[i] + " :", 40) + " x = " + FixedField(c.X, 9, 2) +
+                       ", y = " + FixedField(c.Y, 9, 2);
+    if (c.HasSigma) line += ", sigma = " + FixedField(c.Sigma, 5, 2);
+    lines.push_back(line);
+  }
+  const PlateSolution& s = p.Plate.Solution;
+  lines.push_back(RightAligned("Scale of the picture =", 40) + FixedField(s.Scale, 9, 3) + "\"/pixel");
+  lines.push_back(RightAligned("Rotation of the picture =", 40) + FixedField(s.Rotation, 9, 3) + DegreeSign);
+  lines.push_back(RightAligned("Difference to the evaluation above =", 40) +
+                  FixedField(p.Difference * ArcsecondsPerRadian, 9, 1) + "\"");
+  lines.push_back(RightAligned(moonName + " :", 40) + " alpha = " + HoursText(p.MoonRa) +
+                  ", delta = " + DegreesText(p.MoonDec));
+  return lines;
+}
+
+std::vector<ResultLine> PlateScreenLines(const Measurement& m, const PlateEvaluation& p, int firstRow) {
+  if (!p.Made) return {};
+  const auto text = [&m](TextName name) -> const std::string& { return TxtIn(name, m.Lang); };
+  const LineColour white = LineColour::White, red = LineColour::LightRed;
+  std::vector<ResultLine> lines = {{firstRow, LineColour::Yellow, text(TxtPlaneHead)}};
+  if (!p.MoonFound) {
+    const std::string reason = p.Plate.Solved() ? p.Problem
+                                                : DosToWin(PlateReasonText(p.Plate.Reason, LanguageNumber(m.Lang)));
+    lines.push_back({firstRow + 1, red, text(TxtPlaneUnsolved) + reason});
+    return lines;
+  }
+  const PlateSolution& s = p.Plate.Solution;
+  lines.push_back({firstRow + 1, red, text(TxtAlphaMoon) + " " + HoursText(p.MoonRa)});
+  lines.push_back({firstRow + 2, red, text(TxtDeltaMoon) + " " + DegreesText(p.MoonDec)});
+  lines.push_back({firstRow + 3, white, text(TxtPlaneScale) + FixedField(s.Scale, 8, 3) + "\"/pixel"});
+  lines.push_back({firstRow + 4, white, text(TxtPlaneRotation) + FixedField(s.Rotation, 8, 3) + DegreeSign});
+  lines.push_back({firstRow + 5, white,
+                   text(TxtPlaneDifference) + FixedField(p.Difference * ArcsecondsPerRadian, 7, 1) + "\""});
+  return lines;
+}
+
+std::string PlateWcsText(const Measurement& m, const PlateEvaluation& p) {
+  if (!p.Plate.Solved() || !p.Made) return std::string();
+  return WcsHeaderText(p.Plate.Solution, m.ObsDate, HhMmToHours(m.TimeUT));
+}
