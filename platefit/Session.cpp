@@ -9,6 +9,7 @@
 #include "platefit/FittingScreen.hpp"
 #include "platefit/Program.hpp"
 #include "platefit/ResultsFile.hpp"
+#include "platefit/ShownPicture.hpp"
 #include "platefit/TextScreens.hpp"
 #include "platefit/Texts.hpp"
 #include "terminal/KernDos.hpp"
@@ -229,19 +230,7 @@ void Session::ResizeCircle(std::int32_t delta) {
 
 void Session::CentreCircle() {
   if (phase_ != Phase::Fitting) return;
-  const Picture& pic = m_.Pic;
-  const auto source = [&pic](const PixelRect& rect) {
-    const PictureValues v = ShownPictureValues(pic.Path, pic.IsJpeg, rect.Left, rect.Top, rect.Width, rect.Height);
-    if (!v.Ok) return GreyWindow();
-    GreyWindow w = CutGreyWindow(v.Rgb.data(), v.Width, v.Height, 3, std::size_t(v.Width) * 3,
-                                 PixelRect{0, 0, v.Width, v.Height});
-    w.Left = v.Left;
-    w.Top = v.Top;
-    w.PictureWidth = v.FullWidth;
-    w.PictureHeight = v.FullHeight;
-    return w;
-  };
-  const CentreOutcome outcome = CentreOnObject(m_, CircleBeingFitted(), fit_.Current, source);
+  const CentreOutcome outcome = CentreOnObject(m_, CircleBeingFitted(), fit_.Current, ShownPictureSource(m_.Pic));
   if (!outcome.Found) {
     // The reason over the whole hint line, the circle as it was.
     const std::size_t width = TxtIn(TxtHintDone, m_.Lang).size();

@@ -1,0 +1,19 @@
+#include "platefit/ShownPicture.hpp"
+
+#include "window/PictureValues.hpp"
+
+GreyWindow ShownPictureWindow(const Picture& pic, const PixelRect& rect) {
+  const PictureValues v = ShownPictureValues(pic.Path, pic.IsJpeg, rect.Left, rect.Top, rect.Width, rect.Height);
+  if (!v.Ok) return GreyWindow();
+  GreyWindow w = CutGreyWindow(v.Rgb.data(), v.Width, v.Height, 3, std::size_t(v.Width) * 3,
+                               PixelRect{0, 0, v.Width, v.Height});
+  w.Left = v.Left;
+  w.Top = v.Top;
+  w.PictureWidth = v.FullWidth;
+  w.PictureHeight = v.FullHeight;
+  return w;
+}
+
+PictureWindowSource ShownPictureSource(const Picture& pic) {
+  return [&pic](const PixelRect& rect) { return ShownPictureWindow(pic, rect); };
+}
