@@ -86,6 +86,9 @@ install(FILES examples/dualsight/README.md examples/dualsight/answers.txt
         DESTINATION ${MOON_INSTALL_DOCDIR}/examples/dualsight)
 install(FILES examples/platefit/README.md examples/platefit/hamburg-2009-05-03.jpg
               examples/platefit/fitting-screen.png examples/platefit/measurement-screen.png
+              examples/platefit/crescent-2009-05-29.jpg
+              "examples/platefit/Hamburg(Observatory)290520092000UT.txt"
+              "examples/platefit/Hamburg(Observatory)290520092000UT.wcs"
         DESTINATION ${MOON_INSTALL_DOCDIR}/examples/platefit)
 
 set(CPACK_GENERATOR DEB)

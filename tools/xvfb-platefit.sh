@@ -110,9 +110,9 @@ done
 sleep 0.3
 press s 1
 
-# The results file: 29 lines in CR LF, Windows code page.
-[ "$(wc -l <"$results")" -eq 29 ] || fail "the results file has $(wc -l <"$results") lines"
-[ "$(grep -c $'\r$' "$results")" -eq 29 ] || fail "the lines do not end in CR LF"
+# The results file: 29 lines and the tangent-plane section's 10, in CR LF, Windows code page.
+[ "$(wc -l <"$results")" -eq 39 ] || fail "the results file has $(wc -l <"$results") lines"
+[ "$(grep -c $'\r$' "$results")" -eq 39 ] || fail "the lines do not end in CR LF"
 text=$(iconv -f CP1252 -t UTF-8 "$results" | tr -d '\r')
 line() { sed -n "$1p" <<<"$text"; }
 expect_line() { [ "$(line "$1")" = "$2" ] || fail "line $1 is '$(line "$1")', expected '$2'"; }
@@ -124,6 +124,14 @@ expect_line 8 "     Saturn: alpha = 166.9832°, delta =  7.9741°"
 expect_line 9 "    Regulus: alpha = 152.1025°, delta = 11.9632°"
 expect_line 14 "x = $(printf '%4d' $((sx * 2))), y = $(printf '%4d' $((sy * 2)))"
 expect_line 17 "Mond"
+expect_line 30 ""
+expect_line 31 " Auswertung in der Tangentialebene:"
+expect_line 33 "$(printf '%40s x = %9s, y = %9s' 'Saturn :' "$((sx * 2)).00" "$((sy * 2)).00")"
+# The FITS header beside it: 80-column cards in blocks of 2880 bytes.
+wcs="${results%.txt}.wcs"
+[ -s "$wcs" ] || fail "no .wcs header beside the results file"
+[ $(( $(stat -c %s "$wcs") % 2880 )) -eq 0 ] || fail "the .wcs header is not in blocks of 2880 bytes"
+head -c 80 "$wcs" | grep -q "^SIMPLE  =                    T" || fail "the .wcs header does not start with SIMPLE"
 
 # The derived Moon against the true topocentric Moon of the photograph.
 error=$(python3 - "$(line 29)" "$(object Moon 13)" "$(object Moon 17)" <<'EOF'
