@@ -293,10 +293,13 @@ TEST(CentreKey, NothingToCentreGivesAHintAndKeepsTheCircle) {
     const char* name;
     bool flat;     // a picture of one colour, else a noisy sky with one star
     int steps;     // Left presses from the first circle at (100, 100), step 16
+    int shrink;    // Page Down presses from radius 15
   } cases[] = {
-      {"circle outside the picture", false, 15},
-      {"pure noise", false, 2},
-      {"one flat colour", true, 0},
+      {"circle outside the picture", false, 15, 0},
+      {"pure noise", false, 2, 0},
+      {"one flat colour", true, 0, 0},
+      {"radius 0", false, 0, 15},
+      {"radius below 0", false, 0, 17},
   };
   for (const Case& k : cases) {
     const CurrentFolder folder("platefit-centre-hint");
@@ -320,6 +323,7 @@ TEST(CentreKey, NothingToCentreGivesAHintAndKeepsTheCircle) {
                      "s", "Regulus", "sky.jpg", "1", "300", "0"});
     ASSERT_TRUE(session.WaitForFitting()) << k.name;
     session.Key(Qt::Key_Left, k.steps);
+    session.Key(Qt::Key_PageDown, k.shrink);
     const Circle before = session.Controller.Fitting().Current;
     const QImage screen = AboveHintLine();
     EXPECT_FALSE(HintLineHas(Graf.Palette[Yellow])) << k.name;
@@ -331,7 +335,7 @@ TEST(CentreKey, NothingToCentreGivesAHintAndKeepsTheCircle) {
     EXPECT_FALSE(session.Controller.Fitting().Precise.Known) << k.name;
     EXPECT_TRUE(AboveHintLine() == screen) << k.name << ": only the hint line changes";
     EXPECT_TRUE(HintLineHas(Graf.Palette[Yellow])) << k.name << ": the reason on the hint line";
-    if (k.flat || k.steps != 2) continue;
+    if (k.flat || k.steps != 2 || k.shrink != 0) continue;
     // On the star: found; a key move and a resize each drop the sub-pixel centre.
     session.FitCircle(302, 199, 8);
     session.Char('c');
