@@ -39,9 +39,13 @@ CentreOutcome CentreOnObject(const Measurement& m, Target t, const Circle& curre
     const PixelRect rect = MoonWindowFor(circle, width, height);
     PlaneMapping plane;
     LitSide lit;
-    const PlateResult plate = PlateOfReferences(m);
+    // The plate through the references as the camera sees them; with air the limb is
+    // fitted on the topocentric sky, the disc's flattening undone.
+    const ObserverSky sky = SkyOfMeasurement(m);
+    const PlateResult plate = ObservedPlateOfReferences(m, sky);
     if (plate.Solved()) {
-      plane = SkyPlaneAbout(plate.Solution, circle.X, circle.Y);
+      plane = sky.Air.Off() ? SkyPlaneAbout(plate.Solution, circle.X, circle.Y)
+                            : TopocentricMoonPlane(sky, plate.Solution, circle.X, circle.Y);
       lit = MoonLitSide(m, plate.Solution);
     }
     found = FitMoonLimb(source(rect), circle, plane, lit);

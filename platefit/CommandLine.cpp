@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cmath>
 #include <iterator>
+
+#include "astro/NumberText.hpp"
+#include "measure/Refraction.hpp"
 
 namespace {
 
@@ -10,20 +14,36 @@ struct OptionRow {
   const char* Name;       // with its two dashes
   const char* ValueName;  // the placeholder in the help, or nullptr for an option without value
   const char* Help;
-  // Takes the option (and its value) into the options; false if the value is unusable.
-  bool (*Apply)(PlatefitOptions& options, const std::string& value);
+  // Takes the option (and its value) into the options; else the line saying why not.
+  std::string (*Apply)(PlatefitOptions& options, const std::string& value);
 };
+
+// The number of an option's value; NaN when it is none.
+double OptionNumber(const std::string& value) {
+  const RealText number = TextToReal(value);
+  return number.ErrorPos == 0 ? number.Value : std::nan("");
+}
 
 const OptionRow Options[] = {
     {"--help", nullptr, "show this help and end",
      [](PlatefitOptions& o, const std::string&) {
        o.ShowHelp = true;
-       return true;
+       return std::string();
      }},
     {"--version", nullptr, "show the version and end",
      [](PlatefitOptions& o, const std::string&) {
        o.ShowVersion = true;
-       return true;
+       return std::string();
+     }},
+    {"--pressure", "HPA", "air pressure at the observer for the refraction (1013.25; 0: none)",
+     [](PlatefitOptions& o, const std::string& value) {
+       o.PressureHpa = OptionNumber(value);
+       return PressureProblem(o.PressureHpa);
+     }},
+    {"--temperature", "C", "air temperature at the observer in degrees Celsius (10)",
+     [](PlatefitOptions& o, const std::string& value) {
+       o.TemperatureC = OptionNumber(value);
+       return TemperatureProblem(o.TemperatureC);
      }},
 };
 
@@ -64,8 +84,8 @@ PlatefitCommandLine ParsePlatefitCommandLine(int argc, const char* const* argv) 
       line.Error = "option '" + name + "' needs a value (" + row->ValueName + ")";
       return line;
     }
-    if (!row->Apply(line.Options, value)) {
-      line.Error = "option '" + name + "': unusable value '" + value + "'";
+    if (std::string problem = row->Apply(line.Options, value); !problem.empty()) {
+      line.Error = problem;
       return line;
     }
   }

@@ -10,6 +10,10 @@
 struct PlatefitOptions {
   bool ShowHelp = false;
   bool ShowVersion = false;
+  // The air at the observer for the tangent-plane evaluation's refraction (standard
+  // conditions unless given; pressure 0 turns refraction off).
+  double PressureHpa = 1013.25;
+  double TemperatureC = 10.0;
 };
 
 struct PlatefitCommandLine {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "astro/Mathe.hpp"
+#include "measure/Refraction.hpp"
 #include "terminal/Language.hpp"
 
 // The three objects a circle is fitted to, in the order they are fitted.
@@ -60,6 +61,7 @@ struct Measurement {
   CalendarDate ObsDate;
   std::string TimeText = "20.00";
   double TimeUT = 0.0;  // hh.mm clock value as typed
+  AirConditions Air;    // from the command line: the refraction of the tangent-plane evaluation
   std::string ResultFileName = "results";  // without ".txt"; rebuilt on every pass
   std::array<Reference, 2> Refs{{{'p', false, "Saturn", "166.9832", "7.9741", {}},
                                  {'s', false, "Regulus", "152.1025", "11.9632", {}}}};

@@ -62,22 +62,97 @@ PlateResult PlateOfReferences(const Measurement& m) {
                     SkyPixel{pb.Longitude, pb.Latitude, b.X, b.Y}, x, y);
 }
 
+ObserverSky SkyOfMeasurement(const Measurement& m) {
+  return MakeObserverSky(m.ObsDate, HhMmToHours(m.TimeUT), m.ObserverPolar, m.Air, PlaceFrame::MeanJ2000);
+}
+
+PlateResult ObservedPlateOfReferences(const Measurement& m, const ObserverSky& sky, std::array<ObjectAir, 2>* air) {
+  const PlateCentre a = CentreOnPlate(m, Target::Ref1), b = CentreOnPlate(m, Target::Ref2);
+  SkyPixel seen[2];
+  const PlateCentre* centres[2] = {&a, &b};
+  for (std::size_t i = 0; i < 2; ++i) {
+    const PolarCoords place = ReferenceSkyPlace(m, i);
+    const RefractedPlace lifted = LiftToObserved(sky, SkyPlace{place.Longitude, place.Latitude});
+    seen[i] = SkyPixel{lifted.Place.Ra, lifted.Place.Dec, centres[i]->X, centres[i]->Y};
+    if (air) (*air)[i] = ObjectAir{lifted.Refraction, lifted.TopocentricAltitude, lifted.Warning};
+  }
+  double x = 0.0, y = 0.0;
+  TangentPixel(m, a, b, x, y);
+  return SolvePlate(seen[0], seen[1], x, y);
+}
+
+namespace {
+
+StandardPoint StandardAbout(const TangentPoint& t, const Vector& v) {
+  const double c = v.X * t.Centre.X + v.Y * t.Centre.Y + v.Z * t.Centre.Z;
+  return StandardPoint{(v.X * t.East.X + v.Y * t.East.Y + v.Z * t.East.Z) / c,
+                       (v.X * t.North.X + v.Y * t.North.Y + v.Z * t.North.Z) / c};
+}
+
+}  // namespace
+
+PlaneMapping TopocentricMoonPlane(const ObserverSky& sky, const PlateSolution& observed, double x, double y) {
+  const double nan = std::nan("");
+  SkyResult about = PixelToSky(observed, x, y);
+  if (!about.Ok) {
+    about.Ra = observed.CrVal1 * RadiansPerDegree;
+    about.Dec = observed.CrVal2 * RadiansPerDegree;
+  }
+  const SkyPlace moon = RemoveRefraction(sky, SkyPlace{about.Ra, about.Dec}).Place;
+  const TangentPoint tangent = MakeTangentPoint(moon);
+  // Standard coordinates in the plate's pixels, so that tolerances in pixels keep their size.
+  const double pixels = ArcsecondsPerRadian / (observed.Scale > 0.0 ? observed.Scale : 1.0);
+  PlaneMapping mapping;
+  mapping.ToPlane = [sky, observed, tangent, pixels, nan](double px, double py) {
+    const SkyResult seen = PixelToSky(observed, px, py);
+    if (!seen.Ok) return PlanePoint{nan, nan};
+    const SkyPlace place = RemoveRefraction(sky, SkyPlace{seen.Ra, seen.Dec}).Place;
+    const StandardPoint s = StandardAbout(tangent, PolarToVector(PolarCoords{1.0, place.Ra, place.Dec}));
+    return PlanePoint{s.Xi * pixels, s.Eta * pixels};
+  };
+  mapping.ToPixel = [sky, observed, tangent, pixels, nan](double u, double v) {
+    const double xi = u / pixels, eta = v / pixels;
+    const Vector& c = tangent.Centre;
+    const Vector& e = tangent.East;
+    const Vector& n = tangent.North;
+    const PolarCoords place =
+        VectorToPolar(MakeVector(c.X + xi * e.X + eta * n.X, c.Y + xi * e.Y + eta * n.Y, c.Z + xi * e.Z + eta * n.Z));
+    const SkyPlace seen = LiftToObserved(sky, SkyPlace{place.Longitude, place.Latitude}).Place;
+    const PixelResult p = SkyToPixel(observed, seen.Ra, seen.Dec);
+    return p.Ok ? PlanePoint{p.X, p.Y} : PlanePoint{nan, nan};
+  };
+  return mapping;
+}
+
 PlateEvaluation EvaluateOnPlate(const Measurement& m, const EvaluationState& flat) {
   PlateEvaluation p;
   if (flat.Outcome != EvaluationOutcome::Solved) return p;
   p.Made = true;
+  p.Air = m.Air;
   for (std::size_t i = 0; i < TargetCount; ++i) p.Centres[i] = CentreOnPlate(m, static_cast<Target>(i));
   p.Plate = PlateOfReferences(m);
   if (!p.Plate.Solved()) return p;
+  const ObserverSky sky = SkyOfMeasurement(m);
+  std::array<ObjectAir, 2> references;
+  p.ObservedPlate = ObservedPlateOfReferences(m, sky, &references);
+  p.Refraction[0] = references[0];
+  p.Refraction[1] = references[1];
+  if (!p.ObservedPlate.Solved()) {
+    p.Plate = p.ObservedPlate;
+    return p;
+  }
   const PlateCentre& moon = p.Centres[static_cast<std::size_t>(Target::Moon)];
-  const SkyResult place = PixelToSky(p.Plate.Solution, moon.X, moon.Y);
+  const SkyResult place = PixelToSky(p.ObservedPlate.Solution, moon.X, moon.Y);
   if (!place.Ok) {
     p.Problem = place.Problem;
     return p;
   }
+  // The Moon is seen lifted by the air: its topocentric place lies lower.
+  const RefractedPlace lowered = RemoveRefraction(sky, SkyPlace{place.Ra, place.Dec});
+  p.Refraction[2] = ObjectAir{lowered.Refraction, lowered.TopocentricAltitude, lowered.Warning};
   p.MoonFound = true;
-  p.MoonRa = place.Ra;
-  p.MoonDec = place.Dec;
+  p.MoonRa = lowered.Place.Ra;
+  p.MoonDec = lowered.Place.Dec;
   p.Difference = AngularDistance(place.Ra, place.Dec, flat.MoonRA, flat.MoonDec);
   return p;
 }
@@ -94,11 +169,24 @@ std::vector<std::string> PlateSectionLines(const Measurement& m, const PlateEval
     if (c.HasSigma) line += ", sigma = " + FixedField(c.Sigma, 5, 2);
     lines.push_back(line);
   }
-  const PlateSolution& s = p.Plate.Solution;
+  const PlateSolution& s = p.ObservedPlate.Solution;
   lines.push_back(RightAligned("Scale of the picture =", 40) + FixedField(s.Scale, 9, 3) + "\"/pixel");
   lines.push_back(RightAligned("Rotation of the picture =", 40) + FixedField(s.Rotation, 9, 3) + DegreeSign);
   lines.push_back(RightAligned("Difference to the evaluation above =", 40) +
                   FixedField(p.Difference * ArcsecondsPerRadian, 9, 1) + "\"");
+  // The air: its conditions, each object's refraction, and the warnings.
+  lines.push_back(RightAligned("Air pressure =", 40) + FixedField(p.Air.PressureHpa, 9, 2) + " hPa");
+  lines.push_back(RightAligned("Air temperature =", 40) + FixedField(p.Air.TemperatureC, 9, 1) + " " +
+                  DegreeSign + "C");
+  for (std::size_t i = 0; i < TargetCount; ++i) {
+    lines.push_back(RightAligned("Refraction " + names[i] + " =", 40) +
+                    FixedField(p.Refraction[i].Refraction * ArcsecondsPerRadian, 9, 1) + "\"");
+  }
+  for (std::size_t i = 0; i < TargetCount; ++i) {
+    if (p.Refraction[i].Warning == AltitudeWarning::None) continue;
+    lines.push_back(RightAligned("Warning " + names[i] + " :", 40) + " " +
+                    DosToWin(AltitudeWarningText(p.Refraction[i].Warning, 2)));
+  }
   lines.push_back(RightAligned(moonName + " :", 40) + " alpha = " + HoursText(p.MoonRa) +
                   ", delta = " + DegreesText(p.MoonDec));
   return lines;
@@ -115,13 +203,21 @@ std::vector<ResultLine> PlateScreenLines(const Measurement& m, const PlateEvalua
     lines.push_back({firstRow + 1, red, text(TxtPlaneUnsolved) + reason});
     return lines;
   }
-  const PlateSolution& s = p.Plate.Solution;
+  const PlateSolution& s = p.ObservedPlate.Solution;
   lines.push_back({firstRow + 1, red, text(TxtAlphaMoon) + " " + HoursText(p.MoonRa)});
   lines.push_back({firstRow + 2, red, text(TxtDeltaMoon) + " " + DegreesText(p.MoonDec)});
   lines.push_back({firstRow + 3, white, text(TxtPlaneScale) + FixedField(s.Scale, 8, 3) + "\"/pixel"});
   lines.push_back({firstRow + 4, white, text(TxtPlaneRotation) + FixedField(s.Rotation, 8, 3) + DegreeSign});
   lines.push_back({firstRow + 5, white,
                    text(TxtPlaneDifference) + FixedField(p.Difference * ArcsecondsPerRadian, 7, 1) + "\""});
+  // Objects too low for the refraction, or below the horizon: one line each.
+  const std::string names[TargetCount] = {m.Refs[0].Name, m.Refs[1].Name, text(TxtMoonName)};
+  int row = firstRow + 6;
+  for (std::size_t i = 0; i < TargetCount; ++i) {
+    if (p.Refraction[i].Warning == AltitudeWarning::None) continue;
+    lines.push_back({row++, LineColour::Yellow,
+                     " " + names[i] + ": " + DosToWin(AltitudeWarningText(p.Refraction[i].Warning, LanguageNumber(m.Lang)))});
+  }
   return lines;
 }
 

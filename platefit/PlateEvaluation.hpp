@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "measure/Refraction.hpp"
 #include "measure/TangentPlane.hpp"
 #include "platefit/Evaluation.hpp"
 #include "platefit/Measurement.hpp"
@@ -21,9 +22,19 @@ struct PlateCentre {
   double Sigma = 0.0;
 };
 
+// What the air does to one object (zero refraction when it is turned off).
+struct ObjectAir {
+  double Refraction = 0.0;           // radians: observed minus topocentric altitude
+  double TopocentricAltitude = 0.0;  // radians
+  AltitudeWarning Warning = AltitudeWarning::None;
+};
+
 struct PlateEvaluation {
   bool Made = false;  // the flat evaluation gave a Moon position, so this one was tried
-  PlateResult Plate;
+  PlateResult Plate;          // through the references' topocentric places: the .wcs header
+  PlateResult ObservedPlate;  // through their places lifted by the air: the Moon's place
+  AirConditions Air;
+  std::array<ObjectAir, TargetCount> Refraction;
   std::array<PlateCentre, TargetCount> Centres;
   bool MoonFound = false;  // the plate was solved and the Moon's pixel mapped
   double MoonRa = 0.0, MoonDec = 0.0;  // radians
@@ -38,6 +49,17 @@ PolarCoords ReferenceSkyPlace(const Measurement& m, std::size_t i);
 PlateCentre CentreOnPlate(const Measurement& m, Target t);
 // The plate through the two references' circles as they stand in the measurement.
 PlateResult PlateOfReferences(const Measurement& m);
+
+// The observer's horizon and air for the measurement's place, instant and conditions.
+ObserverSky SkyOfMeasurement(const Measurement& m);
+// The plate through the references' places as the camera sees them: lifted by the air;
+// air, when given, gets each reference's refraction.
+PlateResult ObservedPlateOfReferences(const Measurement& m, const ObserverSky& sky,
+                                      std::array<ObjectAir, 2>* air = nullptr);
+// The plane of the Moon's limb fit on a picture of the observed plate: picture pixels to
+// topocentric standard coordinates about the Moon near pixel (x, y) (in the plate's pixels),
+// so that the air's flattening of the disc is undone point by point.
+PlaneMapping TopocentricMoonPlane(const ObserverSky& sky, const PlateSolution& observed, double x, double y);
 
 PlateEvaluation EvaluateOnPlate(const Measurement& m, const EvaluationState& flat);
 

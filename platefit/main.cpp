@@ -12,6 +12,8 @@ int main(int argc, char** argv) {
   const PlatefitCommandLine line = ParsePlatefitCommandLine(argc, argv);
   if (const int status = AnswerPlatefitCommandLine(line, stdout, stderr); status >= 0) return status;
   Session session(argc > 0 ? argv[0] : "");
+  session.Value().Air.PressureHpa = line.Options.PressureHpa;
+  session.Value().Air.TemperatureC = line.Options.TemperatureC;
   CreateWindows(argc, argv);
   InitTerminal("Courier", 10, 0);
   Fenster.TaskProc = [&session] { session.Tick(); };

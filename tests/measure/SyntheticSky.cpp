@@ -219,7 +219,7 @@ std::vector<std::uint8_t> RenderPhoto(const SyntheticPhoto& photo) {
     const Vector m = Unit(moon.Ra, moon.Dec);
     const double distance = 1.0 / std::sin(moon.AngularRadius);  // in Moon radii
     const double cosRadius = std::cos(moon.AngularRadius);
-    const int reach = int(std::ceil(moon.AngularRadius * plate.PixelsPerRadian * 1.02)) + 3;
+    const int reach = int(std::ceil(moon.AngularRadius * plate.PixelsPerRadian * 1.02 + photo.SeenReachPixels)) + 3;
     const Vector& sun = moon.SunFromMoon;
     for (int y = std::max(0, int(p.Y) - reach); y <= std::min(h - 1, int(p.Y) + reach); ++y) {
       for (int x = std::max(0, int(p.X) - reach); x <= std::min(w - 1, int(p.X) + reach); ++x) {
@@ -228,6 +228,12 @@ std::vector<std::uint8_t> RenderPhoto(const SyntheticPhoto& photo) {
           for (int b = 0; b < MoonSubsamples; ++b) {
             double dx, dy, dz;
             directions.At(x - 0.5 + (a + 0.5) / MoonSubsamples, y - 0.5 + (b + 0.5) / MoonSubsamples, dx, dy, dz);
+            if (photo.SeenToTrue) {
+              const Vector v = photo.SeenToTrue(MakeVector(dx, dy, dz));
+              dx = v.X;
+              dy = v.Y;
+              dz = v.Z;
+            }
             const double cosGamma = dx * m.X + dy * m.Y + dz * m.Z;
             if (cosGamma <= cosRadius) continue;
             // The near intersection of the line of sight with the sphere, and its normal.

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "astro/Mathe.hpp"
@@ -48,6 +49,11 @@ struct SyntheticPhoto {
   std::vector<SyntheticStar> Stars;
   std::vector<SyntheticPlanet> Planets;
   std::vector<SyntheticMoon> Moons;
+  // Through the air: the true direction of a direction seen on the picture (the Moon's
+  // disc is drawn where its true directions are seen, flattened as the air flattens it);
+  // empty for no air. Stars and planets are placed where they are seen by the caller.
+  std::function<Vector(const Vector& seen)> SeenToTrue;
+  double SeenReachPixels = 0.0;  // how far the air may move the Moon's disc on the picture
 };
 
 // A plate with the sky point (ra, dec) at the picture's centre.

@@ -16,6 +16,7 @@
 #include <wcslib/wcshdr.h>
 
 #include "astro/AstrRout.hpp"
+#include "measure/Refraction.hpp"
 #include "examples/platefit/SkyPicture.hpp"
 #include "tests/measure/SyntheticSky.hpp"
 #include "tests/platefit/PlatefitSession.hpp"
@@ -182,6 +183,7 @@ TEST(CentreKey, WholeMeasurementsLandOnTheTrueSkyAndTheWcsHeaderAgrees) {
     const Scene s = MakeScene(k, "sky.jpg");
     WritePhoto(s.Photo, "sky.jpg");
     PlatefitSession session;
+    session.Controller.Value().Air.PressureHpa = 0.0;  // a photograph without air: --pressure 0
     session.Answers(s.Answers);
     ASSERT_TRUE(session.WaitForFitting()) << k.name;
     ASSERT_EQ(session.Unexpected, 0) << k.name;
@@ -211,7 +213,7 @@ TEST(CentreKey, WholeMeasurementsLandOnTheTrueSkyAndTheWcsHeaderAgrees) {
 
     const std::string base = m.ResultFileName;
     const std::vector<std::string> lines = SplitLines(FileText(folder.Path() / (base + ".txt")));
-    ASSERT_EQ(lines.size(), 39u) << k.name;
+    ASSERT_EQ(lines.size(), 44u) << k.name;
     EXPECT_EQ(lines[30], " Tangent-plane evaluation:");
     PrintedCentre printed[3];
     for (int i = 0; i < 3; ++i) {
@@ -274,6 +276,127 @@ TEST(CentreKey, WholeMeasurementsLandOnTheTrueSkyAndTheWcsHeaderAgrees) {
   std::printf("centre key, whole measurements: %d cases, largest Moon error %.3f arcsec, "
               "largest centre error %.3f px, largest WCS read-back error %.4f arcsec\n",
               count, largestMoon, largestPixel, largestWcs);
+}
+
+// The sky point (east, north) degrees away from (ra, dec) in standard coordinates.
+void Offset(double ra, double dec, double east, double north, double& outRa, double& outDec) {
+  const PlateModel standard = CentredPlate(3, 3, ra, dec, ArcsecondsPerRadian, 0.0);
+  SkyAtPixel(standard, 1.0 - std::tan(east * Deg), 1.0 - std::tan(north * Deg), outRa, outDec);
+}
+
+// Photographs through the standard air: every object drawn where the camera sees it (the
+// Moon's disc pixel by pixel, so flattened as the air flattens it), the references typed
+// at their topocentric places. The results section's Moon against the true topocentric
+// Moon; below 15 degrees the warning in the section.
+TEST(CentreKey, ThroughTheAirTheMoonLandsOnItsTopocentricPlace) {
+  struct Case {
+    const char* name;
+    CalendarDate date;
+    double ut;
+    int scale;
+    double turn;
+    double limit;  // arc seconds; 0: only the warning is checked
+  } cases[] = {
+      {"Moon 42 deg high, size 2", {3, 5, 2009}, 19.00, 2, 0.0, 2.0},
+      {"Moon 30 deg high, turned, size 2", {29, 5, 2009}, 20.00, 2, 20.0, 2.0},
+      {"Moon 23 deg high, size 2", {3, 5, 2009}, 23.00, 2, 0.0, 3.0},
+      {"Moon 13 deg high: warned", {29, 5, 2009}, 22.00, 2, 0.0, 0.0},
+  };
+  double largest = 0.0;
+  int count = 0;
+  for (const Case& k : cases) {
+    const CurrentFolder folder("platefit-centre-air");
+    const PolarCoords observer{1.0, Longitude, Latitude};
+    const ObserverSky sky = MakeObserverSky(k.date, HhMmToHours(k.ut), observer, AirConditions());
+    SyntheticMoon moon = MoonOfDate(k.date, k.ut, Longitude, Latitude);
+    moon.Earthshine = 0.02;
+    const SkyPlace seenMoon = LiftToObserved(sky, SkyPlace{moon.Ra, moon.Dec}).Place;
+    SyntheticPhoto photo;
+    photo.Width = Width;
+    photo.Height = Height;
+    double centreRa = 0, centreDec = 0;
+    Offset(seenMoon.Ra, seenMoon.Dec, 1.5, 1.0, centreRa, centreDec);
+    photo.Plate = CentredPlate(Width, Height, centreRa, centreDec, 30.0, k.turn);
+    photo.Noise = 2.0;
+    photo.Blur = 0.7;
+    photo.Seed = std::uint32_t(31 + count);
+    photo.Moons = {moon};
+    photo.SeenToTrue = [&sky](const Vector& seen) {
+      const PolarCoords p = VectorToPolar(seen);
+      const SkyPlace t = RemoveRefraction(sky, SkyPlace{p.Longitude, p.Latitude}).Place;
+      return PolarToVector(PolarCoords{1.0, t.Ra, t.Dec});
+    };
+    photo.SeenReachPixels = 12.0;
+    std::vector<std::string> answers = {"e", "y", "Tester", "Hamburg", "53.55", "10", std::to_string(k.date.Day),
+                                        std::to_string(k.date.Month), std::to_string(k.date.Year), Num("%.2f", k.ut)};
+    PicturePoint pixels[3];
+    const double offsets[2][2] = {{-4.0, 0.5}, {3.0, -2.5}};  // degrees from the picture's centre
+    for (int i = 0; i < 2; ++i) {
+      double ra = 0, dec = 0;
+      Offset(centreRa, centreDec, offsets[i][0], offsets[i][1], ra, dec);
+      const SkyPlace topocentric = RemoveRefraction(sky, SkyPlace{ra, dec}).Place;
+      const std::string raText = Num("%.7f", topocentric.Ra / Deg), decText = Num("%.7f", topocentric.Dec / Deg);
+      const SkyPlace seen =
+          LiftToObserved(sky, SkyPlace{std::stod(raText) * Deg, std::stod(decText) * Deg}).Place;
+      SyntheticStar star;
+      star.Ra = seen.Ra;
+      star.Dec = seen.Dec;
+      star.Peak = 180.0;
+      star.Fwhm = 2.5;
+      photo.Stars.push_back(star);
+      pixels[i] = ProjectToPicture(photo.Plate, seen.Ra, seen.Dec);
+      answers.insert(answers.end(), {"s", i == 0 ? "Alpha" : "Beta", raText, decText});
+    }
+    pixels[2] = ProjectToPicture(photo.Plate, seenMoon.Ra, seenMoon.Dec);
+    answers.insert(answers.end(), {"sky.jpg", std::to_string(k.scale), "0", "0"});
+    WritePhoto(photo, "sky.jpg");
+    PlatefitSession session;
+    session.Answers(answers);
+    ASSERT_TRUE(session.WaitForFitting()) << k.name;
+    const double moonRadius = moon.AngularRadius * photo.Plate.PixelsPerRadian;
+    const double off[3][2] = {{2, -1}, {-1, 2}, {4, -3}};
+    for (int i = 0; i < 3; ++i) {
+      const double r = i == 2 ? 1.4 * moonRadius : 6.0;
+      const int x = int(std::lround((pixels[i].X + off[i][0]) / k.scale));
+      const int y = int(std::lround((pixels[i].Y + off[i][1]) / k.scale));
+      ASSERT_TRUE(x >= 0 && y >= 0 && x < MaxX() && y < MaxY()) << k.name << ": object " << i << " at (" << x << ", "
+                                                               << y << ") off the screen";
+      session.FitCircle(x, y, std::max(2, int(std::lround(r / k.scale))));
+      session.Char('c');
+      ASSERT_TRUE(session.Controller.Fitting().Precise.Known) << k.name << ": object " << i;
+      session.Key(Qt::Key_Return);
+    }
+    ASSERT_TRUE(session.WaitForDone()) << k.name;
+    const Measurement& m = session.Controller.Value();
+    const std::vector<std::string> lines = SplitLines(FileText(folder.Path() / (m.ResultFileName + ".txt")));
+    ASSERT_GE(lines.size(), 44u) << k.name;
+    EXPECT_EQ(lines[38], std::string(26, ' ') + "Air pressure =  1013.25 hPa") << k.name;
+    EXPECT_EQ(lines[39], std::string(23, ' ') + "Air temperature =     10.0 \xB0" "C") << k.name;
+    EXPECT_EQ(lines[40].substr(0, 40), std::string(22, ' ') + "Refraction Alpha =") << k.name;
+    EXPECT_EQ(lines[42].substr(0, 40), std::string(23, ' ') + "Refraction Moon =") << k.name;
+    // The Moon's refraction in the file: the lift of its true place, to the tenth.
+    const double lift = LiftToObserved(sky, SkyPlace{moon.Ra, moon.Dec}).Refraction * ArcsecondsPerRadian;
+    EXPECT_NEAR(std::stod(lines[42].substr(40, 9)), lift, 0.2) << k.name;
+    double moonRa = 0, moonDec = 0;
+    ASSERT_TRUE(PlaceOfLine(lines.back(), moonRa, moonDec)) << lines.back();
+    const double error = AngularDistance(moonRa, moonDec, moon.Ra, moon.Dec) / Deg * 3600;
+    if (k.limit > 0.0) {
+      EXPECT_EQ(lines.size(), 44u) << k.name << ": no warning";
+      EXPECT_LT(error, k.limit) << k.name;
+      largest = std::max(largest, error);
+      ++count;
+    } else {
+      bool warned = false;
+      for (std::size_t i = 43; i + 1 < lines.size(); ++i) {
+        warned = warned || lines[i] == std::string(26, ' ') + "Warning Moon : below 15\xB0 altitude: refraction "
+                                                              "uncertain by several arc seconds";
+      }
+      std::string tail;
+      for (std::size_t i = 43; i < lines.size(); ++i) tail += lines[i] + "\n";
+      EXPECT_TRUE(warned) << k.name << ":\n" << tail;
+    }
+  }
+  std::printf("centre key through the air: %d cases, largest Moon error %.3f arcsec\n", count, largest);
 }
 
 // The screen but for the hint line at its bottom.

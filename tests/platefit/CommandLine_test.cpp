@@ -46,7 +46,7 @@ const ParseCase ParseCases[] = {
     {"help", {"--help"}, true, false, ""},
     {"version", {"--version"}, false, true, ""},
     {"both", {"--version", "--help"}, true, true, ""},
-    {"unknown option", {"--pressure"}, false, false, "unknown option '--pressure'"},
+    {"unknown option", {"--colour"}, false, false, "unknown option '--colour'"},
     {"unknown after a good one", {"--help", "--x=1"}, true, false, "unknown option '--x'"},
     {"short form is no option", {"-h"}, false, false, "unexpected argument '-h'"},
     {"a file name", {"moon.jpg"}, false, false, "unexpected argument 'moon.jpg'"},
@@ -80,8 +80,10 @@ TEST(CommandLine, HelpListsTheOptionsAndWinsOverVersion) {
       "Measures the Moon's position on a photograph against two reference objects.\n"
       "The questions and the fitting happen in the program's window.\n"
       "\n"
-      "  --help     show this help and end\n"
-      "  --version  show the version and end\n";
+      "  --help           show this help and end\n"
+      "  --version        show the version and end\n"
+      "  --pressure HPA   air pressure at the observer for the refraction (1013.25; 0: none)\n"
+      "  --temperature C  air temperature at the observer in degrees Celsius (10)\n";
   for (const auto& arguments : {std::vector<const char*>{"--help"},
                                 std::vector<const char*>{"--version", "--help"}}) {
     const Written w = Answer(arguments);
@@ -96,6 +98,47 @@ TEST(CommandLine, UnusableArgumentsGiveOneLineAndStatusTwo) {
   EXPECT_EQ(w.Status, 2);
   EXPECT_EQ(w.Out, "") << "nothing on standard output, not even the help asked before";
   EXPECT_EQ(w.Err, "platefit: unknown option '--colour' (platefit --help lists the options)\n");
+}
+
+// The air's conditions: both forms of a value, the bounds, and what is refused with the
+// refraction's own one-line reason (status 2, nothing on standard output).
+TEST(CommandLine, PressureAndTemperatureWithinTheirRanges) {
+  struct Case {
+    const char* Name;
+    std::vector<const char*> Arguments;
+    double Pressure, Temperature;
+    const char* Error;
+  } cases[] = {
+      {"standard air", {}, 1013.25, 10.0, ""},
+      {"both given", {"--pressure", "950.5", "--temperature=-12"}, 950.5, -12.0, ""},
+      {"refraction off", {"--pressure=0"}, 0.0, 10.0, ""},
+      {"the bounds", {"--pressure", "1200", "--temperature", "60"}, 1200.0, 60.0, ""},
+      {"the lower bound", {"--temperature", "-60"}, 1013.25, -60.0, ""},
+      {"pressure below 0", {"--pressure", "-1"}, 0, 0,
+       "option '--pressure': the air pressure must be 0 to 1200 hPa (0 turns refraction off)"},
+      {"pressure above 1200", {"--pressure=1200.01"}, 0, 0,
+       "option '--pressure': the air pressure must be 0 to 1200 hPa (0 turns refraction off)"},
+      {"pressure not a number", {"--pressure", "high"}, 0, 0,
+       "option '--pressure': the air pressure must be 0 to 1200 hPa (0 turns refraction off)"},
+      {"temperature too cold", {"--temperature", "-61"}, 0, 0,
+       "option '--temperature': the air temperature must be -60 to +60 degrees Celsius"},
+      {"temperature too warm", {"--temperature=60.5"}, 0, 0,
+       "option '--temperature': the air temperature must be -60 to +60 degrees Celsius"},
+      {"temperature without value", {"--temperature"}, 0, 0, "option '--temperature' needs a value (C)"},
+  };
+  for (const Case& c : cases) {
+    const PlatefitCommandLine line = Parse(c.Arguments);
+    EXPECT_EQ(line.Error, c.Error) << c.Name;
+    if (line.Error.empty()) {
+      EXPECT_EQ(line.Options.PressureHpa, c.Pressure) << c.Name;
+      EXPECT_EQ(line.Options.TemperatureC, c.Temperature) << c.Name;
+      continue;
+    }
+    const Written w = Answer(c.Arguments);
+    EXPECT_EQ(w.Status, 2) << c.Name;
+    EXPECT_EQ(w.Out, "") << c.Name;
+    EXPECT_EQ(w.Err, "platefit: " + std::string(c.Error) + " (platefit --help lists the options)\n") << c.Name;
+  }
 }
 
 TEST(CommandLine, NoOptionsLetTheProgramStart) {

@@ -56,6 +56,7 @@ TEST(CrescentExample, TheWalkThroughWritesTheShippedFiles) {
       << "the shipped photograph is make_crescent_photo's";
 
   PlatefitSession session;
+  session.Controller.Value().Air.PressureHpa = 0.0;  // the photograph has no air: --pressure 0
   session.Answers({"e", "y", "Observatory", "Hamburg", "53.55", "10", "29", "5", "2009", "20.00", "s", "Regulus",
                    "s", "epsilon Leonis", scene.TypedRa, scene.TypedDec, "crescent-2009-05-29.jpg", "4", "0",
                    "0"});
@@ -91,6 +92,39 @@ TEST(CrescentExample, TheWalkThroughWritesTheShippedFiles) {
   }
   EXPECT_EQ(txt, ReadBytes(examples / (base + ".txt")));
   EXPECT_EQ(wcs, ReadBytes(examples / (base + ".wcs")));
+}
+
+// What refraction does to this measurement: the same circles evaluated through the
+// standard air (as platefit does without --pressure) move the Moon by what the air's
+// uneven lift across the picture is worth.
+TEST(CrescentExample, TheStandardAirMovesTheMoonByItsDifferentialLift) {
+  const CurrentFolder folder("platefit-crescent-air");
+  const CrescentScene scene = MakeCrescentScene();
+  std::string problem;
+  ASSERT_TRUE(WriteJpeg("crescent-2009-05-29.jpg", scene.Photo.Width, scene.Photo.Height, RenderPhoto(scene.Photo),
+                        85, problem))
+      << problem;
+  PlatefitSession session;
+  session.Controller.Value().Air.PressureHpa = 0.0;
+  session.Answers({"e", "y", "Observatory", "Hamburg", "53.55", "10", "29", "5", "2009", "20.00", "s", "Regulus",
+                   "s", "epsilon Leonis", scene.TypedRa, scene.TypedDec, "crescent-2009-05-29.jpg", "4", "0",
+                   "0"});
+  ASSERT_TRUE(session.WaitForFitting());
+  for (const char* k : {"R4 D17 c Ret", "R7 U22 P5 c Ret", "R7 D22 N20 c Ret"}) PressKeys(session, k);
+  ASSERT_TRUE(session.WaitForDone());
+  const PlateEvaluation airless = session.Controller.PlateResult();
+  Measurement m = session.Controller.Value();
+  m.Air = AirConditions();
+  const PlateEvaluation air = EvaluateOnPlate(m, session.Controller.Result());
+  ASSERT_TRUE(air.MoonFound);
+  const double moved = AngularDistance(air.MoonRa, air.MoonDec, airless.MoonRa, airless.MoonDec) * ArcsecondsPerRadian;
+  std::printf("crescent walk-through through the standard air: refraction %.1f / %.1f / %.1f arcsec "
+              "(Regulus, epsilon Leonis, Moon), the Moon moved %.1f arcsec\n",
+              air.Refraction[0].Refraction * ArcsecondsPerRadian, air.Refraction[1].Refraction * ArcsecondsPerRadian,
+              air.Refraction[2].Refraction * ArcsecondsPerRadian, moved);
+  // The lift grows towards the horizon: the lower objects are lifted more.
+  EXPECT_GT(air.Refraction[2].Refraction, air.Refraction[1].Refraction);
+  EXPECT_GT(moved, 2.0);
 }
 
 }  // namespace

@@ -125,10 +125,11 @@ void ExpectFileLines(const std::vector<std::string>& actual, const std::vector<s
 }
 
 // The written file: its first 29 lines as they always were, then the tangent-plane
-// section of whole-pixel circles: the centres of lines 14-18 with ".00" and no sigma.
+// section of whole-pixel circles: the centres of lines 14-18 with ".00" and no sigma, the
+// plate, the standard air and each object's refraction (all objects above 15 degrees).
 void ExpectWrittenFile(const std::vector<std::string>& actual, const std::vector<std::string>& expected,
                        const SkyScene& scene, const Fitted c[3], int scale, const std::string& moon) {
-  ASSERT_EQ(actual.size(), 39u);
+  ASSERT_EQ(actual.size(), 44u);
   ExpectFileLines(std::vector<std::string>(actual.begin(), actual.begin() + 29), expected);
   const bool german = moon == "Mond";
   EXPECT_EQ(actual[29], "");
@@ -143,6 +144,13 @@ void ExpectWrittenFile(const std::vector<std::string>& actual, const std::vector
   EXPECT_EQ(actual[35].substr(0, 40), Right("Scale of the picture =", 40));
   EXPECT_EQ(actual[36].substr(0, 40), Right("Rotation of the picture =", 40));
   EXPECT_EQ(actual[37].substr(0, 40), Right("Difference to the evaluation above =", 40));
+  EXPECT_EQ(actual[38], Right("Air pressure =", 40) + "  1013.25 hPa");
+  EXPECT_EQ(actual[39], Right("Air temperature =", 40) + "     10.0 \xB0" "C");
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(actual[40 + i].substr(0, 40), Right("Refraction " + names[i] + " =", 40));
+    const double refraction = std::stod(actual[40 + i].substr(40, 9));
+    EXPECT_TRUE(refraction > 10.0 && refraction < 200.0) << actual[40 + i];
+  }
 }
 
 // The Moon line of the file, read back, against the true topocentric Moon.
