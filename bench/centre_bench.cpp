@@ -107,19 +107,24 @@ void CentreReferenceKey(benchmark::State& state) {
   }
 }
 
+// Argument 1: the limb fitted through the standard air (the flattening undone); 0: without air.
 void CentreMoonKey(benchmark::State& state) {
   StartWindows();
   Setup& s = TheSetup();
+  Measurement m = s.M;
+  if (state.range(0) == 0) m.Air.PressureHpa = 0.0;
   for (auto _ : state) {
-    const CentreOutcome o = CentreOnObject(s.M, Target::Moon, s.Moon, ShownPictureSource(s.M.Pic));
+    const CentreOutcome o = CentreOnObject(m, Target::Moon, s.Moon, ShownPictureSource(m.Pic));
     if (!o.Found) state.SkipWithError("Moon not found");
     benchmark::DoNotOptimize(o.Precise.X);
   }
 }
 
+// Argument 1: through the standard air; 0: --pressure 0 (the refraction's share is the difference).
 void PlateEvaluationWork(benchmark::State& state) {
   Setup& s = TheSetup();
   Measurement m = s.M;
+  if (state.range(0) == 0) m.Air.PressureHpa = 0.0;
   m.Centres[0] = SubPixelCentre{true, 900.03, 699.98, 0.02};
   m.Centres[1] = SubPixelCentre{true, 5199.96, 3300.02, 0.02};
   m.Centres[2] = SubPixelCentre{true, 2999.51, 1999.47, 0.03};
@@ -134,6 +139,6 @@ void PlateEvaluationWork(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(CentreReferenceKey)->Unit(benchmark::kMillisecond);
-BENCHMARK(CentreMoonKey)->Unit(benchmark::kMillisecond);
-BENCHMARK(PlateEvaluationWork)->Unit(benchmark::kMicrosecond);
+BENCHMARK(CentreMoonKey)->Unit(benchmark::kMillisecond)->Arg(1)->Arg(0);
+BENCHMARK(PlateEvaluationWork)->Unit(benchmark::kMicrosecond)->Arg(1)->Arg(0);
 BENCHMARK_MAIN();

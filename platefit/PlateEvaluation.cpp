@@ -81,45 +81,29 @@ PlateResult ObservedPlateOfReferences(const Measurement& m, const ObserverSky& s
   return SolvePlate(seen[0], seen[1], x, y);
 }
 
-namespace {
-
-StandardPoint StandardAbout(const TangentPoint& t, const Vector& v) {
-  const double c = v.X * t.Centre.X + v.Y * t.Centre.Y + v.Z * t.Centre.Z;
-  return StandardPoint{(v.X * t.East.X + v.Y * t.East.Y + v.Z * t.East.Z) / c,
-                       (v.X * t.North.X + v.Y * t.North.Y + v.Z * t.North.Z) / c};
-}
-
-}  // namespace
-
 PlaneMapping TopocentricMoonPlane(const ObserverSky& sky, const PlateSolution& observed, double x, double y) {
-  const double nan = std::nan("");
+  // Pixels to observed standard coordinates about the Moon (east, north, in the plate's
+  // pixels: SkyPlaneAbout), then point by point to topocentric standard coordinates
+  // about the Moon's topocentric place.
+  const PlaneMapping seen = SkyPlaneAbout(observed, x, y);
   SkyResult about = PixelToSky(observed, x, y);
   if (!about.Ok) {
     about.Ra = observed.CrVal1 * RadiansPerDegree;
     about.Dec = observed.CrVal2 * RadiansPerDegree;
   }
-  const SkyPlace moon = RemoveRefraction(sky, SkyPlace{about.Ra, about.Dec}).Place;
-  const TangentPoint tangent = MakeTangentPoint(moon);
-  // Standard coordinates in the plate's pixels, so that tolerances in pixels keep their size.
-  const double pixels = ArcsecondsPerRadian / (observed.Scale > 0.0 ? observed.Scale : 1.0);
+  const SkyPlace seenMoon{about.Ra, about.Dec};
+  const TangentPoint from = MakeTangentPoint(seenMoon);
+  const TangentPoint to = MakeTangentPoint(RemoveRefraction(sky, seenMoon).Place);
+  const double unit = (observed.Scale > 0.0 ? observed.Scale : 1.0) / ArcsecondsPerRadian;  // radians per pixel
   PlaneMapping mapping;
-  mapping.ToPlane = [sky, observed, tangent, pixels, nan](double px, double py) {
-    const SkyResult seen = PixelToSky(observed, px, py);
-    if (!seen.Ok) return PlanePoint{nan, nan};
-    const SkyPlace place = RemoveRefraction(sky, SkyPlace{seen.Ra, seen.Dec}).Place;
-    const StandardPoint s = StandardAbout(tangent, PolarToVector(PolarCoords{1.0, place.Ra, place.Dec}));
-    return PlanePoint{s.Xi * pixels, s.Eta * pixels};
+  mapping.ToPlane = [seen, sky, from, to, unit](double px, double py) {
+    const PlanePoint p = seen.ToPlane(px, py);
+    const StandardPoint t = TopocentricStandard(sky, from, to, StandardPoint{p.X * unit, p.Y * unit});
+    return PlanePoint{t.Xi / unit, t.Eta / unit};
   };
-  mapping.ToPixel = [sky, observed, tangent, pixels, nan](double u, double v) {
-    const double xi = u / pixels, eta = v / pixels;
-    const Vector& c = tangent.Centre;
-    const Vector& e = tangent.East;
-    const Vector& n = tangent.North;
-    const PolarCoords place =
-        VectorToPolar(MakeVector(c.X + xi * e.X + eta * n.X, c.Y + xi * e.Y + eta * n.Y, c.Z + xi * e.Z + eta * n.Z));
-    const SkyPlace seen = LiftToObserved(sky, SkyPlace{place.Longitude, place.Latitude}).Place;
-    const PixelResult p = SkyToPixel(observed, seen.Ra, seen.Dec);
-    return p.Ok ? PlanePoint{p.X, p.Y} : PlanePoint{nan, nan};
+  mapping.ToPixel = [seen, sky, from, to, unit](double u, double v) {
+    const StandardPoint o = ObservedStandard(sky, to, from, StandardPoint{u * unit, v * unit});
+    return seen.ToPixel(o.Xi / unit, o.Eta / unit);
   };
   return mapping;
 }

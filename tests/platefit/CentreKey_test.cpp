@@ -380,6 +380,11 @@ TEST(CentreKey, ThroughTheAirTheMoonLandsOnItsTopocentricPlace) {
     double moonRa = 0, moonDec = 0;
     ASSERT_TRUE(PlaceOfLine(lines.back(), moonRa, moonDec)) << lines.back();
     const double error = AngularDistance(moonRa, moonDec, moon.Ra, moon.Dec) / Deg * 3600;
+    // On the screen the warnings follow the tangent-plane rows in yellow (row 26 on).
+    bool yellow = false;
+    for (int y = 25 * Graf.CharHeight; y < 26 * Graf.CharHeight && !yellow; ++y)
+      for (int x = 0; x < 400 && !yellow; ++x) yellow = SurfacePixel(x, y) == Graf.Palette[Yellow];
+    EXPECT_EQ(yellow, k.limit == 0.0) << k.name << ": the warning on the screen";
     if (k.limit > 0.0) {
       EXPECT_EQ(lines.size(), 44u) << k.name << ": no warning";
       EXPECT_LT(error, k.limit) << k.name;
