@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -19,6 +20,13 @@ Vector Unturned(const std::array<double, 3>& c, int first) {
 }
 
 int Sign(double v) { return (v > 0.0) - (v < 0.0); }
+
+// Relative size below which the divisor of the elimination along x counts as 0: 64 units
+// of rounding (2^-46, 1.4e-14). q / (|w1||w2|) is the x component of the unit centres'
+// cross product; the rounding of the components leaves at most a few units of it (one
+// half for centres on the 12h meridian), and where it is this small the division would
+// lose all but the last digits anyway.
+constexpr double DegenerateDivisor = 64.0 * std::numeric_limits<double>::epsilon();
 
 }  // namespace
 
@@ -61,6 +69,15 @@ SmallCircleMeeting IntersectSmallCircles(const Vector& centre1, double radius1,
       SolveQuadratic((q * t) * (q * t) + (t * p) * (t * p) + (q * s) * (q * s),
                      -2.0 * (t * t * p * r + q * q * s * u),
                      (t * r) * (t * r) + (q * u) * (q * u) - (q * t) * (q * t));
+  // Along x the divisor q is the x component of w1 x w2. It vanishes when the great
+  // circle through the centres passes through the x axis (both centres on the equator,
+  // or on the 0h/12h meridian); there the rounding of the centres' components (sin(pi)
+  // is not 0) leaves a q of a few units in the last place of |w1||w2| instead of 0, and
+  // dividing by it gives an arbitrary point. Such a q is taken for 0: no point.
+  if (form == SmallCircleForm::AnglesAlongX &&
+      std::fabs(q) <= DegenerateDivisor * w1.Length * w2.Length) {
+    return meeting;
+  }
   meeting.NoRealRoot = roots.NoRealRoot;
   if (roots.Count == 0 || q == 0.0) return meeting;
   const auto point = [&](double x) {

@@ -14,8 +14,9 @@ enum class SmallCircleForm {
   // is longest, so its divisors are never small; the side is the plain sign test.
   ChordsPivoted,
   // The radii are angles on the sphere (exact small circles, platefit); the elimination
-  // runs along x, and a zero divisor (both centres on the celestial equator) gives no
-  // point; the side test falls back to the first point when neither sign agrees.
+  // runs along x, and a divisor that is zero up to the rounding of the centres (both on
+  // the celestial equator, or on the 0h/12h meridian) gives no point; the side test
+  // falls back to the first point when neither sign agrees.
   AnglesAlongX,
 };
 

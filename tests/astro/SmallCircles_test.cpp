@@ -145,6 +145,53 @@ TEST(SmallCircles, CirclesThatMissMeetNowhere) {
   }
 }
 
+// Centres whose great circle passes through the x axis leave the elimination along x
+// without a divisor. On the 12h meridian the centres' y components are sin(pi) times
+// cos(dec), not 0, and the divisor is a rounding remainder: no point, as on the equator,
+// where the pivoted form still finds the true Moon.
+TEST(SmallCircles, AnglesAlongXGiveNoPointForCentresThroughTheXAxis) {
+  struct Case {
+    const char* name;
+    double ref1Ra, ref1Dec, ref2Ra, ref2Dec, moonRa, moonDec;  // degrees
+  };
+  const Case cases[] = {
+      {"both on the 12h meridian", 180.0, 10.0, 180.0, 12.0, 181.0, 11.0},
+      {"both on the 12h meridian, south", 180.0, -40.0, 180.0, -25.0, 177.0, -30.0},
+      {"on the 0h and the 12h meridian", 0.0, 80.0, 180.0, 70.0, 90.0, 85.0},
+      {"both on the 0h meridian", 0.0, 10.0, 0.0, 12.0, 1.0, 11.0},
+  };
+  for (const Case& c : cases) {
+    const Unit a = Place(c.ref1Ra, c.ref1Dec), b = Place(c.ref2Ra, c.ref2Dec);
+    const Unit m = Place(c.moonRa, c.moonDec);
+    const double d1 = Angle(a, m), d2 = Angle(b, m);
+    const Vector va = PolarToVector(PolarCoords{1.0, c.ref1Ra * Degree, c.ref1Dec * Degree});
+    const Vector vb = PolarToVector(PolarCoords{1.0, c.ref2Ra * Degree, c.ref2Dec * Degree});
+    const SmallCircleMeeting along = IntersectSmallCircles(va, d1, vb, d2, SmallCircleForm::AnglesAlongX);
+    EXPECT_EQ(along.Count, 0) << c.name;
+    EXPECT_FALSE(along.NoRealRoot) << c.name;
+    const SmallCircleMeeting pivoted = IntersectSmallCircles(
+        va, 2.0 * std::sin(d1 / 2.0), vb, 2.0 * std::sin(d2 / 2.0), SmallCircleForm::ChordsPivoted);
+    ASSERT_EQ(pivoted.Count, 2) << c.name;
+    double nearest = 10.0;
+    for (const Vector& p : {pivoted.First, pivoted.Second}) {
+      nearest = std::fmin(nearest, Angle({p.X / p.Length, p.Y / p.Length, p.Z / p.Length}, m));
+    }
+    EXPECT_LT(nearest, 1e-9) << c.name;
+  }
+  // Just off the x axis's plane the divisor is sound again: the Moon is found.
+  const Unit a = Place(180.5, 10.0), b = Place(180.0, 12.0), m = Place(181.0, 11.0);
+  const SmallCircleMeeting near = IntersectSmallCircles(
+      PolarToVector(PolarCoords{1.0, 180.5 * Degree, 10.0 * Degree}), Angle(a, m),
+      PolarToVector(PolarCoords{1.0, 180.0 * Degree, 12.0 * Degree}), Angle(b, m),
+      SmallCircleForm::AnglesAlongX);
+  ASSERT_EQ(near.Count, 2);
+  double nearest = 10.0;
+  for (const Vector& p : {near.First, near.Second}) {
+    nearest = std::fmin(nearest, Angle({p.X / p.Length, p.Y / p.Length, p.Z / p.Length}, m));
+  }
+  EXPECT_LT(nearest, 1e-9);
+}
+
 // The two forms part where the picture gives no side: the plain sign test then takes the
 // point on the negative side, the fallback the first point.
 TEST(SmallCircles, NoTurnInThePicture) {

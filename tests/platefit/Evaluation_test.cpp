@@ -322,8 +322,8 @@ TEST(Evaluate, CentresFurtherApartThanThirtyTwoBits) {
 
 // References whose unit vectors have proportional Y and Z components make the
 // elimination degenerate (B = 0): both on the celestial equator, where the elimination
-// would have to pivot on another component, or both on the 0h meridian. The evaluation
-// says there is no intersection instead of dividing by B.
+// would have to pivot on another component, or both on the 0h or the 12h meridian. The
+// evaluation says there is no intersection instead of dividing by B.
 TEST(Evaluate, DegenerateReferencesGiveNoIntersection) {
   struct Case {
     const char* Name;
@@ -332,6 +332,11 @@ TEST(Evaluate, DegenerateReferencesGiveNoIntersection) {
   const Case cases[] = {
       {"both on the celestial equator", {1, 150 * Deg, 0.0}, {1, 152 * Deg, 0.0}},
       {"both on the 0h meridian", {1, 0.0, 10 * Deg}, {1, 0.0, 12 * Deg}},
+      // sin(pi) is not 0: the divisor is a rounding remainder, once taken for a Moon
+      // at 270 degrees, declination 0.
+      {"both on the 12h meridian", {1, Pi, 10 * Deg}, {1, Pi, 12 * Deg}},
+      {"both on the 12h meridian, as 180 x Deg", {1, 180 * Deg, -31 * Deg},
+       {1, 180 * Deg, -29 * Deg}},
   };
   for (const Case& c : cases) {
     Measurement m;
