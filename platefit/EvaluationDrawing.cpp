@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platefit/FittingScreen.hpp"
+#include "platefit/Texts.hpp"
 #include "window/Kern2Graf.hpp"
 #include "window/KernGraf.hpp"
 
@@ -60,4 +61,16 @@ void DrawPlateEvaluation(const Measurement& m, const PlateEvaluation& p) {
   for (const ResultLine& line : PlateScreenLines(m, p, PlateEvaluationRow)) {
     DrawTextAt(0, line.Row * Graf.CharHeight, line.Text, ColourIndex(line.Colour));
   }
+}
+
+void DrawResultsNotWritten(const Measurement& m, const EvaluationState& e) {
+  if (e.Outcome != EvaluationOutcome::Solved) return;
+  ResultLine line = ResultLines(e, m.Refs[0].Name, m.Refs[1].Name, m.Lang, m.ResultFileName).back();
+  // The box covers the saved line too, whichever of the two is longer.
+  const auto width = static_cast<std::int32_t>(line.Text.size()) * Graf.CharWidth + Graf.CharWidth / 2;
+  SetFill(255, Black, Black);
+  FillBar(0, (line.Row - 1) * Graf.CharHeight, width, Graf.CharHeight + 3);
+  line.Text = TxtIn(TxtResultsNotWritten, m.Lang);
+  line.Colour = LineColour::LightRed;
+  DrawResultBlock({line});
 }

@@ -17,3 +17,7 @@ void DrawEvaluation(const Measurement& m, const EvaluationState& e);
 // The tangent-plane evaluation's lines below the result block.
 constexpr int PlateEvaluationRow = 20;
 void DrawPlateEvaluation(const Measurement& m, const PlateEvaluation& p);
+
+// In place of the result block's line that names the results file (a solved evaluation
+// only): the line saying that the file has not been written and that "w" writes it again.
+void DrawResultsNotWritten(const Measurement& m, const EvaluationState& e);

@@ -1,9 +1,5 @@
 #include "platefit/ResultsFile.hpp"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-
 #include "astro/Mathe.hpp"
 #include "astro/NumberText.hpp"
 #include "platefit/Program.hpp"
@@ -81,31 +77,25 @@ std::string ResultsFileBytes(const Measurement& m, const EvaluationState& evalua
   return bytes;
 }
 
-WriteResult WriteLinesFile(const std::string& fileName, const std::vector<std::string>& lines) {
+WriteResult WriteLinesFile(const std::string& fileName, const std::vector<std::string>& lines,
+                           const FileSystemCalls& calls) {
+  std::string bytes;
+  for (const std::string& line : lines) bytes += line + "\r\n";
+  const SafeWriteResult written = WriteFileSafely(WinToDos(fileName), bytes, calls);
   WriteResult result;
-  // The message is the same in both languages.
-  const auto fail = [&](TextName what) {
-    const int error = errno;
-    result.Ok = false;
-    result.Message = TxtIn(what, Language::English) + " \"" + fileName + "\": " + std::strerror(error);
-    return result;
-  };
-  errno = 0;
-  std::FILE* file = std::fopen(WinToDos(fileName).c_str(), "wb");
-  if (file == nullptr) return fail(TxtCannotCreateResults);
-  for (const std::string& line : lines) {
-    const std::string bytes = line + "\r\n";
-    if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) {
-      const int saved = errno;
-      std::fclose(file);
-      errno = saved;
-      return fail(TxtCannotWriteResults);
-    }
-  }
-  if (std::fclose(file) != 0) return fail(TxtCannotWriteResults);
+  if (written.Ok) return result;
+  // The message is the same in both languages. The file is created under its name by the
+  // temporary file's creation and its rename; the other steps write it.
+  const TextName what =
+      written.FailedStep == WriteStep::Create || written.FailedStep == WriteStep::Rename
+          ? TxtCannotCreateResults
+          : TxtCannotWriteResults;
+  result.Ok = false;
+  result.Message = TxtIn(what, Language::English) + " \"" + fileName + "\": " + written.Reason;
   return result;
 }
 
-WriteResult WriteResultsFile(const Measurement& m, const EvaluationState& evaluation) {
-  return WriteLinesFile(m.ResultFileName + ".txt", ResultsFileLines(m, evaluation));
+WriteResult WriteResultsFile(const Measurement& m, const EvaluationState& evaluation,
+                             const FileSystemCalls& calls) {
+  return WriteLinesFile(m.ResultFileName + ".txt", ResultsFileLines(m, evaluation), calls);
 }

@@ -7,6 +7,7 @@
 
 #include "platefit/Evaluation.hpp"
 #include "platefit/Measurement.hpp"
+#include "terminal/SafeFile.hpp"
 
 // The 29 lines of the file for the measurement and its evaluation.
 std::vector<std::string> ResultsFileLines(const Measurement& m, const EvaluationState& evaluation);
@@ -18,7 +19,10 @@ struct WriteResult {
   std::string Message;  // when not Ok: the file and the reason, Windows code page
 };
 // Writes the lines under fileName (Windows code page; opened under its UTF-8 form),
-// replacing an existing file.
-WriteResult WriteLinesFile(const std::string& fileName, const std::vector<std::string>& lines);
+// replacing an existing file as a whole: whole or not at all (terminal/SafeFile, through
+// calls). A failure names the file and the system's reason.
+WriteResult WriteLinesFile(const std::string& fileName, const std::vector<std::string>& lines,
+                           const FileSystemCalls& calls = SystemFileCalls());
 // ResultFileName + ".txt" with the lines of the measurement.
-WriteResult WriteResultsFile(const Measurement& m, const EvaluationState& evaluation);
+WriteResult WriteResultsFile(const Measurement& m, const EvaluationState& evaluation,
+                             const FileSystemCalls& calls = SystemFileCalls());

@@ -95,6 +95,9 @@ void Session::HandleKey(std::uint8_t key) {
     case KeyPictureUp:
       ShiftPicture(0, -50);
       break;
+    case KeyWriteResults:
+      WriteResultsAgain();
+      break;
     default:
       break;
   }
@@ -282,19 +285,39 @@ void Session::FinishFitting() {
   plate_ = EvaluateOnPlate(m_, result_);
   DrawEvaluation(m_, result_);
   DrawPlateEvaluation(m_, plate_);
+  resultsUnwritten_ = false;
   // Without a Moon position there is nothing to save; the block says why.
-  if (result_.Outcome == EvaluationOutcome::Solved) {
-    std::vector<std::string> lines = ResultsFileLines(m_, result_);
-    for (std::string& line : PlateSectionLines(m_, plate_)) lines.push_back(std::move(line));
-    const WriteResult written = WriteLinesFile(m_.ResultFileName + ".txt", lines);
-    if (!written.Ok) ShowErrorMessage(written.Message);
-    const std::string wcs = PlateWcsText(m_, plate_);
-    if (written.Ok && !wcs.empty()) {
-      const SafeWriteResult header = WriteFileSafely(WinToDos(m_.ResultFileName + ".wcs"), wcs);
-      if (!header.Ok) ShowErrorMessage(DosToWin(header.Message));
-    }
-  }
+  if (result_.Outcome == EvaluationOutcome::Solved) WriteResults();
   phase_ = Phase::Done;
+}
+
+// A failure is told with the file and the reason; the measurement stays on the screen,
+// and the block's file line says that "w" writes the file again (also when the screen is
+// drawn again) until a write succeeds.
+void Session::WriteResults() {
+  std::vector<std::string> lines = ResultsFileLines(m_, result_);
+  for (std::string& line : PlateSectionLines(m_, plate_)) lines.push_back(std::move(line));
+  const WriteResult written = WriteLinesFile(m_.ResultFileName + ".txt", lines, *fileCalls_);
+  const bool before = resultsUnwritten_;
+  resultsUnwritten_ = !written.Ok;
+  if (resultsUnwritten_) {
+    DrawResultsNotWritten(m_, result_);
+    ShowErrorMessage(written.Message);
+    return;
+  }
+  if (before) DrawScreen();  // the block as a measurement whose file was written shows it
+  // The plate's header goes with a written results file.
+  const std::string wcs = PlateWcsText(m_, plate_);
+  if (!wcs.empty()) {
+    const SafeWriteResult header =
+        WriteFileSafely(WinToDos(m_.ResultFileName + ".wcs"), wcs, *fileCalls_);
+    if (!header.Ok) ShowErrorMessage(DosToWin(header.Message));
+  }
+}
+
+void Session::WriteResultsAgain() {
+  if (phase_ != Phase::Done || result_.Outcome != EvaluationOutcome::Solved) return;
+  WriteResults();
 }
 
 bool Session::MeasurementDone() const { return confirmed_ == TargetCount; }
@@ -328,6 +351,8 @@ void Session::DrawScreen() {
   DrawCircles(m_, confirmed_, fit_.Current);
   if (done) {
     DrawEvaluation(m_, result_);
+    DrawPlateEvaluation(m_, plate_);
+    if (resultsUnwritten_) DrawResultsNotWritten(m_, result_);
   } else {
     ShowReadout(m_, fit_.Current);
     std::int32_t listY = ListTop;
@@ -347,7 +372,7 @@ std::string Session::ScreenFileName(std::int32_t counter) const {
 void Session::SaveScreen() {
   const std::int32_t width = ((MaxX() + 1) / 32) * 32;
   const std::string name = ScreenFileName(run_.SaveCounter);
-  if (SaveScreenRegion(name, 0, 0, width - 1, MaxY())) {
+  if (SaveScreenRegion(name, 0, 0, width - 1, MaxY(), *fileCalls_)) {
     run_.SaveCounter += 1;
     savedScreen_ = name;
     ShowSavedScreen(m_, name);

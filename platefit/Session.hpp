@@ -12,6 +12,7 @@
 #include "platefit/Evaluation.hpp"
 #include "platefit/Measurement.hpp"
 #include "platefit/PlateEvaluation.hpp"
+#include "terminal/SafeFile.hpp"
 
 // Key codes of the main window that the session acts on.
 enum KeyCode : std::uint8_t {
@@ -33,6 +34,7 @@ enum KeyCode : std::uint8_t {
   KeyPictureRight = 'r',
   KeySave = 's',
   KeyPictureUp = 'u',
+  KeyWriteResults = 'w',
 };
 
 // The states of the task.
@@ -94,6 +96,9 @@ class Session {
   void ShiftPicture(std::int32_t dx, std::int32_t dy);
   // The screen as a BMP in the current folder; its name is shown at the bottom.
   void SaveScreen();
+  // When done with a Moon position: the results file written again (after a failure,
+  // once there is room); the result block's file line says whether it was written.
+  void WriteResultsAgain();
   // A pause, shown at the bottom with the key that goes on.
   void Pause();
   void ShowHelp();  // a pause with the help drawn over the picture
@@ -119,6 +124,11 @@ class Session {
   const PlateEvaluation& PlateResult() const { return plate_; }
   FittingState& Fitting() { return fit_; }
   RunState& Run() { return run_; }
+  // The last write of the results file failed (its message was shown).
+  bool ResultsUnwritten() const { return resultsUnwritten_; }
+  // The system calls through which the results file and the screen pictures are written
+  // (tests hand in failing ones); kept by reference, the system's by default.
+  void UseFileCalls(const FileSystemCalls& calls) { fileCalls_ = &calls; }
   // The file the n-th "s" of a run writes into the current folder: the program's name,
   // two characters, ".bmp".
   std::string ScreenFileName(std::int32_t counter) const;
@@ -126,6 +136,7 @@ class Session {
  private:
   void Setup();
   void MoveRedraw();
+  void WriteResults();
 
   std::string startPath_;
   Measurement m_;
@@ -138,4 +149,6 @@ class Session {
   bool helpShown_ = false;
   std::size_t confirmed_ = 0;
   std::string savedScreen_;  // the file of the last "s" of this fitting, shown on the screen
+  const FileSystemCalls* fileCalls_ = &SystemFileCalls();
+  bool resultsUnwritten_ = false;
 };

@@ -184,6 +184,8 @@ std::vector<TextRow> TextRows() {
      R"( No tangent-plane solution: )"},
     {TxtCentreNotFound, R"( Kein Objekt zentriert: )",
      R"( No object centred: )"},
+    {TxtResultsNotWritten, R"(Die Ergebnisdatei wurde nicht geschrieben; "w" schreibt sie erneut.)",
+     R"(The results file has not been written; "w" writes it again.)"},
   };
 }
 
@@ -252,6 +254,7 @@ const HelpRow HelpRows[] = {
     {16, R"(      "s": Speicherung des Bildes)", R"(      "s": Saving of the picture)"},
     {17, R"(    "Esc": Rückkehr zur Eingabe)", R"(    "Esc": Back to data input)"},
     {18, R"( "Ctrl C": Abbruch des Programms)", R"( "Ctrl C": Break of the program)"},
+    {19, R"(      "w": Erneutes Schreiben der Ergebnisdatei)", R"(      "w": Writing of the results file again)"},
 };
 
 std::vector<std::string> ToCodePage(std::vector<std::string> lines) {

@@ -96,6 +96,7 @@ enum TextName {
   TxtPlaneDifference,
   TxtPlaneUnsolved,    // the reason follows
   TxtCentreNotFound,   // the centre key's hint line; the reason follows
+  TxtResultsNotWritten,  // in place of the saved line when the results file failed
   TextNameCount
 };
 

@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include <QBuffer>
 #include <QFile>
 #include <QImageReader>
 #include <QImageWriter>
@@ -79,13 +80,15 @@ void JpegMessage(j_common_ptr info, int level) {
   if (level < 0 && code != JWRN_JFIF_MAJOR && code != JWRN_ADOBE_XFORM) JpegFail(info);
 }
 
-// Decodes the file at 1/scale into picture, reusing its memory when the size agrees.
-bool DecodeJpeg(const std::string& path, int scale, QImage& picture, std::string& problem) {
-  std::FILE* file = std::fopen(WinToDos(path).c_str(), "rb");
-  if (file == nullptr) {
-    problem = std::strerror(errno);
-    return false;
-  }
+// Where the JPEG data comes from: an open file, or bytes in memory when file is null.
+struct JpegInput {
+  std::FILE* File = nullptr;
+  const unsigned char* Bytes = nullptr;
+  std::size_t Size = 0;
+};
+
+// Decodes the input at 1/scale into picture, reusing its memory when the size agrees.
+bool DecodeJpegInput(const JpegInput& input, int scale, QImage& picture, std::string& problem) {
   jpeg_decompress_struct info;
   JpegErrors errors;
   info.err = jpeg_std_error(&errors.Manager);
@@ -99,12 +102,15 @@ bool DecodeJpeg(const std::string& path, int scale, QImage& picture, std::string
                         std::to_string(info.image_height) + " pixels is too large to decode"
                   : std::string(errors.Message);
     jpeg_destroy_decompress(&info);
-    std::fclose(file);
     return false;
   }
   jpeg_create_decompress(&info);
   info.mem->max_memory_to_use = long(MaxPictureBytes);
-  jpeg_stdio_src(&info, file);
+  if (input.File != nullptr) {
+    jpeg_stdio_src(&info, input.File);
+  } else {
+    jpeg_mem_src(&info, input.Bytes, static_cast<unsigned long>(input.Size));
+  }
   jpeg_read_header(&info, TRUE);
   info.scale_num = 1;
   info.scale_denom = unsigned(scale);
@@ -115,7 +121,6 @@ bool DecodeJpeg(const std::string& path, int scale, QImage& picture, std::string
     problem = "the picture of " + std::to_string(w) + " x " + std::to_string(h) +
               " pixels is too large";
     jpeg_destroy_decompress(&info);
-    std::fclose(file);
     return false;
   }
   if (picture.width() != w || picture.height() != h || picture.format() != QImage::Format_RGB32) {
@@ -125,8 +130,7 @@ bool DecodeJpeg(const std::string& path, int scale, QImage& picture, std::string
       problem = "not enough memory for " + std::to_string(w) + " x " + std::to_string(h) +
                 " pixels";
       jpeg_destroy_decompress(&info);
-      std::fclose(file);
-      return false;
+        return false;
     }
   }
   jpeg_start_decompress(&info);
@@ -148,14 +152,23 @@ bool DecodeJpeg(const std::string& path, int scale, QImage& picture, std::string
         info.output_height - info.output_scanline > std::max(lastRows, info.output_height / 2)) {
       problem = "the picture data ends early";
       jpeg_destroy_decompress(&info);
-      std::fclose(file);
-      return false;
+        return false;
     }
   }
   jpeg_finish_decompress(&info);
   jpeg_destroy_decompress(&info);
-  std::fclose(file);
   return true;
+}
+
+bool DecodeJpeg(const std::string& path, int scale, QImage& picture, std::string& problem) {
+  std::FILE* file = std::fopen(WinToDos(path).c_str(), "rb");
+  if (file == nullptr) {
+    problem = std::strerror(errno);
+    return false;
+  }
+  const bool ok = DecodeJpegInput(JpegInput{file}, scale, picture, problem);
+  std::fclose(file);
+  return ok;
 }
 
 // ---- BMP -----------------------------------------------------------------------------
@@ -168,17 +181,26 @@ std::uint32_t Little(const unsigned char* p, int bytes) {
 
 // Checks the BMP headers before the reader sees the file: the signature, and for
 // uncompressed pixel data that the file holds all rows (the reader would pad them).
-bool CheckBmpHeader(const std::string& path, std::string& problem) {
-  std::FILE* file = std::fopen(WinToDos(path).c_str(), "rb");
-  if (file == nullptr) {
-    problem = std::strerror(errno);
-    return false;
-  }
+// bytes: the file's contents when it is loaded from memory, else null.
+bool CheckBmpHeader(const std::string& path, const QByteArray* bytes, std::string& problem) {
   unsigned char h[54] = {};
-  std::size_t got = std::fread(h, 1, sizeof h, file);
-  std::fseek(file, 0, SEEK_END);
-  long fileSize = std::ftell(file);
-  std::fclose(file);
+  std::size_t got = 0;
+  long long fileSize = 0;
+  if (bytes != nullptr) {
+    got = std::min<std::size_t>(sizeof h, std::size_t(bytes->size()));
+    std::memcpy(h, bytes->constData(), got);
+    fileSize = bytes->size();
+  } else {
+    std::FILE* file = std::fopen(WinToDos(path).c_str(), "rb");
+    if (file == nullptr) {
+      problem = std::strerror(errno);
+      return false;
+    }
+    got = std::fread(h, 1, sizeof h, file);
+    std::fseek(file, 0, SEEK_END);
+    fileSize = std::ftell(file);
+    std::fclose(file);
+  }
   if (got < 26 || h[0] != 'B' || h[1] != 'M') {
     problem = "not a BMP file";
     return false;
@@ -205,9 +227,18 @@ bool CheckBmpHeader(const std::string& path, std::string& problem) {
   return true;
 }
 
-bool LoadBmp(const std::string& path, QImage& picture, std::string& problem) {
-  if (!CheckBmpHeader(path, problem)) return false;
-  QImageReader reader(FromCodePage(path), "bmp");
+bool LoadBmp(const std::string& path, const QByteArray* bytes, QImage& picture,
+             std::string& problem) {
+  if (!CheckBmpHeader(path, bytes, problem)) return false;
+  QBuffer memory;
+  QImageReader reader;
+  if (bytes != nullptr) {
+    memory.setData(*bytes);
+    reader.setDevice(&memory);
+  } else {
+    reader.setFileName(FromCodePage(path));
+  }
+  reader.setFormat("bmp");
   reader.setAutoTransform(false);
   QSize size = reader.size();
   // A top-down bitmap (rows stored from the top) gives its height negative; the reader
@@ -326,7 +357,7 @@ void FillEllipse(std::int32_t x, std::int32_t y, std::int32_t rx, std::int32_t r
 }
 
 bool SaveScreenRegion(const std::string& fileName, std::int32_t x1, std::int32_t y1,
-                      std::int32_t x2, std::int32_t y2) {
+                      std::int32_t x2, std::int32_t y2, const FileSystemCalls& calls) {
   auto fail = [&](const std::string& reason) {
     ShowErrorMessage("Cannot write the screen picture " + fileName + ": " + reason);
     return false;
@@ -337,18 +368,40 @@ bool SaveScreenRegion(const std::string& fileName, std::int32_t x1, std::int32_t
     return fail("the region is too large");
   QImage region = TheSurface().Image.copy(QRect(x1, y1, int(w), int(h)));
   if (region.isNull()) return fail("not enough memory");
-  QFile file(FromCodePage(fileName));
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-    return fail(ToCodePage(file.errorString()));
-  QImageWriter writer(&file, "bmp");
-  if (!writer.write(region)) {
-    // The file's own error (a full disk, say) tells more than the writer's.
-    return fail(ToCodePage(file.error() != QFileDevice::NoError ? file.errorString()
-                                                               : writer.errorString()));
+  // The whole bitmap is made in memory, then written whole or not at all.
+  QBuffer bytes;
+  bytes.open(QIODevice::WriteOnly);
+  QImageWriter writer(&bytes, "bmp");
+  if (!writer.write(region)) return fail(ToCodePage(writer.errorString()));
+  const QByteArray& data = bytes.data();
+  const SafeWriteResult written = WriteFileSafely(
+      WinToDos(fileName), std::string_view(data.constData(), std::size_t(data.size())), calls);
+  if (!written.Ok) return fail(written.Reason);
+  return true;
+}
+
+bool DecodePictureBytes(std::string_view bytes, bool pictureIsJpeg, std::int32_t pictureScale,
+                        DecodedPicture& picture, std::string& problem) {
+  QImage image;
+  bool ok;
+  if (pictureIsJpeg) {
+    const int scale = pictureScale == 2 || pictureScale == 4 || pictureScale == 8 ? pictureScale : 1;
+    ok = DecodeJpegInput(
+        JpegInput{nullptr, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()},
+        scale, image, problem);
+  } else {
+    const QByteArray data = QByteArray::fromRawData(bytes.data(), qsizetype(bytes.size()));
+    ok = LoadBmp(std::string(), &data, image, problem);
   }
-  if (!file.flush()) return fail(ToCodePage(file.errorString()));
-  file.close();
-  if (file.error() != QFileDevice::NoError) return fail(ToCodePage(file.errorString()));
+  picture = DecodedPicture{};
+  if (!ok) return false;
+  picture.Width = image.width();
+  picture.Height = image.height();
+  picture.Words.reserve(std::size_t(picture.Width) * std::size_t(picture.Height));
+  for (int y = 0; y < image.height(); ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));
+    picture.Words.insert(picture.Words.end(), row, row + image.width());
+  }
   return true;
 }
 
@@ -364,7 +417,7 @@ bool ShowPicture(const std::string& path, std::int32_t x, std::int32_t y, bool p
     ok = DecodeJpeg(path, Pictures.JpegScale, picture->Image, problem);
   } else {
     picture = &Kept(Pictures.BmpPicture);
-    ok = LoadBmp(path, picture->Image, problem);
+    ok = LoadBmp(path, nullptr, picture->Image, problem);
   }
   picture->Valid = ok;
   if (!ok) {

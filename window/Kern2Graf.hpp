@@ -10,7 +10,10 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
+#include <vector>
 
+#include "terminal/SafeFile.hpp"
 #include "window/KernGraf.hpp"
 
 void SetPenColor(std::int32_t colour);  // pen := Palette[colour]
@@ -26,10 +29,12 @@ void DrawEllipseArc(std::int32_t cx, std::int32_t cy, std::int32_t a, std::int32
 // Ellipse x-rx .. x+rx, y-ry .. y+ry outlined in Palette[BorderColor], filled with the
 // brush colour that SetFill set; the pen colour is kept.
 void FillEllipse(std::int32_t x, std::int32_t y, std::int32_t rx, std::int32_t ry);
-// Writes the pixels x1..x2, y1..y2 (corners included) as a BMP file, replacing it.
-// False after the error message (file and reason) was shown.
+// Writes the pixels x1..x2, y1..y2 (corners included) as a BMP file, replacing it: the
+// bitmap is made in memory and written whole or not at all (terminal/SafeFile, through
+// calls). False after the error message (file and reason) was shown.
 bool SaveScreenRegion(const std::string& fileName, std::int32_t x1, std::int32_t y1,
-                      std::int32_t x2, std::int32_t y2);
+                      std::int32_t x2, std::int32_t y2,
+                      const FileSystemCalls& calls = SystemFileCalls());
 // Loads the picture (a JPEG when pictureIsJpeg, else a BMP) into the kept JPEG or BMP
 // picture and draws it with its top-left corner at (x, y). A JPEG is decoded at
 // 1/pictureScale for 1, 2, 4, 8; any other scale keeps the previous one (1/1 at first).
@@ -42,6 +47,16 @@ bool ShowPicture(const std::string& path, std::int32_t x, std::int32_t y, bool p
 // shown; the load itself may still fail on the pixel data. Call it on ordinary files only
 // (a named pipe would wait for a writer).
 std::string PictureHeaderProblem(const std::string& path, bool pictureIsJpeg);
+// A decoded picture: 0xffRRGGBB words, rows top first.
+struct DecodedPicture {
+  std::int32_t Width = 0, Height = 0;
+  std::vector<std::uint32_t> Words;
+};
+// Decodes the bytes of a picture file as ShowPicture decodes the file (a JPEG at
+// 1/pictureScale for 1, 2, 4, 8, else 1/1; or a BMP), with the same checks and
+// problems; nothing is kept or drawn and no file is read. False with the problem.
+bool DecodePictureBytes(std::string_view bytes, bool pictureIsJpeg, std::int32_t pictureScale,
+                        DecodedPicture& picture, std::string& problem);
 // Draws the kept JPEG (pictureIsJpeg) or BMP picture again at (x, y); nothing without one.
 void DrawKeptPicture(std::int32_t x, std::int32_t y, bool pictureIsJpeg);
 

@@ -10,6 +10,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -208,11 +209,19 @@ TEST_F(PictureFaults, AScreenPictureBelowARegularFileNamesTheFileAndTheReason) {
 }
 
 TEST_F(PictureFaults, AScreenPictureOnAFullDiskNamesTheFileAndTheReason) {
+  // A name that leads to /dev/full is replaced by the whole bitmap, not written through.
   fs::create_symlink("/dev/full", dir / "platefit01.bmp");
   const std::string file = (dir / "platefit01.bmp").string();
-  EXPECT_FALSE(SaveScreenRegion(file, 0, 0, 99, 99));
+  ASSERT_TRUE(SaveScreenRegion(file, 0, 0, 99, 99));
+  EXPECT_FALSE(fs::is_symlink(file));
+  EXPECT_EQ(fs::file_size(file), 54u + 100u * 100u * 3u);
+  fs::remove(file);
+  FileSystemCalls full = SystemFileCalls();
+  full.Write = [](int, const void*, size_t) -> ssize_t { return errno = ENOSPC, -1; };
+  EXPECT_FALSE(SaveScreenRegion(file, 0, 0, 99, 99, full));
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_EQ(messages[0], "Cannot write the screen picture " + file + ": No space left on device");
+  EXPECT_FALSE(fs::exists(file));
 }
 
 }  // namespace

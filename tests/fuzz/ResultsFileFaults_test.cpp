@@ -7,6 +7,9 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -39,19 +42,35 @@ class ResultsFileFaults : public ::testing::Test {
 };
 
 TEST_F(ResultsFileFaults, AFullDiskIsToldWithTheFileAndTheReason) {
+  // A name that leads to /dev/full is replaced by the whole file, not written through.
   fs::create_symlink("/dev/full", "Kiel(Anna)030520092000UT.txt");
+  ASSERT_TRUE(WriteResultsFile(m, evaluation).Ok);
+  EXPECT_FALSE(fs::is_symlink("Kiel(Anna)030520092000UT.txt"));
+  EXPECT_EQ(fs::file_size("Kiel(Anna)030520092000UT.txt"), ResultsFileBytes(m, evaluation).size());
   struct Case {
     const char* name;
     std::string observer;
+    std::size_t room;  // bytes the disk still takes
   };
-  // The short file fails when it is closed, the long one while it is written.
-  for (const Case& c : {Case{"short file", "Anna"}, Case{"long file", std::string(1 << 20, 'A')}}) {
+  // The short file finds no room at all, the long one fails after its first 64 KiB;
+  // neither leaves a file under its name or a temporary file.
+  for (const Case& c : {Case{"short file", "Anna", 0}, Case{"long file", std::string(1 << 20, 'A'), 1 << 16}}) {
     SCOPED_TRACE(c.name);
+    fs::remove("Kiel(Anna)030520092000UT.txt");
     m.ObserverName = c.observer;
-    const WriteResult r = WriteResultsFile(m, evaluation);
+    std::size_t room = c.room;
+    FileSystemCalls calls = SystemFileCalls();
+    calls.Write = [&room](int fd, const void* bytes, size_t size) -> ssize_t {
+      if (room == 0) return errno = ENOSPC, -1;
+      const ssize_t n = ::write(fd, bytes, std::min(size, room));
+      if (n > 0) room -= size_t(n);
+      return n;
+    };
+    const WriteResult r = WriteResultsFile(m, evaluation, calls);
     EXPECT_FALSE(r.Ok);
     EXPECT_EQ(r.Message,
               "Cannot write the results file \"Kiel(Anna)030520092000UT.txt\": No space left on device");
+    EXPECT_TRUE(fs::is_empty(dir));
   }
 }
 

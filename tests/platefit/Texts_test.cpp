@@ -105,10 +105,10 @@ TEST(Introduction, LinesInTheCodePageWithTheirColumns) {
 TEST(Help, RowsAndTextsInBothLanguages) {
   const auto& german = HelpLines(Language::German);
   const auto& english = HelpLines(Language::English);
-  ASSERT_EQ(german.size(), 16u);
-  ASSERT_EQ(english.size(), 16u);
-  const int rows[16] = {2, 3, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18};
-  for (int i = 0; i < 16; ++i) {
+  ASSERT_EQ(german.size(), 17u);
+  ASSERT_EQ(english.size(), 17u);
+  const int rows[17] = {2, 3, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19};
+  for (int i = 0; i < 17; ++i) {
     EXPECT_EQ(german[i].Row, rows[i]);
     EXPECT_EQ(english[i].Row, rows[i]);
   }
@@ -122,6 +122,9 @@ TEST(Help, RowsAndTextsInBothLanguages) {
   EXPECT_EQ(german[14].Text, "    \"Esc\": R\xFC" "ckkehr zur Eingabe");
   EXPECT_EQ(english[2].Text, "     \"<-\": Circle one step to the left");
   EXPECT_EQ(english[15].Text, " \"Ctrl C\": Break of the program");
+  // The key that writes the results file again comes below the others.
+  EXPECT_EQ(german[16].Text, "      \"w\": Erneutes Schreiben der Ergebnisdatei");
+  EXPECT_EQ(english[16].Text, "      \"w\": Writing of the results file again");
 }
 
 // ---- Rules of the layout that the screens rely on ------------------------------------

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <jpeglib.h>
 
 #include "WindowTest.hpp"
@@ -208,9 +210,13 @@ TEST_F(PicturesTest, AScreenPictureThatCannotBeWrittenIsReported) {
   ASSERT_EQ(messages.size(), 1u);
   EXPECT_NE(messages[0].find(nowhere), std::string::npos) << messages[0];
   EXPECT_NE(messages[0].find("No such file"), std::string::npos) << messages[0];
-  fs::create_symlink("/dev/full", dir / "full.bmp");
+  // A full disk (the bitmap is written whole or not at all, so a link to /dev/full would
+  // be replaced): the writer's write fails.
+  FileSystemCalls fullDisk = SystemFileCalls();
+  fullDisk.Write = [](int, const void*, size_t) -> ssize_t { return errno = ENOSPC, -1; };
   const std::string full = (dir / "full.bmp").string();
-  EXPECT_FALSE(SaveScreenRegion(full, 0, 0, 99, 99));
+  EXPECT_FALSE(SaveScreenRegion(full, 0, 0, 99, 99, fullDisk));
+  EXPECT_FALSE(fs::exists(full));
   ASSERT_EQ(messages.size(), 2u);
   EXPECT_EQ(messages[1], "Cannot write the screen picture " + full + ": No space left on device");
   EXPECT_FALSE(SaveScreenRegion((dir / "empty.bmp").string(), 10, 10, 9, 20));
