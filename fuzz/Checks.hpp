@@ -41,16 +41,24 @@ std::string CheckResultsFile(const std::string& bytes);
 
 // Sets up what the picture checks need (the window system offscreen, a small surface).
 void PreparePictureChecks();
-// The bytes as a picture file, loaded through ShowPicture as JPEG at each of the four
-// scales, or as BMP: a load either succeeds with a picture of sensible size (at 1/s the
-// JPEG sizes are those at 1/1 divided by s and rounded up) or fails with one message
-// that names the file and the problem.
+// The bytes as a picture file, decoded in memory as platefit decodes the photograph (a
+// JPEG at 1/1 and at one smaller scale, or a BMP): a load either succeeds with a picture
+// of sensible size (at 1/s the JPEG sizes are those at 1/1 divided by s and rounded up)
+// or fails with a problem. Differential: a JPEG that libjpeg alone decodes without an
+// error or a warning (and whose arithmetic-coded data does not end early, which the loader
+// refuses), or a plain BMP (uncompressed 24 or 32 bits, bottom-up or top-down) read by a
+// small reader here, must load, with the same pixels.
 std::string CheckPictureLoad(const std::string& bytes, bool jpeg);
 
 // The bytes as a picture file in memory decoded as format (PNG or TIFF as the content
 // says, FITS, camera raw) at sizes 1 and 4: either a picture within the limits whose grey
 // values and opaque display fill their sizes, or one line of problem and no picture.
 std::string CheckDecodedPicture(const std::string& bytes, PictureFormat format);
+
+// The bytes as the arguments of platefit and of dualsight, split at NUL: each program
+// takes exactly what its documented forms allow (a model of them here), gives a refused
+// command line its message, and answers --help and --version with their texts.
+std::string CheckCommandLines(const std::string& bytes);
 
 // The bytes as a text, for the fuzzers' entry points.
 inline std::string AsText(const std::uint8_t* data, std::size_t size) {

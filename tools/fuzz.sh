@@ -2,6 +2,8 @@
 # Builds the libFuzzer targets with clang (build-fuzz) and runs each for a bounded time,
 # all targets at once:
 #   bash tools/fuzz.sh [seconds per target]      (default 20; e.g. 3600 for a long run)
+#   bash tools/fuzz.sh --long                    each target for 10 M executions or 30
+#                                                minutes, whichever comes first (not in CI)
 # Every target first replays its seeds (fuzz/corpus/<target>) and the inputs of crashes
 # found before (fuzz/regressions/<target>), then mutates from there. New inputs are kept
 # in build-fuzz/work/<target>, a crash in build-fuzz/crashes/<target>. Prints the
@@ -10,6 +12,11 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 seconds=${1:-20}
+runs=-1  # executions per target; -1: no limit
+if [ "$seconds" = --long ]; then
+  seconds=1800
+  runs=10000000
+fi
 build=$root/build-fuzz
 jobs=$(nproc)
 
@@ -45,7 +52,7 @@ run_target() {
     "$exe" -rss_limit_mb=4096 "${regressions[@]}" >>"$log" 2>&1 || return 1
   fi
   # The picture targets allocate up to 1 GiB for a picture that passes the size limits.
-  "$exe" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 -malloc_limit_mb=2048 \
+  "$exe" -max_total_time="$seconds" -runs="$runs" -timeout=20 -rss_limit_mb=4096 -malloc_limit_mb=2048 \
     -print_final_stats=1 -artifact_prefix="$crashes/" "$work" "fuzz/corpus/$name" >>"$log" 2>&1
 }
 
@@ -56,17 +63,18 @@ for name in "${targets[@]}"; do
 done
 
 failed=0
-printf '%-20s %14s  %s\n' target executions result
+printf '%-20s %14s %9s  %s\n' target executions features result
 for name in "${targets[@]}"; do
   status=0
   wait "${pids[$name]}" || status=$?
   log=$build/logs/$name.log
-  runs=$(grep -o 'stat::number_of_executed_units: [0-9]*' "$log" | tail -1 | awk '{print $2}')
+  done_runs=$(grep -o 'stat::number_of_executed_units: [0-9]*' "$log" | tail -1 | awk '{print $2}')
+  features=$(grep -o 'ft: [0-9]*' "$log" | tail -1 | awk '{print $2}')
   if [ "$status" -eq 0 ]; then
-    printf '%-20s %14s  %s\n' "$name" "${runs:-0}" ok
+    printf '%-20s %14s %9s  %s\n' "$name" "${done_runs:-0}" "${features:-?}" ok
   else
     failed=1
-    printf '%-20s %14s  %s\n' "$name" "${runs:-?}" "FAILED (log: $log)"
+    printf '%-20s %14s %9s  %s\n' "$name" "${done_runs:-?}" "${features:-?}" "FAILED (log: $log)"
     grep -E 'property broken|ERROR:|runtime error|SUMMARY|Test unit written' "$log" | head -8 | sed 's/^/    /'
   fi
 done
