@@ -130,7 +130,7 @@ bool DecodeJpegInput(const JpegInput& input, int scale, QImage& picture, std::st
       problem = "not enough memory for " + std::to_string(w) + " x " + std::to_string(h) +
                 " pixels";
       jpeg_destroy_decompress(&info);
-        return false;
+      return false;
     }
   }
   jpeg_start_decompress(&info);
@@ -152,7 +152,7 @@ bool DecodeJpegInput(const JpegInput& input, int scale, QImage& picture, std::st
         info.output_height - info.output_scanline > std::max(lastRows, info.output_height / 2)) {
       problem = "the picture data ends early";
       jpeg_destroy_decompress(&info);
-        return false;
+      return false;
     }
   }
   jpeg_finish_decompress(&info);
