@@ -592,7 +592,7 @@ std::string PictureHeaderProblem(const std::string& path, bool pictureIsJpeg) {
     if (!CheckJpegHeader(path, problem)) return problem.empty() ? "unknown error" : problem;
     return {};
   }
-  if (!CheckBmpHeader(path, problem)) return problem;
+  if (!CheckBmpHeader(path, nullptr, problem)) return problem;
   QImageReader reader(FromCodePage(path), "bmp");
   if (!reader.size().isValid()) return "not a readable BMP file";
   return {};

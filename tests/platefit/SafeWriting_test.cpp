@@ -2,7 +2,8 @@
 // injected failure) and on a real full disk (a small tmpfs). The message names the file
 // and the system's reason, no file is left under its name nor a temporary file, the
 // measurement stays on the screen with a line saying that "w" writes the file again,
-// and "w" writes it once there is room. Screen pictures the same way.
+// and "w" writes it once there is room, leaving the screen of a measurement whose file
+// was written at once. Screen pictures the same way.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -78,11 +79,8 @@ class SafeWritingTest : public ::testing::Test {
         ResultLines(e, m.Refs[0].Name, m.Refs[1].Name, m.Lang, m.ResultFileName);
     ASSERT_EQ(lines.size(), 15u);
     EXPECT_TRUE(TextOnScreen(lines[10].Row, lines[10].Text, LightRed)) << lines[10].Text;
-    std::string notice = TxtIn(TxtResultsNotWritten, Language::German);
-    std::string saved = lines[14].Text;
-    const std::size_t width = std::max(notice.size(), saved.size());
-    notice.resize(width, ' ');
-    saved.resize(width, ' ');
+    const std::string& notice = TxtIn(TxtResultsNotWritten, Language::German);
+    const std::string& saved = lines[14].Text;
     EXPECT_TRUE(TextOnScreen(lines[14].Row, written ? saved : notice, written ? Yellow : LightRed));
     EXPECT_FALSE(TextOnScreen(lines[14].Row, written ? notice : saved, written ? LightRed : Yellow));
   }
@@ -111,6 +109,17 @@ TEST_F(SafeWritingTest, AFailureAtAnyStepKeepsTheMeasurementAndWWritesItAgain) {
        [](FileSystemCalls& c) { c.Rename = [](const char*, const char*) { return errno = EACCES, -1; }; },
        "Cannot create the results file" + file + "Permission denied"},
   };
+  // The screen of the same measurement whose file was written at once.
+  QImage clean;
+  {
+    PlatefitSession s;
+    Start(s, "sky.jpg");
+    ASSERT_TRUE(s.WaitForFitting());
+    Measure(s);
+    ASSERT_TRUE(s.Messages.empty());
+    clean = SurfaceImage().copy();
+    fs::remove(ResultsName);
+  }
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FileSystemCalls calls = SystemFileCalls();
@@ -132,6 +141,7 @@ TEST_F(SafeWritingTest, AFailureAtAnyStepKeepsTheMeasurementAndWWritesItAgain) {
     EXPECT_FALSE(s.Controller.ResultsUnwritten());
     EXPECT_EQ(Bytes(ResultsName), ResultsFileBytes(s.Controller.Value(), s.Controller.Result()));
     ExpectBlockShown(s, true);
+    EXPECT_TRUE(SurfaceImage() == clean) << "the screen after w is that of a file written at once";
     fs::remove(ResultsName);
   }
 }
