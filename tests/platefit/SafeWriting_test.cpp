@@ -15,7 +15,6 @@
 #include <iterator>
 
 #include "examples/platefit/SkyPicture.hpp"
-#include "platefit/ResultsFile.hpp"
 #include "tests/SmallFileSystem.hpp"
 #include "tests/platefit/PlatefitSession.hpp"
 #include "window/Kern2Graf.hpp"
@@ -84,7 +83,24 @@ class SafeWritingTest : public ::testing::Test {
     EXPECT_TRUE(TextOnScreen(lines[14].Row, written ? saved : notice, written ? Yellow : LightRed));
     EXPECT_FALSE(TextOnScreen(lines[14].Row, written ? notice : saved, written ? LightRed : Yellow));
   }
+  // The same measurement whose files were written at once: its screen, its results
+  // file and the names of the files it wrote (the picture's folder keeps only sky.jpg).
+  void CleanRun() {
+    PlatefitSession s;
+    Start(s, "sky.jpg");
+    ASSERT_TRUE(s.WaitForFitting());
+    Measure(s);
+    ASSERT_TRUE(s.Messages.empty());
+    cleanScreen_ = SurfaceImage().copy();
+    cleanBytes_ = Bytes(ResultsName);
+    cleanNames_ = Names(folder_.Path());
+    cleanNames_.erase(std::find(cleanNames_.begin(), cleanNames_.end(), "sky.jpg"));
+    for (const std::string& name : cleanNames_) fs::remove(name);
+  }
   CurrentFolder folder_{"platefit-safe-writing"};
+  QImage cleanScreen_;
+  std::string cleanBytes_;
+  std::vector<std::string> cleanNames_;
 };
 
 TEST_F(SafeWritingTest, AFailureAtAnyStepKeepsTheMeasurementAndWWritesItAgain) {
@@ -109,17 +125,7 @@ TEST_F(SafeWritingTest, AFailureAtAnyStepKeepsTheMeasurementAndWWritesItAgain) {
        [](FileSystemCalls& c) { c.Rename = [](const char*, const char*) { return errno = EACCES, -1; }; },
        "Cannot create the results file" + file + "Permission denied"},
   };
-  // The screen of the same measurement whose file was written at once.
-  QImage clean;
-  {
-    PlatefitSession s;
-    Start(s, "sky.jpg");
-    ASSERT_TRUE(s.WaitForFitting());
-    Measure(s);
-    ASSERT_TRUE(s.Messages.empty());
-    clean = SurfaceImage().copy();
-    fs::remove(ResultsName);
-  }
+  CleanRun();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     FileSystemCalls calls = SystemFileCalls();
@@ -139,14 +145,19 @@ TEST_F(SafeWritingTest, AFailureAtAnyStepKeepsTheMeasurementAndWWritesItAgain) {
     s.Char('w');
     EXPECT_EQ(s.Messages.size(), 1u);
     EXPECT_FALSE(s.Controller.ResultsUnwritten());
-    EXPECT_EQ(Bytes(ResultsName), ResultsFileBytes(s.Controller.Value(), s.Controller.Result()));
+    EXPECT_EQ(Bytes(ResultsName), cleanBytes_);
+    std::vector<std::string> names = cleanNames_;
+    names.push_back("sky.jpg");
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(Names(folder_.Path()), names);
     ExpectBlockShown(s, true);
-    EXPECT_TRUE(SurfaceImage() == clean) << "the screen after w is that of a file written at once";
-    fs::remove(ResultsName);
+    EXPECT_TRUE(SurfaceImage() == cleanScreen_) << "the screen after w is that of a file written at once";
+    for (const std::string& name : cleanNames_) fs::remove(name);
   }
 }
 
 TEST_F(SafeWritingTest, ARealFullDiskThenRoomAgain) {
+  CleanRun();
   const fs::path disk = folder_.Path() / "disk";
   SmallFileSystem small(disk);
   if (!small.Mounted()) GTEST_SKIP() << "a tmpfs cannot be mounted here (" << small.Why() << ")";
@@ -168,8 +179,8 @@ TEST_F(SafeWritingTest, ARealFullDiskThenRoomAgain) {
   fs::remove(disk / "filler");
   s.Char('w');
   EXPECT_EQ(s.Messages.size(), 2u);
-  EXPECT_EQ(Names(disk), std::vector<std::string>{ResultsName});
-  EXPECT_EQ(Bytes(ResultsName), ResultsFileBytes(s.Controller.Value(), s.Controller.Result()));
+  EXPECT_EQ(Names(disk), cleanNames_);
+  EXPECT_EQ(Bytes(ResultsName), cleanBytes_);
   ExpectBlockShown(s, true);
   fs::current_path(folder_.Path());
 }
