@@ -1,10 +1,13 @@
 // Command lines of both programs, checked against a reading of their documented forms:
-// platefit takes only "--help" and "--version" (no values, nothing else); dualsight takes
+// platefit takes "--help", "--version" (no values) and "--pressure"/"--temperature" with a
+// number in their ranges, as "--name VALUE" or "--name=VALUE", nothing else; dualsight takes
 // "--help" or "-h", "--version", two file names (after "--" any text is a name), or none.
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "astro/NumberText.hpp"
 #include "dualsight/CommandLine.hpp"
 #include "fuzz/Checks.hpp"
 #include "platefit/CommandLine.hpp"
@@ -13,17 +16,44 @@ namespace {
 
 struct PlatefitExpected {
   bool Wrong = false, Help = false, Version = false;
+  double PressureHpa = 1013.25, TemperatureC = 10.0;
 };
+
+// The value of an option that takes a number from low to high (bounds allowed); NaN if none.
+double NumberWithin(const std::string& text, double low, double high) {
+  const RealText number = TextToReal(text);
+  if (number.ErrorPos != 0 || !(number.Value >= low && number.Value <= high)) {
+    return std::nan("");
+  }
+  return number.Value;
+}
 
 PlatefitExpected ReadPlatefit(const std::vector<std::string>& args) {
   PlatefitExpected e;
+  const PlatefitExpected wrong{true};
   for (std::size_t i = 1; i < args.size(); ++i) {
-    if (args[i] == "--help") {
+    const std::string& a = args[i];
+    const std::size_t equals = a.find('=');
+    const std::string name = a.substr(0, equals);
+    if (a == "--help") {
       e.Help = true;
-    } else if (args[i] == "--version") {
+    } else if (a == "--version") {
       e.Version = true;
+    } else if (name == "--pressure" || name == "--temperature") {
+      std::string value;
+      if (equals != std::string::npos) {
+        value = a.substr(equals + 1);
+      } else if (i + 1 < args.size()) {
+        value = args[++i];
+      } else {
+        return wrong;
+      }
+      const bool pressure = name == "--pressure";
+      const double v = pressure ? NumberWithin(value, 0.0, 1200.0) : NumberWithin(value, -60.0, 60.0);
+      if (std::isnan(v)) return wrong;
+      (pressure ? e.PressureHpa : e.TemperatureC) = v;
     } else {
-      return PlatefitExpected{true, false, false};
+      return wrong;
     }
   }
   return e;
@@ -95,7 +125,9 @@ std::string CheckCommandLines(const std::string& bytes) {
                           : "platefit refused its own options";
   }
   if (!expected.Wrong && (line.Options.ShowHelp != expected.Help ||
-                          line.Options.ShowVersion != expected.Version)) {
+                          line.Options.ShowVersion != expected.Version ||
+                          line.Options.PressureHpa != expected.PressureHpa ||
+                          line.Options.TemperatureC != expected.TemperatureC)) {
     return "platefit read other options than it was given";
   }
   std::FILE* out = std::tmpfile();
