@@ -113,3 +113,8 @@ PictureFormat FindPictureFormat(const std::uint8_t* data, std::size_t size) {
     return n;
   });
 }
+
+bool IsPictureFormatDecodedHere(PictureFormat format) {
+  return format == PictureFormat::Png || format == PictureFormat::Tiff ||
+         format == PictureFormat::Fits || format == PictureFormat::CameraRaw;
+}

@@ -11,6 +11,10 @@ enum class PictureFormat { Unknown, Jpeg, Bmp, Png, Tiff, Fits, CameraRaw };
 // "JPEG", "BMP", "PNG", "TIFF", "FITS", "camera raw", or "unknown".
 const char* PictureFormatName(PictureFormat format);
 
+// PNG, TIFF, FITS and camera raw: the formats decoded into a Picture (picture/Picture.hpp),
+// shown at any of the sizes 1/1 .. 1/8. JPEG and BMP are the window's own.
+bool IsPictureFormatDecodedHere(PictureFormat format);
+
 // The format of the file at path (a name of the file system, UTF-8); Unknown when the
 // file cannot be read or holds no known format.
 PictureFormat FindPictureFormat(const std::string& path);

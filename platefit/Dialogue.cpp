@@ -45,6 +45,22 @@ class ChoiceTerminal : public QuestionTerminal {
   }
 };
 
+// The picture question: the input dialog with its "…" button, whose file dialog shows
+// the pictures the program reads.
+class PictureTerminal : public QuestionTerminal {
+ public:
+  explicit PictureTerminal(Language language)
+      : filters_{{TxtIn(TxtPictureFiles, language),
+                  {"*.jpg", "*.jpeg", "*.bmp", "*.png", "*.tif", "*.tiff", "*.fits", "*.fit",
+                   "*.fts", "*.dng", "*.cr2", "*.cr3", "*.nef", "*.arw", "*.orf", "*.raf"}}} {}
+  void ReadText(const std::string& prompt, std::string& value) override {
+    ReadFileName(prompt, value, filters_);
+  }
+
+ private:
+  std::vector<FileNameFilter> filters_;
+};
+
 Terminal& Questions() {
   static QuestionTerminal terminal;
   return terminal;
@@ -82,10 +98,17 @@ std::string PictureRefusal(const std::string& name, Language language) {
   if (name.empty() || !std::filesystem::exists(status)) return head + TxtIn(TxtPictureMissing, language);
   if (std::filesystem::is_directory(status)) return head + TxtIn(TxtPictureFolder, language);
   if (!std::filesystem::is_regular_file(status)) return head + TxtIn(TxtPictureSpecial, language);
+  // PNG, TIFF, FITS and camera raw are known by their content; their pixels are read
+  // when the picture is shown.
+  if (IsFormatPictureFile(name)) return {};
   const std::string problem = PictureHeaderProblem(name, IsJpegName(name));
   if (problem.empty()) return {};
   return head + TxtIn(TxtPictureUnreadable, language) + problem;
 }
+
+// The size question is asked for a JPEG by its name, and for the formats shown reduced
+// by their content; a BMP is shown as it is.
+bool PictureTakesSize(const Picture& pic) { return pic.IsJpeg || IsFormatPictureFile(pic.Name); }
 
 }  // namespace
 
@@ -179,11 +202,12 @@ void AskPicture(Measurement& m) {
   const auto text = [&m](TextName name) -> const std::string& { return TxtIn(name, m.Lang); };
   Picture& pic = m.Pic;
   const Language language = m.Lang;
-  ReadText(Questions(), text(TxtPicturePrompt), pic.Name,
+  PictureTerminal files(language);
+  ReadText(files, text(TxtPicturePrompt), pic.Name,
            TextRule{[language](const std::string& name) { return PictureRefusal(name, language); }});
   pic.Path = pic.Name;
   pic.IsJpeg = IsJpegName(pic.Name);
-  if (pic.IsJpeg) {
+  if (PictureTakesSize(pic)) {
     const std::string& sizeRange = text(TxtSizeRange);
     ReadInteger(Questions(), text(TxtSizePrompt), pic.ScaleText, pic.Scale,
                 IntegerRule{sizeRange, [sizeRange](std::int32_t scale) {

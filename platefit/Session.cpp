@@ -1,6 +1,8 @@
 #include "platefit/Session.hpp"
 
+#include <algorithm>
 #include <limits>
+#include <optional>
 #include <utility>
 
 #include "platefit/Centre.hpp"
@@ -36,7 +38,53 @@ void Session::Tick() {
     Resume();
     ReadKey();  // the key that ends a pause does nothing else
   }
+  const bool key = KeyPressed();
   HandleKey(ReadKey());
+  if (key) return;
+  if (phase_ == Phase::Paused) {
+    while (PointerWaiting()) ReadPointer();
+    return;
+  }
+  if (const std::optional<PointerEvent> event = ReadPointer()) HandlePointer(*event);
+}
+
+void Session::HandlePointer(const PointerEvent& event) {
+  const bool dragButton = event.Button == PointerButton::Right ||
+                          (event.Button == PointerButton::Left && event.Shift);
+  switch (event.Kind) {
+    case PointerKind::Press:
+    case PointerKind::DoubleClick:
+      if (dragButton) {
+        drag_ = PointerDrag{true, event.X, event.Y};
+      } else if (event.Button == PointerButton::Left) {
+        if (event.Kind == PointerKind::Press) {
+          PlaceCircle(event.X, event.Y);
+        } else {
+          Confirm();
+        }
+      }
+      break;
+    case PointerKind::Move:
+      if (!drag_.Active) break;
+      if (event.Button == PointerButton::None) {
+        drag_.Active = false;  // the release was not seen
+        break;
+      }
+      if (event.X != drag_.X || event.Y != drag_.Y) {
+        const std::int64_t dx = std::int64_t{event.X} - drag_.X, dy = std::int64_t{event.Y} - drag_.Y;
+        drag_.X = event.X;
+        drag_.Y = event.Y;
+        ShiftPicture(static_cast<std::int32_t>(std::clamp<std::int64_t>(dx, Int32Min, Int32Max)),
+                     static_cast<std::int32_t>(std::clamp<std::int64_t>(dy, Int32Min, Int32Max)));
+      }
+      break;
+    case PointerKind::Release:
+      drag_.Active = false;
+      break;
+    case PointerKind::Wheel:
+      if (event.Notches != 0) ResizeCircle(event.Notches);
+      break;
+  }
 }
 
 void Session::HandleKey(std::uint8_t key) {
@@ -82,6 +130,9 @@ void Session::HandleKey(std::uint8_t key) {
       break;
     case KeyPictureLeft:
       ShiftPicture(-50, 0);
+      break;
+    case KeyMagnifier:
+      ToggleMagnifier();
       break;
     case KeyPause:
       Pause();
@@ -159,10 +210,12 @@ bool Session::LoadPicture() {
   m_.Pic.Path = m_.Pic.Name;
   SetTextAlign(0, 0);
   SetPenColor(LightRed);
-  if (!ShowPicture(m_.Pic.Path, ScreenPosition(0, m_.Pic.OffsetX), ScreenPosition(0, m_.Pic.OffsetY),
-                   m_.Pic.IsJpeg, m_.Pic.Scale)) {
-    return false;
-  }
+  const std::int32_t x = ScreenPosition(0, m_.Pic.OffsetX), y = ScreenPosition(0, m_.Pic.OffsetY);
+  // PNG, TIFF, FITS and camera raw by the content; JPEG and BMP by the name, as ever.
+  const bool shown = IsFormatPictureFile(m_.Pic.Path)
+                         ? ShowFormatPicture(m_.Pic.Path, x, y, m_.Pic.Scale)
+                         : ShowPicture(m_.Pic.Path, x, y, m_.Pic.IsJpeg, m_.Pic.Scale);
+  if (!shown) return false;
   const FullPictureSize full = ShownPictureFullSize(m_.Pic.Path, m_.Pic.IsJpeg);
   m_.Pic.FullWidth = full.Width;
   m_.Pic.FullHeight = full.Height;
@@ -186,13 +239,38 @@ void Session::StartFitting() {
   fit_.StepWidth = 16;
   helpShown_ = false;
   phase_ = Phase::Fitting;
+  // The screen was cleared; pointer events from before belong to the questions.
+  fit_.Inset = InsetPlace{};
+  Fenster.PointerQueue.clear();
+  drag_ = PointerDrag{};
+  ShowMagnifier();
 }
 
 void Session::MoveRedraw() {
+  EraseMagnifier();
   RedrawPicture(m_.Pic);
   HintLine(m_, static_cast<int>(confirmed_) + 1, false);
   DrawCircles(m_, confirmed_, fit_.Current);
+  ShowMagnifier();
   ShowReadout(m_, fit_.Current);
+}
+
+void Session::EraseMagnifier() {
+  EraseMagnifierInset(fit_.Inset);
+  fit_.Inset = InsetPlace{};
+}
+
+// Drawn over the picture and circles, only while a circle is being fitted.
+void Session::ShowMagnifier() {
+  if (!run_.MagnifierOn || confirmed_ >= TargetCount) return;
+  fit_.Inset = MagnifierPlace(m_, fit_.Current);
+  DrawMagnifierInset(m_, fit_.Current, fit_.Inset);
+}
+
+void Session::ToggleMagnifier() {
+  if (phase_ != Phase::Fitting) return;
+  run_.MagnifierOn = !run_.MagnifierOn;
+  MoveRedraw();
 }
 
 // A move of the circle's screen centre, made only while it stays within the limits. A
@@ -220,6 +298,19 @@ void Session::MoveCircle(Step step) {
       break;
   }
   if (c.x + m_.Pic.OffsetX != x || c.y + m_.Pic.OffsetY != y) fit_.Precise = SubPixelCentre();
+  MoveRedraw();
+}
+
+void Session::PlaceCircle(std::int32_t screenX, std::int32_t screenY) {
+  if (phase_ != Phase::Fitting) return;
+  EraseCircle(m_.Pic, fit_.Current);
+  Circle& c = fit_.Current;
+  const std::int64_t x = std::int64_t{screenX} - m_.Pic.OffsetX;
+  const std::int64_t y = std::int64_t{screenY} - m_.Pic.OffsetY;
+  if (screenX >= 0 && MaxX() > screenX && x >= Int32Min && x <= Int32Max)
+    c.x = static_cast<std::int32_t>(x);
+  if (screenY >= 0 && MaxY() >= screenY && y >= Int32Min && y <= Int32Max)
+    c.y = static_cast<std::int32_t>(y);
   MoveRedraw();
 }
 
@@ -258,6 +349,7 @@ void Session::Confirm() {
   m_.CentreOf(object) = fit_.Precise;
   fit_.Precise = SubPixelCentre();
   fit_.ListY = ListObject(m_, fit_.ListY, ObjectName(m_, object), fit_.Current.x, fit_.Current.y);
+  EraseMagnifier();
   RedrawPicture(m_.Pic);
   HintLine(m_, static_cast<int>(confirmed_) + 1, confirmed_ == TargetCount);
   for (std::size_t i = 0; i < confirmed_; ++i) DrawCircle(m_.Pic, m_.Circles[i]);
@@ -276,6 +368,7 @@ void Session::Confirm() {
     fit_.Current = moon;
   }
   DrawCircle(m_.Pic, fit_.Current);
+  ShowMagnifier();
   if (confirmed_ == TargetCount) FinishFitting();
 }
 
@@ -349,6 +442,8 @@ void Session::DrawScreen() {
   const bool done = confirmed_ == TargetCount;
   HintLine(m_, static_cast<int>(confirmed_) + 1, done);
   DrawCircles(m_, confirmed_, fit_.Current);
+  fit_.Inset = InsetPlace{};  // the cleared screen has none
+  ShowMagnifier();
   if (done) {
     DrawEvaluation(m_, result_);
     DrawPlateEvaluation(m_, plate_);

@@ -10,9 +10,11 @@
 #include <string>
 
 #include "platefit/Evaluation.hpp"
+#include "platefit/MagnifierInset.hpp"
 #include "platefit/Measurement.hpp"
 #include "platefit/PlateEvaluation.hpp"
 #include "terminal/SafeFile.hpp"
+#include "window/Pointer.hpp"
 
 // Key codes of the main window that the session acts on.
 enum KeyCode : std::uint8_t {
@@ -30,6 +32,7 @@ enum KeyCode : std::uint8_t {
   KeyMinus = '-',
   KeyPictureDown = 'd',
   KeyPictureLeft = 'l',
+  KeyMagnifier = 'm',
   KeyPause = 'p',
   KeyPictureRight = 'r',
   KeySave = 's',
@@ -51,6 +54,7 @@ struct FittingState {
   SubPixelCentre Precise;        // of Current, from the centre key; dropped by a key move or resize
   std::int32_t StepWidth = 16;   // pixels per cursor-key move
   std::int32_t ListY = 100;      // vertical base of the next right-margin entry while fitting
+  InsetPlace Inset;              // where the magnifier is drawn now (Side 0: not drawn)
 };
 
 // What belongs to the run rather than to one measurement.
@@ -58,6 +62,7 @@ struct RunState {
   std::string ProgramName;  // file name of the executable
   std::int32_t SaveCounter = 1;  // number of the next saved screen; never reset
   bool ObserverKnown = false, RefsKnown = false;  // asked once per run
+  bool MagnifierOn = false;  // "m"; off at the start of a run
 };
 
 // A cursor-key move of the circle being fitted.
@@ -67,10 +72,15 @@ class Session {
  public:
   explicit Session(std::string startPath);  // argv[0]
 
-  // One timer tick: the first input, then at most one key (two when a pause ends).
+  // One timer tick: the first input, then at most one key (two when a pause ends); in a
+  // tick without a key, one pointer event (dropped while paused).
   void Tick();
   // The operation of one key code; keys that do not apply now are dropped.
   void HandleKey(std::uint8_t key);
+  // The operation of one pointer event: a left click PlaceCircle, the wheel ResizeCircle
+  // by its notches, a drag with the right button (or Shift and the left) ShiftPicture by
+  // each move, a double click with the left Confirm.
+  void HandlePointer(const PointerEvent& event);
 
   // ---- Operations ----------------------------------------------------------------
   // The input from top to bottom: (first time: setup,) questions, picture, fitting.
@@ -82,6 +92,10 @@ class Session {
   void StartFitting();
   // While fitting: move by the step width where the edge allows it / change the radius.
   void MoveCircle(Step step);
+  // While fitting: the circle's centre to the screen point (client pixels), each
+  // coordinate only where a cursor-key move could take it (x in 0 .. MaxX - 1, y in
+  // 0 .. MaxY).
+  void PlaceCircle(std::int32_t screenX, std::int32_t screenY);
   void ResizeCircle(std::int32_t delta);
   // While fitting: the circle moved and sized onto the object inside it ("c"); when none
   // is found the circle stays and the hint line says why.
@@ -102,6 +116,7 @@ class Session {
   // A pause, shown at the bottom with the key that goes on.
   void Pause();
   void ShowHelp();  // a pause with the help drawn over the picture
+  void ToggleMagnifier();  // while fitting
   // Ends a pause and redraws the screen of the state it returns to.
   void Resume();
   void NewInput();  // Esc
@@ -137,6 +152,14 @@ class Session {
   void Setup();
   void MoveRedraw();
   void WriteResults();
+  void EraseMagnifier();
+  void ShowMagnifier();
+
+  // A drag of the picture by the pointer, from its last position.
+  struct PointerDrag {
+    bool Active = false;
+    std::int32_t X = 0, Y = 0;
+  };
 
   std::string startPath_;
   Measurement m_;
@@ -151,4 +174,5 @@ class Session {
   std::string savedScreen_;  // the file of the last "s" of this fitting, shown on the screen
   const FileSystemCalls* fileCalls_ = &SystemFileCalls();
   bool resultsUnwritten_ = false;
+  PointerDrag drag_;
 };

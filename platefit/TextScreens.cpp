@@ -62,18 +62,19 @@ void ShowHelp(Language language) {
   SetFill(255, Black, Black);
   FillBar(0, 0, MaxX(), MaxY());
   SetTextAlign(0, 0);
-  const std::vector<HelpLine>& help = HelpLines(language);
   std::vector<std::string> texts;
   int lastRow = 0;
-  for (const HelpLine& line : help) {
-    texts.push_back(line.Text);
-    lastRow = std::max(lastRow, line.Row);
+  for (const auto* lines : {&HelpLines(language), &PointerHelpLines(language)}) {
+    for (const HelpLine& line : *lines) {
+      texts.push_back(line.Text);
+      lastRow = std::max(lastRow, line.Row);
+    }
   }
   // Drawn in the fitting screen's font where it fits, else in a smaller one; the rows
   // leave the pause line and the two hint lines at the bottom free.
   FitFontSize("Courier", 0, texts, SizesFrom(TextSize), TextArea{50, 1, 0, lastRow + 3});
-  for (const HelpLine& line : help) {
-    DrawTextAt(50, line.Row * Graf.CharHeight, line.Text, LightRed);
+  for (const auto* lines : {&HelpLines(language), &PointerHelpLines(language)}) {
+    for (const HelpLine& line : *lines) DrawTextAt(50, line.Row * Graf.CharHeight, line.Text, LightRed);
   }
   SetFont("Courier", TextSize, 0);
 }

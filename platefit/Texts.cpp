@@ -186,6 +186,8 @@ std::vector<TextRow> TextRows() {
      R"( No object centred: )"},
     {TxtResultsNotWritten, R"(Die Ergebnisdatei wurde nicht geschrieben; "w" schreibt sie erneut.)",
      R"(The results file has not been written; "w" writes it again.)"},
+    {TxtPictureFiles, R"(Bilder)",
+     R"(Pictures)"},
   };
 }
 
@@ -257,14 +259,26 @@ const HelpRow HelpRows[] = {
     {19, R"(      "w": Erneutes Schreiben der Ergebnisdatei)", R"(      "w": Writing of the results file again)"},
 };
 
+// Row 15 is free between the picture keys and "s".
+const HelpRow PointerHelpRows[] = {
+    {15, R"(      "m": Lupe ein/aus)", R"(      "m": Magnifier on/off)"},
+    {20, R"( Maus:)", R"( Mouse:)"},
+    {21, R"(   Klick links:  Kreismitte an diese Stelle)", R"(   left click:   centre of the circle to this point)"},
+    {22, R"(   Rad:          Radius um 1 je Raste)", R"(   wheel:        radius by 1 per notch)"},
+    {23, R"(   Ziehen mit der rechten Taste (oder Umschalt + links): Verschiebung des Bildes)",
+         R"(   drag with the right button (or Shift + left): shift of the picture)"},
+    {24, R"(   Doppelklick:  Bestätigung wie "Return")", R"(   double click: confirmation as "Return")"},
+};
+
 std::vector<std::string> ToCodePage(std::vector<std::string> lines) {
   for (std::string& line : lines) line = Cp(line);
   return lines;
 }
 
-std::vector<HelpLine> HelpIn(Language language) {
+template <std::size_t N>
+std::vector<HelpLine> HelpIn(const HelpRow (&rows)[N], Language language) {
   std::vector<HelpLine> lines;
-  for (const HelpRow& row : HelpRows) {
+  for (const HelpRow& row : rows) {
     lines.push_back(HelpLine{row.Row, Cp(language == Language::German ? row.German : row.English)});
   }
   return lines;
@@ -295,7 +309,13 @@ const std::vector<std::string>& IntroductionLines(Language language) {
 }
 
 const std::vector<HelpLine>& HelpLines(Language language) {
-  static const std::vector<HelpLine> german = HelpIn(Language::German);
-  static const std::vector<HelpLine> english = HelpIn(Language::English);
+  static const std::vector<HelpLine> german = HelpIn(HelpRows, Language::German);
+  static const std::vector<HelpLine> english = HelpIn(HelpRows, Language::English);
+  return language == Language::German ? german : english;
+}
+
+const std::vector<HelpLine>& PointerHelpLines(Language language) {
+  static const std::vector<HelpLine> german = HelpIn(PointerHelpRows, Language::German);
+  static const std::vector<HelpLine> english = HelpIn(PointerHelpRows, Language::English);
   return language == Language::German ? german : english;
 }

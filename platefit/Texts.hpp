@@ -97,6 +97,7 @@ enum TextName {
   TxtPlaneUnsolved,    // the reason follows
   TxtCentreNotFound,   // the centre key's hint line; the reason follows
   TxtResultsNotWritten,  // in place of the saved line when the results file failed
+  TxtPictureFiles,  // the file dialog's name for the readable pictures
   TextNameCount
 };
 
@@ -111,3 +112,5 @@ struct HelpLine {
   std::string Text;
 };
 const std::vector<HelpLine>& HelpLines(Language language);
+// The lines of the help for the magnifier key and the pointer, drawn with HelpLines.
+const std::vector<HelpLine>& PointerHelpLines(Language language);

@@ -22,14 +22,13 @@
 
 #include "astro/Constants.hpp"
 #include "terminal/KernDos.hpp"
+#include "picture/PictureFormat.hpp"
 #include "window/FensterGraf.hpp"
+#include "window/KeptPicture.hpp"
 #include "window/Surface.hpp"
 
 namespace {
 
-// Limits of a decoded picture, checked before its memory is taken.
-constexpr long long MaxPictureSide = 30000;
-constexpr long long MaxPictureBytes = 1LL << 30;
 // Beyond this radius arcs are left to the toolkit (the pixel walk grows with r).
 constexpr int MaxWalkedRadius = 1 << 16;
 
@@ -42,6 +41,7 @@ struct Kern2GrafState {
   std::unique_ptr<KeptPicture> JpegPicture;  // created on first use
   std::unique_ptr<KeptPicture> BmpPicture;
   int JpegScale = 1;  // decoding scale denominator: 1, 2, 4 or 8
+  int FormatScale = 1;  // the same for the pictures of KeptPicture
 };
 Kern2GrafState Pictures;
 
@@ -56,8 +56,20 @@ double PositiveAngle(double a) {
 }
 
 std::string PictureError(const std::string& path, const std::string& problem) {
-  return "Cannot load the picture " + path + ": " + problem;
+  return PictureLoadMessage(path, problem);
 }
+
+// The display of the kept PNG, TIFF, FITS or camera raw picture, without a copy; a null
+// image when none is kept.
+QImage FormatDisplay() {
+  const Picture* picture = KeptFormatPicture();
+  if (picture == nullptr || picture->Display.empty()) return QImage();
+  return QImage(reinterpret_cast<const uchar*>(picture->Display.data()), picture->DisplayWidth,
+                picture->DisplayHeight, qsizetype(picture->DisplayWidth) * 4,
+                QImage::Format_RGB32);
+}
+
+bool IsScale(std::int32_t scale) { return scale == 1 || scale == 2 || scale == 4 || scale == 8; }
 
 // ---- JPEG ----------------------------------------------------------------------------
 
@@ -405,15 +417,32 @@ bool DecodePictureBytes(std::string_view bytes, bool pictureIsJpeg, std::int32_t
   return true;
 }
 
+bool IsFormatPictureFile(const std::string& path) {
+  return IsPictureFormatDecodedHere(FindPictureFormat(WinToDos(path)));
+}
+
+bool ShowFormatPicture(const std::string& path, std::int32_t x, std::int32_t y,
+                       std::int32_t pictureScale) {
+  if (IsScale(pictureScale)) Pictures.FormatScale = pictureScale;
+  const std::string problem =
+      LoadKeptFormatPicture(path, FindPictureFormat(WinToDos(path)), Pictures.FormatScale);
+  if (!problem.empty()) {
+    ShowErrorMessage(PictureError(path, problem));
+    return false;
+  }
+  DrawKeptPicture(x, y, false);
+  return true;
+}
+
 bool ShowPicture(const std::string& path, std::int32_t x, std::int32_t y, bool pictureIsJpeg,
                  std::int32_t pictureScale) {
+  ReleaseKeptFormatPicture();
   std::string problem;
   KeptPicture* picture;
   bool ok;
   if (pictureIsJpeg) {
     picture = &Kept(Pictures.JpegPicture);
-    if (pictureScale == 1 || pictureScale == 2 || pictureScale == 4 || pictureScale == 8)
-      Pictures.JpegScale = pictureScale;
+    if (IsScale(pictureScale)) Pictures.JpegScale = pictureScale;
     ok = DecodeJpeg(path, Pictures.JpegScale, picture->Image, problem);
   } else {
     picture = &Kept(Pictures.BmpPicture);
@@ -431,15 +460,21 @@ bool ShowPicture(const std::string& path, std::int32_t x, std::int32_t y, bool p
 void DrawKeptPicture(std::int32_t x, std::int32_t y, bool pictureIsJpeg) {
   const std::unique_ptr<KeptPicture>& picture =
       pictureIsJpeg ? Pictures.JpegPicture : Pictures.BmpPicture;
-  if (!picture || !picture->Valid) return;
+  const QImage format = FormatDisplay();
+  const QImage* image = !format.isNull()            ? &format
+                        : picture && picture->Valid ? &picture->Image
+                                                    : nullptr;
+  if (image == nullptr) return;
   Surface& s = TheSurface();
   SurfacePainter p(s);
   p.setCompositionMode(QPainter::CompositionMode_Source);
-  p.drawImage(QPoint(x, y), picture->Image);
-  s.Touch(QRect(QPoint(x, y), picture->Image.size()));
+  p.drawImage(QPoint(x, y), *image);
+  s.Touch(QRect(QPoint(x, y), image->size()));
 }
 
 PictureSize KeptPictureSize(bool pictureIsJpeg) {
+  if (const Picture* format = KeptFormatPicture())
+    return {format->DisplayWidth, format->DisplayHeight};
   const std::unique_ptr<KeptPicture>& picture =
       pictureIsJpeg ? Pictures.JpegPicture : Pictures.BmpPicture;
   if (!picture || !picture->Valid) return {};
@@ -473,7 +508,10 @@ void DrawMagnifier(const MagnifierView& view, bool pictureIsJpeg, const FullPixe
   if (drawn.isEmpty()) return;
   const std::unique_ptr<KeptPicture>& kept =
       pictureIsJpeg ? Pictures.JpegPicture : Pictures.BmpPicture;
-  const QImage* shown = kept && kept->Valid ? &kept->Image : nullptr;
+  const QImage format = FormatDisplay();
+  const QImage* shown = !format.isNull()      ? &format
+                        : kept && kept->Valid ? &kept->Image
+                                              : nullptr;
   const bool fromFull = full.Pixel && full.Width > 0 && full.Height > 0;
   const std::int64_t scale = std::max(1, view.PictureScale);
   const QRgb outside = 0xFF000000u | PaletteColour(view.OutsideColour);
@@ -605,4 +643,18 @@ KeptPixels KeptPicturePixels(bool pictureIsJpeg) {
   const QImage& image = picture->Image;
   return {reinterpret_cast<const std::uint32_t*>(image.constBits()), image.width(), image.height(),
           std::size_t(image.bytesPerLine()) / 4, pictureIsJpeg ? Pictures.JpegScale : 1};
+}
+
+FullPixels KeptFullPixels() {
+  const Picture* picture = KeptFormatPicture();
+  if (picture == nullptr || picture->Scale == 1) return {};
+  const float black = picture->Black;
+  const float span = picture->White > picture->Black ? picture->White - picture->Black : 1.0f;
+  return FullPixels{picture->Width, picture->Height, [picture, black, span](std::int32_t x, std::int32_t y) {
+                      const float g = GreyAt(*picture, x, y);
+                      if (std::isnan(g)) return ColourValue{0};
+                      const float v = std::clamp((g - black) / span * 255.0f + 0.5f, 0.0f, 255.0f);
+                      const ColourValue c = ColourValue(v);
+                      return ColourValue(c << 16 | c << 8 | c);
+                    }};
 }

@@ -57,7 +57,19 @@ struct DecodedPicture {
 // problems; nothing is kept or drawn and no file is read. False with the problem.
 bool DecodePictureBytes(std::string_view bytes, bool pictureIsJpeg, std::int32_t pictureScale,
                         DecodedPicture& picture, std::string& problem);
-// Draws the kept JPEG (pictureIsJpeg) or BMP picture again at (x, y); nothing without one.
+// True when the file's content (not its name) is PNG, TIFF, FITS or camera raw: the
+// pictures that ShowFormatPicture shows.
+bool IsFormatPictureFile(const std::string& path);
+// ShowPicture for those formats: the picture found from the content is decoded into
+// KeptPicture (window/KeptPicture.hpp) with its display at 1/pictureScale (1, 2, 4, 8;
+// any other scale keeps the previous one, 1/1 at first) and drawn at (x, y). While it
+// is kept (until the next ShowPicture), DrawKeptPicture, KeptPictureSize and
+// DrawMagnifier take it whatever pictureIsJpeg says. False, with nothing drawn, after the
+// error message (file and problem) was shown.
+bool ShowFormatPicture(const std::string& path, std::int32_t x, std::int32_t y,
+                       std::int32_t pictureScale);
+// Draws the kept JPEG (pictureIsJpeg) or BMP picture (or the picture of
+// ShowFormatPicture) again at (x, y); nothing without one.
 void DrawKeptPicture(std::int32_t x, std::int32_t y, bool pictureIsJpeg);
 
 // Size of the kept picture in pixels (0 x 0 before the first load).
@@ -111,3 +123,9 @@ struct KeptPixels {
   std::int32_t Scale = 1;  // full-size pixels per kept pixel
 };
 KeptPixels KeptPicturePixels(bool pictureIsJpeg);
+
+// The full-resolution pixels of the kept PNG, TIFF, FITS or camera raw picture shown at a
+// reduced size: its grey values through the display's stretch (NaN black), as grey. None
+// (no Pixel) for a picture shown at full size, a JPEG or a BMP: their shown pixels are
+// all there is.
+FullPixels KeptFullPixels();
