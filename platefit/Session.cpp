@@ -34,17 +34,14 @@ void Session::Tick() {
   if (phase_ == Phase::WaitingForInput) RunInput();
   if (phase_ == Phase::WaitingForInput || phase_ == Phase::InInput) return;
   if (phase_ == Phase::Paused) {
+    while (PointerWaiting()) ReadPointer();  // the pointer does nothing while paused
     if (!KeyPressed()) return;
     Resume();
     ReadKey();  // the key that ends a pause does nothing else
   }
   const bool key = KeyPressed();
   HandleKey(ReadKey());
-  if (key) return;
-  if (phase_ == Phase::Paused) {
-    while (PointerWaiting()) ReadPointer();
-    return;
-  }
+  if (key || phase_ == Phase::Paused) return;
   if (const std::optional<PointerEvent> event = ReadPointer()) HandlePointer(*event);
 }
 
@@ -478,6 +475,7 @@ void Session::Pause() {
   if (phase_ != Phase::Fitting && phase_ != Phase::Done) return;
   resumeTo_ = phase_;
   phase_ = Phase::Paused;
+  drag_ = PointerDrag{};
   helpShown_ = false;
   ShowPaused(m_);
 }
