@@ -265,8 +265,8 @@ const HelpRow PointerHelpRows[] = {
     {20, R"( Maus:)", R"( Mouse:)"},
     {21, R"(   Klick links:  Kreismitte an diese Stelle)", R"(   left click:   centre of the circle to this point)"},
     {22, R"(   Rad:          Radius um 1 je Raste)", R"(   wheel:        radius by 1 per notch)"},
-    {23, R"(   Ziehen mit der rechten Taste (oder Umschalt + links): Verschiebung des Bildes)",
-         R"(   drag with the right button (or Shift + left): shift of the picture)"},
+    {23, R"(   Ziehen mit rechter Taste oder Umschalt+links: Bild verschieben)",
+         R"(   drag, right button or Shift+left: shift of the picture)"},
     {24, R"(   Doppelklick:  Bestätigung wie "Return")", R"(   double click: confirmation as "Return")"},
 };
 

@@ -12,6 +12,7 @@
 #include "astro/AstrRout.hpp"
 #include "examples/platefit/SkyPicture.hpp"
 #include "platefit/ResultsFile.hpp"
+#include "tests/picture/PictureFiles.hpp"
 #include "tests/platefit/PlatefitSession.hpp"
 #include "window/Kern2Graf.hpp"
 
@@ -334,6 +335,103 @@ TEST(WholeMeasurement, EnglishTurnedPictureWithATypedStar) {
   std::printf("English measurement: Moon derived %.4f deg from the true topocentric position\n", error);
   // A displayed pixel is 4 full pixels, 0.07 degrees, here.
   EXPECT_LT(error, 0.08);
+}
+
+// The English questions of a Hamburg measurement up to the picture, then its answers.
+std::vector<std::string> HamburgAnswers(const std::vector<std::string>& picture) {
+  std::vector<std::string> a = {"e", Keep, "Ann", "Hamburg", "53,55", "10d00m", Keep, Keep, Keep,
+                                Keep, Keep, Keep, Keep, Keep};
+  a.insert(a.end(), picture.begin(), picture.end());
+  return a;
+}
+
+// The mean of the three channels of pixel (x, y) of RGB rows.
+double GreyOf(const std::vector<std::uint8_t>& rgb, int width, int x, int y) {
+  const std::size_t at = (std::size_t(y) * width + x) * 3;
+  return (rgb[at] + rgb[at + 1] + rgb[at + 2]) / 3.0;
+}
+
+// A PNG named .jpg: known by its content, asked for its size, fitted by the pointer alone
+// (a click, the wheel, a double click per object) at a quarter of its size, off the corner.
+TEST(WholeMeasurement, APngNamedJpgFittedByThePointer) {
+  const CurrentFolder folder("platefit-measurement-png");
+  const SkyScene scene = HamburgScene();
+  const std::vector<std::uint8_t> rgb = RenderSky(scene);
+  picturefiles::Put("hamburg.jpg", picturefiles::Png(scene.Width, scene.Height, 2, 8,
+                                                     [&](int x, int y, int c) {
+                                                       return double(rgb[(std::size_t(y) * scene.Width + x) * 3 + c]);
+                                                     }));
+  const int scale = 4;
+  Fitted c[3];
+  for (int i = 0; i < 3; ++i) c[i] = CircleOn(scene.Objects[i], scale);
+
+  PlatefitSession session;
+  session.Answers(HamburgAnswers({"hamburg.jpg", "4", "120", "80"}));
+  ASSERT_TRUE(session.WaitForFitting());
+  EXPECT_EQ(session.Transcript.at(15), "Size (1(large),2,4,8(very small)) [2] 4");
+  EXPECT_TRUE(session.Messages.empty()) << session.Messages.front();
+  EXPECT_EQ(KeptPictureSize(true).Width, 400);
+  EXPECT_EQ(KeptPictureSize(true).Height, 250);
+  // The shown pixel is the mean of the 4 x 4 full pixels it covers.
+  const Fitted& moon = c[2];
+  double mean = 0;
+  for (int j = 0; j < 4; ++j)
+    for (int i = 0; i < 4; ++i) mean += GreyOf(rgb, scene.Width, moon.X * 4 + i, moon.Y * 4 + j) / 16;
+  const ColourValue shown = SurfacePixel(moon.X + 30, moon.Y + 20);
+  const double shownGrey = ((shown >> 16 & 255) + (shown >> 8 & 255) + (shown & 255)) / 3.0;
+  EXPECT_NEAR(shownGrey, mean, 1.0);
+
+  for (const Fitted& f : c) session.PointCircle(f.X + 30, f.Y + 20, f.R);
+  ASSERT_TRUE(session.WaitForDone());
+  EXPECT_TRUE(session.Messages.empty()) << session.Messages.front();
+  const std::vector<std::string> lines = ReadLines(folder.Path() / "Hamburg(Ann)030520092000UT.txt");
+  ExpectFileLines(lines, ExpectedFile(scene, "Ann", "Hamburg", "05/03/2009", "20.00", c, scale, "Moon"));
+  const double error = MoonErrorDegrees(lines.at(28), "Moon", scene.Objects[2]);
+  std::printf("PNG by the pointer: Moon derived %.4f deg from the true topocentric position\n", error);
+  EXPECT_LT(error, 0.08);
+}
+
+// A 16-bit FITS with BZERO = 32768, its rows stored bottom-up: shown north up as the
+// scene was rendered, fitted by the keys with the magnifier on.
+TEST(WholeMeasurement, AFitsPictureShownNorthUp) {
+  const CurrentFolder folder("platefit-measurement-fits");
+  const SkyScene scene = HamburgScene();
+  const std::vector<std::uint8_t> rgb = RenderSky(scene);
+  picturefiles::Put("hamburg.fits",
+                    picturefiles::Fits({scene.Width, scene.Height}, 16,
+                                       [&](int x, int y, int) {
+                                         return GreyOf(rgb, scene.Width, x, y) * 200 - 32768;
+                                       },
+                                       {picturefiles::Card("BZERO", "32768"),
+                                        picturefiles::Card("BSCALE", "1")}));
+  const int scale = 2;
+  Fitted c[3];
+  for (int i = 0; i < 3; ++i) c[i] = CircleOn(scene.Objects[i], scale);
+
+  PlatefitSession session;
+  session.Answers(HamburgAnswers({"hamburg.fits", "2", "0", "0"}));
+  ASSERT_TRUE(session.WaitForFitting());
+  EXPECT_EQ(session.Transcript.at(15), "Size (1(large),2,4,8(very small)) [2] 2");
+  EXPECT_TRUE(session.Messages.empty()) << session.Messages.front();
+  EXPECT_EQ(KeptPictureSize(false).Width, 800);
+  // The Moon's disc is bright where the scene has it, and dark in the mirror image.
+  const Fitted& moon = c[2];
+  EXPECT_GT(SurfacePixel(moon.X, moon.Y) & 255, 200u);
+  EXPECT_LT(SurfacePixel(moon.X, scene.Height / scale - 1 - moon.Y) & 255, 60u);
+
+  session.Char('m');
+  for (const Fitted& f : c) {
+    session.FitCircle(f.X, f.Y, f.R);
+    EXPECT_EQ(session.Controller.Fitting().Inset.Side, MagnifierSide);
+    session.Key(Qt::Key_Return);
+  }
+  ASSERT_TRUE(session.WaitForDone());
+  EXPECT_TRUE(session.Messages.empty()) << session.Messages.front();
+  const std::vector<std::string> lines = ReadLines(folder.Path() / "Hamburg(Ann)030520092000UT.txt");
+  ExpectFileLines(lines, ExpectedFile(scene, "Ann", "Hamburg", "05/03/2009", "20.00", c, scale, "Moon"));
+  const double error = MoonErrorDegrees(lines.at(28), "Moon", scene.Objects[2]);
+  std::printf("FITS: Moon derived %.4f deg from the true topocentric position\n", error);
+  EXPECT_LT(error, 0.05);
 }
 
 // The same measurement without the window: the value as the dialogue fills it, the

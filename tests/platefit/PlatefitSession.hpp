@@ -17,8 +17,10 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QImage>
+#include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include "platefit/Evaluation.hpp"
 #include "platefit/Program.hpp"
@@ -94,6 +96,58 @@ class PlatefitSession {
       QTest::keyClick(Grundfenster, c);
       RunUntil([] { return Fenster.KeyBuffer.empty(); }, 5000);
     }
+  }
+
+  // A mouse event at client (x, y) on the main window as the window system delivers it.
+  static void Mouse(QEvent::Type type, int x, int y, Qt::MouseButton button,
+                    Qt::MouseButtons held, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    const QPointF local(x, y);
+    QMouseEvent e(type, local, Grundfenster->mapToGlobal(local), button, held, mods);
+    QApplication::sendEvent(Grundfenster, &e);
+  }
+  // Waits until the task has taken every pointer event.
+  void Settle() {
+    RunUntil([] { return Fenster.PointerQueue.empty(); }, 5000);
+  }
+  void Click(int x, int y) {
+    Mouse(QEvent::MouseButtonPress, x, y, Qt::LeftButton, Qt::LeftButton);
+    Mouse(QEvent::MouseButtonRelease, x, y, Qt::LeftButton, Qt::NoButton);
+    Settle();
+  }
+  void DoubleClick(int x, int y) {
+    Mouse(QEvent::MouseButtonPress, x, y, Qt::LeftButton, Qt::LeftButton);
+    Mouse(QEvent::MouseButtonRelease, x, y, Qt::LeftButton, Qt::NoButton);
+    Mouse(QEvent::MouseButtonDblClick, x, y, Qt::LeftButton, Qt::LeftButton);
+    Mouse(QEvent::MouseButtonRelease, x, y, Qt::LeftButton, Qt::NoButton);
+    Settle();
+  }
+  // n notches of the wheel, away from the user when n > 0, one event each.
+  void Notches(int n) {
+    for (int i = 0; i < std::abs(n); ++i) {
+      const QPointF local(400, 300);
+      QWheelEvent e(local, Grundfenster->mapToGlobal(local), QPoint(), QPoint(0, n > 0 ? 120 : -120),
+                    Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+      QApplication::sendEvent(Grundfenster, &e);
+      Settle();
+    }
+  }
+  // A drag from (x, y) by (dx, dy) in two moves.
+  void Drag(int x, int y, int dx, int dy, Qt::MouseButton button, Qt::KeyboardModifiers mods) {
+    Mouse(QEvent::MouseButtonPress, x, y, button, button, mods);
+    Settle();
+    Mouse(QEvent::MouseMove, x + dx / 2, y + dy / 2, Qt::NoButton, button, mods);
+    Settle();
+    Mouse(QEvent::MouseMove, x + dx, y + dy, Qt::NoButton, button, mods);
+    Settle();
+    Mouse(QEvent::MouseButtonRelease, x + dx, y + dy, button, Qt::NoButton, mods);
+    Settle();
+  }
+  // The circle being fitted to screen point (x, y) by a click and to radius r by the
+  // wheel, then confirmed by a double click there.
+  void PointCircle(int x, int y, int r) {
+    Click(x, y);
+    Notches(r - Controller.Fitting().Current.r);
+    DoubleClick(x, y);
   }
 
   // Moves the circle being fitted to (x, y) and sizes it to r (displayed pixels): cursor

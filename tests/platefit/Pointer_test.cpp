@@ -6,10 +6,8 @@
 
 #include <QDialogButtonBox>
 #include <QFileDialog>
-#include <QMouseEvent>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QWheelEvent>
 
 #include "tests/picture/PictureFiles.hpp"
 #include "tests/platefit/PlatefitSession.hpp"
@@ -22,20 +20,6 @@ namespace fs = std::filesystem;
 ColourValue Colour(int index) { return Graf.Palette[index]; }
 ColourValue GreyColour(int v) { return ColourValue(v << 16 | v << 8 | v); }
 
-void Mouse(QEvent::Type type, int x, int y, Qt::MouseButton button, Qt::MouseButtons held,
-           Qt::KeyboardModifiers mods = Qt::NoModifier) {
-  const QPointF local(x, y);
-  QMouseEvent e(type, local, Grundfenster->mapToGlobal(local), button, held, mods);
-  QApplication::sendEvent(Grundfenster, &e);
-}
-
-void Wheel(int x, int y, int units) {
-  const QPointF local(x, y);
-  QWheelEvent e(local, Grundfenster->mapToGlobal(local), QPoint(), QPoint(0, units),
-                Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-  QApplication::sendEvent(Grundfenster, &e);
-}
-
 // The English questions up to the picture, then the picture's answers.
 std::vector<std::string> AnswersFor(const std::vector<std::string>& picture) {
   std::vector<std::string> a = {"e", Keep, "Jo", "Bonn", "50.7", "7.1", Keep, Keep, Keep, Keep,
@@ -47,33 +31,6 @@ std::vector<std::string> AnswersFor(const std::vector<std::string>& picture) {
 class PointerFitting : public ::testing::Test {
  protected:
   PointerFitting() : folder_("platefit-pointer") {}
-
-  // Waits until the task has taken every pointer event.
-  void Settle() {
-    session.RunUntil([] { return Fenster.PointerQueue.empty(); }, 5000);
-  }
-  void Click(int x, int y) {
-    Mouse(QEvent::MouseButtonPress, x, y, Qt::LeftButton, Qt::LeftButton);
-    Mouse(QEvent::MouseButtonRelease, x, y, Qt::LeftButton, Qt::NoButton);
-    Settle();
-  }
-  void Notches(int n) {
-    for (int i = 0; i < std::abs(n); ++i) {
-      Wheel(400, 300, n > 0 ? 120 : -120);
-      Settle();
-    }
-  }
-  // A drag from (x, y) by (dx, dy) in two moves.
-  void Drag(int x, int y, int dx, int dy, Qt::MouseButton button, Qt::KeyboardModifiers mods) {
-    Mouse(QEvent::MouseButtonPress, x, y, button, button, mods);
-    Settle();
-    Mouse(QEvent::MouseMove, x + dx / 2, y + dy / 2, Qt::NoButton, button, mods);
-    Settle();
-    Mouse(QEvent::MouseMove, x + dx, y + dy, Qt::NoButton, button, mods);
-    Settle();
-    Mouse(QEvent::MouseButtonRelease, x + dx, y + dy, button, Qt::NoButton, mods);
-    Settle();
-  }
 
   Circle Current() { return session.Controller.Fitting().Current; }
   const Picture& Pic() { return session.Controller.Value().Pic; }
@@ -93,47 +50,43 @@ TEST_F(PointerFitting, ClickWheelDragAndDoubleClickActThroughTheSessionsOperatio
   const ColourValue sky = 0x202020u;
   ASSERT_TRUE(CircleDrawnAt(100, 100, 15));
 
-  Click(300, 200);
+  session.Click(300, 200);
   EXPECT_EQ(Current().x, 300);
   EXPECT_EQ(Current().y, 200);
   EXPECT_TRUE(CircleDrawnAt(300, 200, 15));
   EXPECT_EQ(SurfacePixel(115, 100), sky) << "the old circle is gone";
 
-  Notches(3);
+  session.Notches(3);
   EXPECT_EQ(Current().r, 18);
-  Notches(-1);
+  session.Notches(-1);
   EXPECT_EQ(Current().r, 17);
   EXPECT_TRUE(CircleDrawnAt(300, 200, 17));
   EXPECT_EQ(SurfacePixel(318, 200), sky);
 
   // The cursor keys' limits: x up to MaxX - 1, y up to MaxY.
-  Click(MaxX(), MaxY());
+  session.Click(MaxX(), MaxY());
   EXPECT_EQ(Current().x, 300) << "x = MaxX is past the right limit";
   EXPECT_EQ(Current().y, MaxY());
-  Click(300, 200);
+  session.Click(300, 200);
 
   // A drag with the right button, and one with Shift and the left, shift the picture and
   // the circles together; a left drag without Shift does not.
-  Drag(400, 300, 30, 20, Qt::RightButton, Qt::NoModifier);
+  session.Drag(400, 300, 30, 20, Qt::RightButton, Qt::NoModifier);
   EXPECT_EQ(Pic().OffsetX, 30);
   EXPECT_EQ(Pic().OffsetY, 20);
   EXPECT_EQ(Current().x, 300) << "the circle is kept relative to the picture";
   EXPECT_TRUE(CircleDrawnAt(330, 220, 17));
   EXPECT_EQ(SurfacePixel(29 + 500, 20 + 100), sky) << "the picture drawn at its new place";
-  Drag(100, 100, -50, -40, Qt::LeftButton, Qt::ShiftModifier);
+  session.Drag(100, 100, -50, -40, Qt::LeftButton, Qt::ShiftModifier);
   EXPECT_EQ(Pic().OffsetX, -20);
   EXPECT_EQ(Pic().OffsetY, -20);
-  Drag(200, 150, 40, 40, Qt::LeftButton, Qt::NoModifier);
+  session.Drag(200, 150, 40, 40, Qt::LeftButton, Qt::NoModifier);
   EXPECT_EQ(Pic().OffsetX, -20);
   EXPECT_EQ(Current().x, 220) << "the press put the centre at the screen point";
   EXPECT_EQ(Current().y, 170);
 
   // A double click: the press places the centre, the second press confirms.
-  Mouse(QEvent::MouseButtonPress, 250, 260, Qt::LeftButton, Qt::LeftButton);
-  Mouse(QEvent::MouseButtonRelease, 250, 260, Qt::LeftButton, Qt::NoButton);
-  Mouse(QEvent::MouseButtonDblClick, 250, 260, Qt::LeftButton, Qt::LeftButton);
-  Mouse(QEvent::MouseButtonRelease, 250, 260, Qt::LeftButton, Qt::NoButton);
-  Settle();
+  session.DoubleClick(250, 260);
   ASSERT_EQ(session.Controller.Confirmed(), 1u);
   const Circle ref1 = session.Controller.Value().At(Target::Ref1);
   EXPECT_EQ(ref1.x, 270);
@@ -149,12 +102,12 @@ TEST_F(PointerFitting, ClickWheelDragAndDoubleClickActThroughTheSessionsOperatio
 
   // While paused the pointer does nothing; the key that ends the pause only ends it.
   session.Char('p');
-  Click(60, 70);
-  Notches(2);
+  session.Click(60, 70);
+  session.Notches(2);
   session.Key(Qt::Key_Left);
   EXPECT_EQ(Current().x, 304);
   EXPECT_EQ(Current().r, 18);
-  Click(60, 70);
+  session.Click(60, 70);
   EXPECT_EQ(Current().x, 80);
   EXPECT_TRUE(session.Messages.empty());
 }
@@ -215,21 +168,21 @@ TEST_F(PointerFitting, TheMagnifierShowsTheFullPicturePixelsAroundTheCircleAndFo
   checkInset("after m");
   session.Key(Qt::Key_Right);
   checkInset("after a key move");
-  Click(150, 120);
+  session.Click(150, 120);
   checkInset("after a click");
-  Notches(5);
+  session.Notches(5);
   checkInset("after the wheel");
   // The circle on the right and low (on the picture of 700 x 500 shown; the headless
   // screen is 800 x 800): the inset goes to the top left.
-  Click(600, 460);
+  session.Click(600, 460);
   checkInset("after a click far away");
-  Drag(300, 300, -20, -10, Qt::RightButton, Qt::NoModifier);
+  session.Drag(300, 300, -20, -10, Qt::RightButton, Qt::NoModifier);
   checkInset("after a drag");
 
   // Off again, back to where the circle was: the screen of the keys alone.
-  Drag(300, 300, 20, 10, Qt::RightButton, Qt::NoModifier);
-  Click(100, 100);
-  Notches(-5);
+  session.Drag(300, 300, 20, 10, Qt::RightButton, Qt::NoModifier);
+  session.Click(100, 100);
+  session.Notches(-5);
   session.Char('m');
   EXPECT_EQ(session.Controller.Fitting().Inset.Side, 0);
   EXPECT_TRUE(SurfaceImage() == without) << "the magnifier leaves nothing behind";
