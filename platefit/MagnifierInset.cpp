@@ -55,7 +55,7 @@ void DrawMagnifierInset(const Measurement& m, const Circle& current, const Inset
   view.CircleColour = LightRed;
   view.FrameColour = White;
   view.OutsideColour = Black;
-  DrawMagnifier(view, m.Pic.IsJpeg, KeptFullPixels());
+  DrawMagnifier(view, m.Pic.IsJpeg, KeptFullPixels(m.Pic.IsJpeg));
 }
 
 void EraseMagnifierInset(const InsetPlace& place) {

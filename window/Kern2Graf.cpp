@@ -42,6 +42,10 @@ struct Kern2GrafState {
   std::unique_ptr<KeptPicture> BmpPicture;
   int JpegScale = 1;  // decoding scale denominator: 1, 2, 4 or 8
   int FormatScale = 1;  // the same for the pictures of KeptPicture
+  // The kept JPEG decoded once more at full size for the magnifier, when first asked for.
+  std::string JpegPath;  // the file of the kept JPEG
+  QImage JpegFull;       // Format_RGB32; null until decoded
+  bool JpegFullTried = false;
 };
 Kern2GrafState Pictures;
 
@@ -424,6 +428,8 @@ bool IsFormatPictureFile(const std::string& path) {
 bool ShowFormatPicture(const std::string& path, std::int32_t x, std::int32_t y,
                        std::int32_t pictureScale) {
   if (IsScale(pictureScale)) Pictures.FormatScale = pictureScale;
+  Pictures.JpegFull = QImage();
+  Pictures.JpegFullTried = false;
   const std::string problem =
       LoadKeptFormatPicture(path, FindPictureFormat(WinToDos(path)), Pictures.FormatScale);
   if (!problem.empty()) {
@@ -437,6 +443,8 @@ bool ShowFormatPicture(const std::string& path, std::int32_t x, std::int32_t y,
 bool ShowPicture(const std::string& path, std::int32_t x, std::int32_t y, bool pictureIsJpeg,
                  std::int32_t pictureScale) {
   ReleaseKeptFormatPicture();
+  Pictures.JpegFull = QImage();
+  Pictures.JpegFullTried = false;
   std::string problem;
   KeptPicture* picture;
   bool ok;
@@ -444,6 +452,7 @@ bool ShowPicture(const std::string& path, std::int32_t x, std::int32_t y, bool p
     picture = &Kept(Pictures.JpegPicture);
     if (IsScale(pictureScale)) Pictures.JpegScale = pictureScale;
     ok = DecodeJpeg(path, Pictures.JpegScale, picture->Image, problem);
+    Pictures.JpegPath = path;
   } else {
     picture = &Kept(Pictures.BmpPicture);
     ok = LoadBmp(path, nullptr, picture->Image, problem);
@@ -639,22 +648,41 @@ std::string PictureHeaderProblem(const std::string& path, bool pictureIsJpeg) {
 KeptPixels KeptPicturePixels(bool pictureIsJpeg) {
   const std::unique_ptr<KeptPicture>& picture =
       pictureIsJpeg ? Pictures.JpegPicture : Pictures.BmpPicture;
-  if (!picture || !picture->Valid) return {};
+  if (!picture || !picture->Valid || KeptFormatPicture() != nullptr) return {};
   const QImage& image = picture->Image;
   return {reinterpret_cast<const std::uint32_t*>(image.constBits()), image.width(), image.height(),
           std::size_t(image.bytesPerLine()) / 4, pictureIsJpeg ? Pictures.JpegScale : 1};
 }
 
-FullPixels KeptFullPixels() {
-  const Picture* picture = KeptFormatPicture();
-  if (picture == nullptr || picture->Scale == 1) return {};
-  const float black = picture->Black;
-  const float span = picture->White > picture->Black ? picture->White - picture->Black : 1.0f;
-  return FullPixels{picture->Width, picture->Height, [picture, black, span](std::int32_t x, std::int32_t y) {
-                      const float g = GreyAt(*picture, x, y);
-                      if (std::isnan(g)) return ColourValue{0};
-                      const float v = std::clamp((g - black) / span * 255.0f + 0.5f, 0.0f, 255.0f);
-                      const ColourValue c = ColourValue(v);
-                      return ColourValue(c << 16 | c << 8 | c);
+FullPixels KeptFullPixels(bool pictureIsJpeg) {
+  if (const Picture* picture = KeptFormatPicture()) {
+    if (picture->Scale == 1) return {};
+    const float black = picture->Black;
+    const float span = picture->White > picture->Black ? picture->White - picture->Black : 1.0f;
+    return FullPixels{picture->Width, picture->Height,
+                      [picture, black, span](std::int32_t x, std::int32_t y) {
+                        const float g = GreyAt(*picture, x, y);
+                        if (std::isnan(g)) return ColourValue{0};
+                        const float v = std::clamp((g - black) / span * 255.0f + 0.5f, 0.0f, 255.0f);
+                        const ColourValue c = ColourValue(v);
+                        return ColourValue(c << 16 | c << 8 | c);
+                      }};
+  }
+  const std::unique_ptr<KeptPicture>& jpeg = Pictures.JpegPicture;
+  if (!pictureIsJpeg || !jpeg || !jpeg->Valid || Pictures.JpegScale == 1) return {};
+  if (!Pictures.JpegFullTried) {
+    Pictures.JpegFullTried = true;
+    std::string problem;
+    // A file that no longer decodes, or to another size, leaves the shown pixels.
+    const int s = Pictures.JpegScale;
+    if (!DecodeJpeg(Pictures.JpegPath, 1, Pictures.JpegFull, problem) ||
+        (Pictures.JpegFull.width() + s - 1) / s != jpeg->Image.width() ||
+        (Pictures.JpegFull.height() + s - 1) / s != jpeg->Image.height())
+      Pictures.JpegFull = QImage();
+  }
+  const QImage& full = Pictures.JpegFull;
+  if (full.isNull()) return {};
+  return FullPixels{full.width(), full.height(), [&full](std::int32_t x, std::int32_t y) {
+                      return ColourValue(reinterpret_cast<const QRgb*>(full.constScanLine(y))[x] & 0xFFFFFFu);
                     }};
 }

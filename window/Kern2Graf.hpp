@@ -115,7 +115,8 @@ struct MagnifierView {
 // Without a picture and without full pixels the inset shows OutsideColour.
 void DrawMagnifier(const MagnifierView& view, bool pictureIsJpeg, const FullPixels& full = {});
 // The kept picture's pixels as stored: 0xffRRGGBB words, rows top first, at the JPEG's
-// decoding scale (1 for a BMP); Words is null without a valid picture.
+// decoding scale (1 for a BMP); Words is null without a valid picture and while a
+// picture of ShowFormatPicture is kept.
 struct KeptPixels {
   const std::uint32_t* Words = nullptr;
   std::int32_t Width = 0, Height = 0;
@@ -124,8 +125,10 @@ struct KeptPixels {
 };
 KeptPixels KeptPicturePixels(bool pictureIsJpeg);
 
-// The full-resolution pixels of the kept PNG, TIFF, FITS or camera raw picture shown at a
-// reduced size: its grey values through the display's stretch (NaN black), as grey. None
-// (no Pixel) for a picture shown at full size, a JPEG or a BMP: their shown pixels are
-// all there is.
-FullPixels KeptFullPixels();
+// The full-resolution pixels of the kept picture when it is shown reduced: for a PNG,
+// TIFF, FITS or camera raw picture its grey values through the display's stretch (NaN
+// black), as grey; for the kept JPEG (pictureIsJpeg) the file decoded once more at full
+// size when first asked for and kept until the next load (none when that fails). None
+// (no Pixel) for a picture shown at full size and for a BMP: their shown pixels are all
+// there is.
+FullPixels KeptFullPixels(bool pictureIsJpeg);

@@ -197,6 +197,42 @@ TEST_F(PointerFitting, TheMagnifierShowsTheFullPicturePixelsAroundTheCircleAndFo
   EXPECT_EQ(session.Controller.Fitting().Inset.Side, 0);
 }
 
+// A JPEG shown at a quarter: the magnifier shows the file decoded at full size, not the
+// shown pixels enlarged; its middle pixel and the one beside it against the toolkit's own
+// full-size decode of the file.
+TEST_F(PointerFitting, TheMagnifierOfAReducedJpegShowsItsFullSizePixels) {
+  QImage board(1600, 1200, QImage::Format_RGB32);
+  for (int y = 0; y < board.height(); ++y)
+    for (int x = 0; x < board.width(); ++x) {
+      const int v = BoardValue(x, y);
+      board.setPixel(x, y, qRgb(v, v, v));
+    }
+  ASSERT_TRUE(board.save("board.jpg", "JPEG", 100));
+  const QImage truth("board.jpg");
+  ASSERT_EQ(truth.width(), 1600);
+  session.Answers(AnswersFor({"board.jpg", "4", "0", "0"}));
+  ASSERT_TRUE(session.WaitForFitting());
+  EXPECT_EQ(KeptPictureSize(true).Width, 400);
+  session.Char('m');
+  const auto near = [](ColourValue shown, QRgb want) {
+    return std::abs(int(shown >> 8 & 255) - qGreen(want)) <= 3;
+  };
+  for (const auto& [x, y] : {std::pair{100, 100}, std::pair{250, 170}}) {
+    session.Click(x, y);
+    const InsetPlace place = session.Controller.Fitting().Inset;
+    ASSERT_EQ(place.Side, 200);
+    const int mx = place.Left + 100, my = place.Top + 100, cx = 4 * x, cy = 4 * y;
+    EXPECT_TRUE(near(SurfacePixel(mx, my), truth.pixel(cx, cy)))
+        << std::hex << SurfacePixel(mx, my) << " " << truth.pixel(cx, cy);
+    ASSERT_GT(std::abs(qGreen(truth.pixel(cx, cy)) - qGreen(truth.pixel(cx + 1, cy))), 10);
+    // The next full pixel lies right beside it (the circle of radius 60 full pixels
+    // takes 4/3 inset pixels per full pixel).
+    EXPECT_TRUE(near(SurfacePixel(mx + 1, my), truth.pixel(cx + 1, cy)) ||
+                near(SurfacePixel(mx + 2, my), truth.pixel(cx + 1, cy)))
+        << x << ", " << y;
+  }
+}
+
 // The picture question has the file button; its dialog lists the readable formats and
 // starts in the current folder; the chosen file is the one loaded.
 TEST_F(PointerFitting, ThePictureQuestionsFileButtonChoosesAReadableFile) {
