@@ -302,12 +302,15 @@ void Session::PlaceCircle(std::int32_t screenX, std::int32_t screenY) {
   if (phase_ != Phase::Fitting) return;
   EraseCircle(m_.Pic, fit_.Current);
   Circle& c = fit_.Current;
+  const Circle before = c;
   const std::int64_t x = std::int64_t{screenX} - m_.Pic.OffsetX;
   const std::int64_t y = std::int64_t{screenY} - m_.Pic.OffsetY;
   if (screenX >= 0 && MaxX() > screenX && x >= Int32Min && x <= Int32Max)
     c.x = static_cast<std::int32_t>(x);
   if (screenY >= 0 && MaxY() >= screenY && y >= Int32Min && y <= Int32Max)
     c.y = static_cast<std::int32_t>(y);
+  // A centre put by hand drops the centre key's, as a key move does.
+  if (c.x != before.x || c.y != before.y) fit_.Precise = SubPixelCentre();
   MoveRedraw();
 }
 

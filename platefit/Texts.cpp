@@ -259,15 +259,15 @@ const HelpRow HelpRows[] = {
     {19, R"(      "w": Erneutes Schreiben der Ergebnisdatei)", R"(      "w": Writing of the results file again)"},
 };
 
-// Row 15 is free between the picture keys and "s".
+// Below the keys' help, in its columns.
 const HelpRow PointerHelpRows[] = {
-    {15, R"(      "m": Lupe ein/aus)", R"(      "m": Magnifier on/off)"},
-    {20, R"( Maus:)", R"( Mouse:)"},
-    {21, R"(   Klick links:  Kreismitte an diese Stelle)", R"(   left click:   centre of the circle to this point)"},
-    {22, R"(   Rad:          Radius um 1 je Raste)", R"(   wheel:        radius by 1 per notch)"},
-    {23, R"(   Ziehen mit rechter Taste oder Umschalt+links: Bild verschieben)",
+    {19, R"(      "m": Lupe ein/aus)", R"(      "m": Magnifier on/off)"},
+    {21, R"( Maus:)", R"( Mouse:)"},
+    {22, R"(   Klick links:  Kreismitte an diese Stelle)", R"(   left click:   centre of the circle to this point)"},
+    {23, R"(   Rad:          Radius um 1 je Raste)", R"(   wheel:        radius by 1 per notch)"},
+    {24, R"(   Ziehen mit rechter Taste oder Umschalt+links: Bild verschieben)",
          R"(   drag, right button or Shift+left: shift of the picture)"},
-    {24, R"(   Doppelklick:  Bestätigung wie "Return")", R"(   double click: confirmation as "Return")"},
+    {25, R"(   Doppelklick:  Bestätigung wie "Return")", R"(   double click: confirmation as "Return")"},
 };
 
 std::vector<std::string> ToCodePage(std::vector<std::string> lines) {

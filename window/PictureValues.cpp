@@ -9,6 +9,7 @@
 #include <jpeglib.h>
 
 #include "terminal/KernDos.hpp"
+#include "window/KeptPicture.hpp"
 #include "window/Kern2Graf.hpp"
 
 namespace {
@@ -89,6 +90,7 @@ bool ReadJpeg(const std::string& path, PictureValues& v, bool withValues) {
 }  // namespace
 
 FullPictureSize ShownPictureFullSize(const std::string& path, bool pictureIsJpeg) {
+  if (const Picture* picture = KeptFormatPicture()) return {picture->Width, picture->Height};
   const KeptPixels kept = KeptPicturePixels(pictureIsJpeg);
   if (kept.Words == nullptr) return {};
   if (kept.Scale == 1) return {kept.Width, kept.Height};
@@ -104,6 +106,20 @@ PictureValues ShownPictureValues(const std::string& path, bool pictureIsJpeg, st
   v.Top = top;
   v.Width = std::max(width, 0);
   v.Height = std::max(height, 0);
+  if (const Picture* picture = KeptFormatPicture()) {
+    v.FullWidth = picture->Width;
+    v.FullHeight = picture->Height;
+    const std::int64_t right = std::min<std::int64_t>(std::int64_t{left} + v.Width, picture->Width);
+    const std::int64_t bottom = std::min<std::int64_t>(std::int64_t{top} + v.Height, picture->Height);
+    v.Left = std::max(left, 0);
+    v.Top = std::max(top, 0);
+    v.Width = std::int32_t(std::max<std::int64_t>(right - v.Left, 0));
+    v.Height = std::int32_t(std::max<std::int64_t>(bottom - v.Top, 0));
+    v.Grey.resize(std::size_t(v.Width) * v.Height);
+    CopyGreyWindow(*picture, v.Left, v.Top, v.Width, v.Height, v.Grey.data());
+    v.Ok = true;
+    return v;
+  }
   const KeptPixels kept = KeptPicturePixels(pictureIsJpeg);
   if (kept.Words == nullptr) {
     v.Problem = "no picture is shown";

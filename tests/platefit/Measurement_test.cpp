@@ -385,7 +385,9 @@ TEST(WholeMeasurement, APngNamedJpgFittedByThePointer) {
   ASSERT_TRUE(session.WaitForDone());
   EXPECT_TRUE(session.Messages.empty()) << session.Messages.front();
   const std::vector<std::string> lines = ReadLines(folder.Path() / "Hamburg(Ann)030520092000UT.txt");
-  ExpectFileLines(lines, ExpectedFile(scene, "Ann", "Hamburg", "05/03/2009", "20.00", c, scale, "Moon"));
+  ExpectWrittenFile(lines, ExpectedFile(scene, "Ann", "Hamburg", "05/03/2009", "20.00", c, scale, "Moon"),
+                    scene, c, scale, "Moon");
+  EXPECT_LT(MoonErrorDegrees(lines.back(), "Moon", scene.Objects[2]), 0.08) << "tangent plane";
   const double error = MoonErrorDegrees(lines.at(28), "Moon", scene.Objects[2]);
   std::printf("PNG by the pointer: Moon derived %.4f deg from the true topocentric position\n", error);
   EXPECT_LT(error, 0.08);
@@ -428,7 +430,9 @@ TEST(WholeMeasurement, AFitsPictureShownNorthUp) {
   ASSERT_TRUE(session.WaitForDone());
   EXPECT_TRUE(session.Messages.empty()) << session.Messages.front();
   const std::vector<std::string> lines = ReadLines(folder.Path() / "Hamburg(Ann)030520092000UT.txt");
-  ExpectFileLines(lines, ExpectedFile(scene, "Ann", "Hamburg", "05/03/2009", "20.00", c, scale, "Moon"));
+  ExpectWrittenFile(lines, ExpectedFile(scene, "Ann", "Hamburg", "05/03/2009", "20.00", c, scale, "Moon"),
+                    scene, c, scale, "Moon");
+  EXPECT_LT(MoonErrorDegrees(lines.back(), "Moon", scene.Objects[2]), 0.08) << "tangent plane";
   const double error = MoonErrorDegrees(lines.at(28), "Moon", scene.Objects[2]);
   std::printf("FITS: Moon derived %.4f deg from the true topocentric position\n", error);
   EXPECT_LT(error, 0.05);

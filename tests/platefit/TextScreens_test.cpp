@@ -94,6 +94,9 @@ TEST(TextScreens, WhereTheHelpFitsItIsUnchanged) {
   for (const HelpLine& line : HelpLines(Language::English)) {
     DrawTextAt(50, line.Row * Graf.CharHeight, line.Text, LightRed);
   }
+  for (const HelpLine& line : PointerHelpLines(Language::English)) {
+    DrawTextAt(50, line.Row * Graf.CharHeight, line.Text, LightRed);
+  }
   EXPECT_TRUE(SurfaceImage() == shown);
 }
 

@@ -127,21 +127,20 @@ TEST(Help, RowsAndTextsInBothLanguages) {
   EXPECT_EQ(english[16].Text, "      \"w\": Writing of the results file again");
 }
 
-// The help's lines for the magnifier and the pointer: "m" in the free row among the keys,
-// the pointer below the keys, in both languages.
+// The help's lines for the magnifier and the pointer below the keys, in both languages.
 TEST(Help, TheMagnifierKeyAndThePointerInBothLanguages) {
   const struct {
     int Row;
     const char* German;
     const char* English;
   } rows[] = {
-      {15, "      \"m\": Lupe ein/aus", "      \"m\": Magnifier on/off"},
-      {20, " Maus:", " Mouse:"},
-      {21, "   Klick links:  Kreismitte an diese Stelle", "   left click:   centre of the circle to this point"},
-      {22, "   Rad:          Radius um 1 je Raste", "   wheel:        radius by 1 per notch"},
-      {23, "   Ziehen mit rechter Taste oder Umschalt+links: Bild verschieben",
+      {19, "      \"m\": Lupe ein/aus", "      \"m\": Magnifier on/off"},
+      {21, " Maus:", " Mouse:"},
+      {22, "   Klick links:  Kreismitte an diese Stelle", "   left click:   centre of the circle to this point"},
+      {23, "   Rad:          Radius um 1 je Raste", "   wheel:        radius by 1 per notch"},
+      {24, "   Ziehen mit rechter Taste oder Umschalt+links: Bild verschieben",
        "   drag, right button or Shift+left: shift of the picture"},
-      {24, "   Doppelklick:  Best\xE4tigung wie \"Return\"", "   double click: confirmation as \"Return\""},
+      {25, "   Doppelklick:  Best\xE4tigung wie \"Return\"", "   double click: confirmation as \"Return\""},
   };
   const auto& german = PointerHelpLines(Language::German);
   const auto& english = PointerHelpLines(Language::English);
