@@ -3,6 +3,8 @@
 // with its stretch.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "tests/picture/PictureFiles.hpp"
 #include "tests/platefit/PlatefitSession.hpp"
 #include "window/Kern2Graf.hpp"
@@ -48,6 +50,36 @@ TEST(PictureFormats, ABrokenPngIsNamedAndAskedAgainThenATiffIsShownAtItsSize) {
   EXPECT_EQ(SurfacePixel(300, 200), 0xFFFFFFu);
   EXPECT_EQ(SurfacePixel(450, 200), 0x000000u) << "nothing beside the picture";
   EXPECT_EQ(session.Controller.Value().Pic.Scale, 4);
+}
+
+// The centre key on a FITS picture works on the file's own values: a star rendered at a
+// known place (rows stored bottom-up) is found there; a click elsewhere drops the centre,
+// a click on the same point keeps it.
+TEST(PictureFormats, TheCentreKeyFindsAStarOnAFitsPictureAndAClickDropsIt) {
+  const CurrentFolder folder("platefit-formats-centre");
+  const double starX = 300.3, starY = 200.6, sigma = 1.5;
+  picturefiles::Put("star.fits", picturefiles::Fits({640, 400}, 16, [&](int x, int y, int) {
+                      const double d2 = (x - starX) * (x - starX) + (y - starY) * (y - starY);
+                      return std::round(1000 + 20000 * std::exp(-d2 / (2 * sigma * sigma))) - 32768;
+                    }, {picturefiles::Card("BZERO", "32768")}));
+  PlatefitSession session;
+  session.Answers(AnswersFor({"star.fits", "2", "0", "0"}));
+  ASSERT_TRUE(session.WaitForFitting());
+  ASSERT_TRUE(session.Messages.empty()) << session.Messages.front();
+  session.Click(150, 100);
+  session.Notches(-10);
+  ASSERT_EQ(session.Controller.Fitting().Current.r, 5);
+  session.Char('c');
+  const SubPixelCentre& found = session.Controller.Fitting().Precise;
+  ASSERT_TRUE(found.Known);
+  EXPECT_NEAR(found.X, starX, 0.05);
+  EXPECT_NEAR(found.Y, starY, 0.05);
+  std::printf("FITS star: 1 case, centre found %.3f, %.3f px from the true one\n",
+              std::abs(found.X - starX), std::abs(found.Y - starY));
+  session.Click(150, 100);
+  EXPECT_TRUE(session.Controller.Fitting().Precise.Known) << "the same centre";
+  session.Click(151, 100);
+  EXPECT_FALSE(session.Controller.Fitting().Precise.Known) << "a centre put by the pointer";
 }
 
 }  // namespace
