@@ -261,13 +261,13 @@ const HelpRow HelpRows[] = {
 
 // Below the keys' help, in its columns.
 const HelpRow PointerHelpRows[] = {
-    {19, R"(      "m": Lupe ein/aus)", R"(      "m": Magnifier on/off)"},
-    {21, R"( Maus:)", R"( Mouse:)"},
-    {22, R"(   Klick links:  Kreismitte an diese Stelle)", R"(   left click:   centre of the circle to this point)"},
-    {23, R"(   Rad:          Radius um 1 je Raste)", R"(   wheel:        radius by 1 per notch)"},
-    {24, R"(   Ziehen mit rechter Taste oder Umschalt+links: Bild verschieben)",
+    {20, R"(      "m": Lupe ein/aus)", R"(      "m": Magnifier on/off)"},
+    {22, R"( Maus:)", R"( Mouse:)"},
+    {23, R"(   Klick links:  Kreismitte an diese Stelle)", R"(   left click:   centre of the circle to this point)"},
+    {24, R"(   Rad:          Radius um 1 je Raste)", R"(   wheel:        radius by 1 per notch)"},
+    {25, R"(   Ziehen mit rechter Taste oder Umschalt+links: Bild verschieben)",
          R"(   drag, right button or Shift+left: shift of the picture)"},
-    {25, R"(   Doppelklick:  Bestätigung wie "Return")", R"(   double click: confirmation as "Return")"},
+    {26, R"(   Doppelklick:  Bestätigung wie "Return")", R"(   double click: confirmation as "Return")"},
 };
 
 std::vector<std::string> ToCodePage(std::vector<std::string> lines) {

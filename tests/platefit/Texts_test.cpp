@@ -134,13 +134,13 @@ TEST(Help, TheMagnifierKeyAndThePointerInBothLanguages) {
     const char* German;
     const char* English;
   } rows[] = {
-      {19, "      \"m\": Lupe ein/aus", "      \"m\": Magnifier on/off"},
-      {21, " Maus:", " Mouse:"},
-      {22, "   Klick links:  Kreismitte an diese Stelle", "   left click:   centre of the circle to this point"},
-      {23, "   Rad:          Radius um 1 je Raste", "   wheel:        radius by 1 per notch"},
-      {24, "   Ziehen mit rechter Taste oder Umschalt+links: Bild verschieben",
+      {20, "      \"m\": Lupe ein/aus", "      \"m\": Magnifier on/off"},
+      {22, " Maus:", " Mouse:"},
+      {23, "   Klick links:  Kreismitte an diese Stelle", "   left click:   centre of the circle to this point"},
+      {24, "   Rad:          Radius um 1 je Raste", "   wheel:        radius by 1 per notch"},
+      {25, "   Ziehen mit rechter Taste oder Umschalt+links: Bild verschieben",
        "   drag, right button or Shift+left: shift of the picture"},
-      {25, "   Doppelklick:  Best\xE4tigung wie \"Return\"", "   double click: confirmation as \"Return\""},
+      {26, "   Doppelklick:  Best\xE4tigung wie \"Return\"", "   double click: confirmation as \"Return\""},
   };
   const auto& german = PointerHelpLines(Language::German);
   const auto& english = PointerHelpLines(Language::English);
