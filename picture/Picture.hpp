@@ -28,6 +28,9 @@
 
 #include "picture/PictureFormat.hpp"
 
+// In a namespace of its own: platefit's measurement has a Picture of its own (where the
+// photograph lies on the screen), and both are linked into one program.
+namespace picture {
 struct Picture {
   PictureFormat Format = PictureFormat::Unknown;
   std::int32_t Width = 0;     // full resolution, pixels
@@ -46,6 +49,8 @@ struct Picture {
   float Black = 0.0f;
   float White = 255.0f;
 };
+}  // namespace picture
+using picture::Picture;
 
 // Limits of a decoded picture, checked before any of its memory is taken.
 constexpr std::int64_t MaxPictureSide = 30000;         // pixels
