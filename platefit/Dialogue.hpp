@@ -33,6 +33,6 @@ void AskDateAndTime(Measurement& m);
 void AskReference(Measurement& m, std::size_t n);
 // A planet moves between two pictures: its place is taken for the pass being measured.
 void UpdatePlanetReferences(Measurement& m);
-// The picture's name (until the file is a JPEG or BMP whose headers read; the reason is
-// told), its size for a JPEG (1, 2, 4 or 8), and its position.
+// The picture's name (until the file is a JPEG or BMP whose headers read, or a PNG, TIFF,
+// FITS or raw file by its content; the reason is told), its size, and its position.
 void AskPicture(Measurement& m);

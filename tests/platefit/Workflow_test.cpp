@@ -115,7 +115,7 @@ TEST_F(WorkflowTest, PicturesThatCannotBeShownAreRefusedAtTheirQuestion) {
   s.Answers({"broken.jpg", "folder.jpg", "missing.bmp", "sky.jpg", "8", Keep, Keep});
   ASSERT_TRUE(s.WaitForFitting());
   const std::vector<std::string> messages = {
-      "\"broken.jpg\": Kein Bild, das das Programm lesen kann (JPEG oder BMP): "
+      "\"broken.jpg\": Kein Bild, das das Programm lesen kann (JPEG, BMP, PNG, TIFF, FITS oder Kamera-Rohdaten): "
       "Not a JPEG file: starts with 0x74 0x68",
       "\"folder.jpg\": Das ist ein Ordner, kein Bild.",
       "\"missing.bmp\": Diese Datei gibt es nicht.",
