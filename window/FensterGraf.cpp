@@ -103,8 +103,10 @@ bool MainWindowActive() {
   // Until exec() has returned, also after the dialog was hidden, a dialog is under way.
   if (QuestionUnderWay() || Unit.MessageBoxes > 0) return false;
   if (QApplication::activeModalWidget() != nullptr) return false;
+  // A dialog answered before the window system activated it can stay the active window
+  // after it was hidden; a hidden window takes no keys.
   QWidget* active = QApplication::activeWindow();
-  return active == nullptr || active == Grundfenster;
+  return active == nullptr || active == Grundfenster || !active->isVisible();
 }
 
 void EndProgram() {

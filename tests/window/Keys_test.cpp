@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QTest>
@@ -183,3 +184,15 @@ TEST(ErrorMessageTest, TheMessageIsShownAsPlainText) {
 }
 
 }  // namespace
+
+// A dialog closed before the window system had activated it (an answer typed at once)
+// can be left the active window while hidden: the main window takes keys all the same.
+TEST_F(KeysTest, AHiddenActiveDialogLeavesTheMainWindowActive) {
+  ASSERT_TRUE(MainWindowActive());
+  QDialog dialog(Grundfenster);
+  dialog.show();
+  dialog.hide();  // before the activation has been delivered
+  Spin(20);
+  ASSERT_EQ(QApplication::activeWindow(), &dialog) << "the stale activation did not arrive";
+  EXPECT_TRUE(MainWindowActive());
+}
