@@ -243,6 +243,15 @@ bool CheckBmpHeader(const std::string& path, const QByteArray* bytes, std::strin
   return true;
 }
 
+// The picture's size as the reader gives it; a top-down bitmap (rows stored from the top)
+// gives its height negative, and the reader decodes it the right way up.
+QSize BmpSize(QImageReader& reader) {
+  QSize size = reader.size();
+  if (size.height() < 0 && size.height() > std::numeric_limits<int>::min())
+    size.setHeight(-size.height());
+  return size;
+}
+
 bool LoadBmp(const std::string& path, const QByteArray* bytes, QImage& picture,
              std::string& problem) {
   if (!CheckBmpHeader(path, bytes, problem)) return false;
@@ -256,11 +265,7 @@ bool LoadBmp(const std::string& path, const QByteArray* bytes, QImage& picture,
   }
   reader.setFormat("bmp");
   reader.setAutoTransform(false);
-  QSize size = reader.size();
-  // A top-down bitmap (rows stored from the top) gives its height negative; the reader
-  // decodes it the right way up.
-  if (size.height() < 0 && size.height() > std::numeric_limits<int>::min())
-    size.setHeight(-size.height());
+  const QSize size = BmpSize(reader);
   if (!size.isValid()) {
     problem = "not a readable BMP file";
     return false;
@@ -641,7 +646,7 @@ std::string PictureHeaderProblem(const std::string& path, bool pictureIsJpeg) {
   }
   if (!CheckBmpHeader(path, nullptr, problem)) return problem;
   QImageReader reader(FromCodePage(path), "bmp");
-  if (!reader.size().isValid()) return "not a readable BMP file";
+  if (!BmpSize(reader).isValid()) return "not a readable BMP file";
   return {};
 }
 

@@ -136,6 +136,28 @@ TEST_F(WorkflowTest, PicturesThatCannotBeShownAreRefusedAtTheirQuestion) {
   EXPECT_EQ(KeptPictureSize(true).Width, 200);
 }
 
+// A BMP whose rows are stored from the top (negative height) is taken at the picture
+// question and loads the right way up.
+TEST_F(WorkflowTest, ATopDownBitmapIsTakenAtThePictureQuestion) {
+  std::filesystem::copy_file(std::string(PROJECT_SOURCE_DIR) + "/fuzz/corpus/bmp_load/rgb24-top-down.bmp",
+                             "top-down.bmp");
+  PlatefitSession s;
+  s.Answers(FirstPass());
+  s.Answers({"top-down.bmp", Keep, Keep});
+  ASSERT_TRUE(s.WaitForFitting());
+  EXPECT_EQ(s.Messages, std::vector<std::string>{});
+  const std::vector<std::string> tail(s.Transcript.end() - 3, s.Transcript.end());
+  const std::vector<std::string> expected = {
+      "Name des Bildes (mit Extension) [] top-down.bmp",
+      "hor. Pixelposition des Bildes [0] 0",
+      "vert. Pixelposition des Bildes [0] 0",
+  };
+  EXPECT_EQ(tail, expected);
+  EXPECT_EQ(s.Unexpected, 0);
+  EXPECT_EQ(KeptPictureSize(false).Width, 24);
+  EXPECT_EQ(KeptPictureSize(false).Height, 16);
+}
+
 TEST_F(WorkflowTest, SameCentresForBothReferencesGiveAMessageAndNoFile) {
   PlatefitSession s;
   s.Answers(FirstPass());
