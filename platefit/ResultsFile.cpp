@@ -78,24 +78,24 @@ std::string ResultsFileBytes(const Measurement& m, const EvaluationState& evalua
 }
 
 WriteResult WriteLinesFile(const std::string& fileName, const std::vector<std::string>& lines,
-                           const FileSystemCalls& calls) {
+                           const FileSystemCalls& calls, Language language) {
   std::string bytes;
   for (const std::string& line : lines) bytes += line + "\r\n";
   const SafeWriteResult written = WriteFileSafely(WinToDos(fileName), bytes, calls);
   WriteResult result;
   if (written.Ok) return result;
-  // The message is the same in both languages. The file is created under its name by the
-  // temporary file's creation and its rename; the other steps write it.
+  // The file is created under its name by the temporary file's creation and its rename;
+  // the other steps write it.
   const TextName what =
       written.FailedStep == WriteStep::Create || written.FailedStep == WriteStep::Rename
           ? TxtCannotCreateResults
           : TxtCannotWriteResults;
   result.Ok = false;
-  result.Message = TxtIn(what, Language::English) + " \"" + fileName + "\": " + written.Reason;
+  result.Message = TxtIn(what, language) + " \"" + fileName + "\": " + written.Reason;
   return result;
 }
 
 WriteResult WriteResultsFile(const Measurement& m, const EvaluationState& evaluation,
                              const FileSystemCalls& calls) {
-  return WriteLinesFile(m.ResultFileName + ".txt", ResultsFileLines(m, evaluation), calls);
+  return WriteLinesFile(m.ResultFileName + ".txt", ResultsFileLines(m, evaluation), calls, m.Lang);
 }

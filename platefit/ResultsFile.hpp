@@ -20,9 +20,10 @@ struct WriteResult {
 };
 // Writes the lines under fileName (Windows code page; opened under its UTF-8 form),
 // replacing an existing file as a whole: whole or not at all (terminal/SafeFile, through
-// calls). A failure names the file and the system's reason.
+// calls). A failure names the file and the system's reason, in the given language.
 WriteResult WriteLinesFile(const std::string& fileName, const std::vector<std::string>& lines,
-                           const FileSystemCalls& calls = SystemFileCalls());
+                           const FileSystemCalls& calls = SystemFileCalls(),
+                           Language language = Language::English);
 // ResultFileName + ".txt" with the lines of the measurement.
 WriteResult WriteResultsFile(const Measurement& m, const EvaluationState& evaluation,
                              const FileSystemCalls& calls = SystemFileCalls());

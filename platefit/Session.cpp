@@ -390,7 +390,7 @@ void Session::FinishFitting() {
 void Session::WriteResults() {
   std::vector<std::string> lines = ResultsFileLines(m_, result_);
   for (std::string& line : PlateSectionLines(m_, plate_)) lines.push_back(std::move(line));
-  const WriteResult written = WriteLinesFile(m_.ResultFileName + ".txt", lines, *fileCalls_);
+  const WriteResult written = WriteLinesFile(m_.ResultFileName + ".txt", lines, *fileCalls_, m_.Lang);
   const bool before = resultsUnwritten_;
   resultsUnwritten_ = !written.Ok;
   if (resultsUnwritten_) {
@@ -404,7 +404,9 @@ void Session::WriteResults() {
   if (!wcs.empty()) {
     const SafeWriteResult header =
         WriteFileSafely(WinToDos(m_.ResultFileName + ".wcs"), wcs, *fileCalls_);
-    if (!header.Ok) ShowErrorMessage(DosToWin(header.Message));
+    if (!header.Ok)
+      ShowErrorMessage(TxtIn(TxtFileNotWrittenHead, m_.Lang) + m_.ResultFileName + ".wcs" +
+                       TxtIn(TxtFileNotWrittenTail, m_.Lang) + DosToWin(header.Reason) + ".");
   }
 }
 

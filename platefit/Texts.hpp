@@ -60,6 +60,8 @@ enum TextName {
   TxtMoonName,   // the Moon's name in the results file
   TxtCannotCreateResults,
   TxtCannotWriteResults,
+  TxtFileNotWrittenHead,  // a file beside the results file: its name, TxtFileNotWrittenTail,
+  TxtFileNotWrittenTail,  // the system's reason and "."
   // Why an answer is refused (shown in the message box before the question comes again).
   TxtLanguageRefusal,
   TxtYesNoRefusal,

@@ -60,6 +60,8 @@ double PositiveAngle(double a) {
 }
 
 std::string PictureError(const std::string& path, const std::string& problem) {
+  if (Graf.DialogLanguage == Language::German)
+    return "Das Bild " + path + " kann nicht geladen werden: " + problem;
   return PictureLoadMessage(path, problem);
 }
 
@@ -380,7 +382,9 @@ void FillEllipse(std::int32_t x, std::int32_t y, std::int32_t rx, std::int32_t r
 bool SaveScreenRegion(const std::string& fileName, std::int32_t x1, std::int32_t y1,
                       std::int32_t x2, std::int32_t y2, const FileSystemCalls& calls) {
   auto fail = [&](const std::string& reason) {
-    ShowErrorMessage("Cannot write the screen picture " + fileName + ": " + reason);
+    ShowErrorMessage(Graf.DialogLanguage == Language::German
+                         ? "Das Bildschirmbild " + fileName + " kann nicht geschrieben werden: " + reason
+                         : "Cannot write the screen picture " + fileName + ": " + reason);
     return false;
   };
   long long w = (long long)x2 - x1 + 1, h = (long long)y2 - y1 + 1;

@@ -113,17 +113,17 @@ TEST_F(SafeWritingTest, AFailureAtAnyStepKeepsTheMeasurementAndWWritesItAgain) {
   const Case cases[] = {
       {"read-only folder",
        [](FileSystemCalls& c) { c.Open = [](const char*, int, mode_t) { return errno = EROFS, -1; }; },
-       "Cannot create the results file" + file + "Read-only file system"},
+       "Fehler beim Anlegen der Ergebnisdatei" + file + "Read-only file system"},
       {"full disk",
        [](FileSystemCalls& c) {
          c.Write = [](int, const void*, size_t) -> ssize_t { return errno = ENOSPC, -1; };
        },
-       "Cannot write the results file" + file + "No space left on device"},
+       "Fehler beim Schreiben der Ergebnisdatei" + file + "No space left on device"},
       {"sync", [](FileSystemCalls& c) { c.Sync = [](int) { return errno = EIO, -1; }; },
-       "Cannot write the results file" + file + "Input/output error"},
+       "Fehler beim Schreiben der Ergebnisdatei" + file + "Input/output error"},
       {"rename",
        [](FileSystemCalls& c) { c.Rename = [](const char*, const char*) { return errno = EACCES, -1; }; },
-       "Cannot create the results file" + file + "Permission denied"},
+       "Fehler beim Anlegen der Ergebnisdatei" + file + "Permission denied"},
   };
   CleanRun();
   for (const Case& c : cases) {
@@ -167,7 +167,7 @@ TEST_F(SafeWritingTest, ARealFullDiskThenRoomAgain) {
   Start(s, "../sky.jpg");
   ASSERT_TRUE(s.WaitForFitting());
   Measure(s);
-  ASSERT_EQ(s.Messages, std::vector<std::string>{std::string("Cannot write the results file \"") +
+  ASSERT_EQ(s.Messages, std::vector<std::string>{std::string("Fehler beim Schreiben der Ergebnisdatei \"") +
                                                  ResultsName + "\": No space left on device"});
   EXPECT_EQ(Names(disk), std::vector<std::string>{"filler"});
   ExpectBlockShown(s, false);
@@ -196,8 +196,8 @@ TEST_F(SafeWritingTest, AScreenPictureThatFailsLeavesNoFileAndTheNumberFree) {
   fs::remove(screen);
   const QImage shown = SurfaceImage().copy(0, 0, ((MaxX() + 1) / 32) * 32, MaxY() + 1);
   s.Char('s');
-  ASSERT_EQ(s.Messages, std::vector<std::string>{"Cannot write the screen picture " + screen +
-                                                 ": No space left on device"});
+  ASSERT_EQ(s.Messages, std::vector<std::string>{"Das Bildschirmbild " + screen +
+                                                 " kann nicht geschrieben werden: No space left on device"});
   EXPECT_FALSE(fs::exists(screen));
   EXPECT_EQ(s.Controller.ScreenFileName(s.Controller.Run().SaveCounter), screen);
   calls = SystemFileCalls();

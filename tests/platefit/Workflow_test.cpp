@@ -202,7 +202,7 @@ TEST_F(WorkflowTest, AResultsFileThatCannotBeWrittenIsReportedAndTheDisplayStays
   Measure(s);
   ASSERT_EQ(s.Messages.size(), 1u);
   EXPECT_EQ(s.Messages[0],
-            "Cannot create the results file \"Hamburg(Anna)030520092000UT.txt\": Is a directory");
+            "Fehler beim Anlegen der Ergebnisdatei \"Hamburg(Anna)030520092000UT.txt\": Is a directory");
   EXPECT_EQ(s.Controller.Result().Outcome, EvaluationOutcome::Solved);
   // The program goes on: the picture still shifts.
   s.Char('r');

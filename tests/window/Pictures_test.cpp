@@ -88,6 +88,7 @@ class PicturesTest : public ::testing::Test {
   static void TearDownTestSuite() { fs::remove_all(dir); }
   void SetUp() override {
     EnsureWindows();
+    Graf.DialogLanguage = Language::English;  // the messages below are the English ones
     messages.clear();
     SetErrorMessageHook([this](const std::string& m) { messages.push_back(m); });
     PaintAll(DarkGray);
@@ -219,6 +220,13 @@ TEST_F(PicturesTest, AScreenPictureThatCannotBeWrittenIsReported) {
   EXPECT_FALSE(fs::exists(full));
   ASSERT_EQ(messages.size(), 2u);
   EXPECT_EQ(messages[1], "Cannot write the screen picture " + full + ": No space left on device");
+  Graf.DialogLanguage = Language::German;
+  EXPECT_FALSE(SaveScreenRegion(full, 0, 0, 99, 99, fullDisk));
+  Graf.DialogLanguage = Language::English;
+  ASSERT_EQ(messages.size(), 3u);
+  EXPECT_EQ(messages[2],
+            "Das Bildschirmbild " + full + " kann nicht geschrieben werden: No space left on device");
+  messages.pop_back();
   EXPECT_FALSE(SaveScreenRegion((dir / "empty.bmp").string(), 10, 10, 9, 20));
   EXPECT_EQ(messages.size(), 3u);
   EXPECT_FALSE(fs::exists(dir / "empty.bmp"));
