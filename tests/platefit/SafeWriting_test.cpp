@@ -209,3 +209,39 @@ TEST_F(SafeWritingTest, AScreenPictureThatFailsLeavesNoFileAndTheNumberFree) {
 }
 
 }  // namespace
+
+namespace {
+
+// The plate's header beside a written results file cannot be put in place: its name and
+// the system's reason, in the session's language; the results file is written.
+TEST_F(SafeWritingTest, AHeaderThatCannotBeWrittenIsReportedInTheSessionsLanguage) {
+  struct Case {
+    const char* language;
+    std::string message;
+  };
+  const std::string header = "Hamburg(Anna)030520092000UT.wcs";
+  const Case cases[] = {
+      {"g", "Die Datei \"" + header + "\" konnte nicht geschrieben werden: Permission denied."},
+      {"e", "The file \"" + header + "\" could not be written: Permission denied."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.language);
+    FileSystemCalls calls = SystemFileCalls();
+    calls.Rename = [](const char* from, const char* to) {
+      if (std::string(to).ends_with(".wcs")) return errno = EACCES, -1;
+      return ::rename(from, to);
+    };
+    PlatefitSession s;
+    s.Controller.UseFileCalls(calls);
+    s.Answers({c.language, Keep, "Anna", "Hamburg", "53.55", "10", Keep, Keep, Keep, Keep, Keep,
+               Keep, Keep, Keep, "sky.jpg", "8", Keep, Keep});
+    ASSERT_TRUE(s.WaitForFitting());
+    Measure(s);
+    EXPECT_EQ(s.Messages, std::vector<std::string>{c.message});
+    EXPECT_TRUE(fs::exists(ResultsName));
+    EXPECT_FALSE(fs::exists(header));
+    fs::remove(ResultsName);
+  }
+}
+
+}  // namespace
