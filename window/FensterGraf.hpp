@@ -18,14 +18,11 @@
 #include "window/KernGraf.hpp"
 #include "window/Pointer.hpp"
 
-// The window layer reads only KeyBuffer, PointerQueue and TaskProc; MainProc and
-// InputDone are the program's own, kept here for it.
+// What the main window fills and what it calls; the program binds TaskProc to its controller.
 struct FensterGrafState {
   std::string KeyBuffer;                  // waiting key codes, oldest first, at most 255
   std::deque<PointerEvent> PointerQueue;  // waiting pointer events, oldest first
-  std::function<void()> MainProc = [] {};  // the program's main input
   std::function<void()> TaskProc = [] {};  // called on every timer tick
-  bool InputDone = false;                 // the program's input is complete
 };
 extern FensterGrafState Fenster;
 
