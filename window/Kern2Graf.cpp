@@ -24,6 +24,7 @@
 #include "terminal/KernDos.hpp"
 #include "picture/PictureFormat.hpp"
 #include "window/FensterGraf.hpp"
+#include "window/JpegErrors.hpp"
 #include "window/KeptPicture.hpp"
 #include "window/Surface.hpp"
 
@@ -79,18 +80,6 @@ bool IsScale(std::int32_t scale) { return scale == 1 || scale == 2 || scale == 4
 
 // ---- JPEG ----------------------------------------------------------------------------
 
-struct JpegErrors {
-  jpeg_error_mgr Manager;
-  std::jmp_buf Jump;
-  char Message[JMSG_LENGTH_MAX];
-};
-
-[[noreturn]] void JpegFail(j_common_ptr info) {
-  auto* errors = reinterpret_cast<JpegErrors*>(info->err);
-  (*info->err->format_message)(info, errors->Message);
-  std::longjmp(errors->Jump, 1);
-}
-
 // Warnings (level -1) report corrupt data: the load fails on them as on errors. An
 // unknown JFIF revision or Adobe colour transform says nothing about the data.
 void JpegMessage(j_common_ptr info, int level) {
@@ -109,10 +98,7 @@ struct JpegInput {
 bool DecodeJpegInput(const JpegInput& input, int scale, QImage& picture, std::string& problem) {
   jpeg_decompress_struct info;
   JpegErrors errors;
-  info.err = jpeg_std_error(&errors.Manager);
-  errors.Manager.error_exit = JpegFail;
-  errors.Manager.emit_message = JpegMessage;
-  errors.Message[0] = '\0';
+  UseJpegErrors(info, errors, JpegMessage);
   if (setjmp(errors.Jump) != 0) {
     // libjpeg asks for a backing store when its buffers would pass the memory limit.
     problem = errors.Manager.msg_code == JERR_NO_BACKING_STORE
@@ -622,10 +608,7 @@ bool CheckJpegHeader(const std::string& path, std::string& problem) {
   }
   jpeg_decompress_struct info;
   JpegErrors errors;
-  info.err = jpeg_std_error(&errors.Manager);
-  errors.Manager.error_exit = JpegFail;
-  errors.Manager.emit_message = JpegMessage;
-  errors.Message[0] = '\0';
+  UseJpegErrors(info, errors, JpegMessage);
   if (setjmp(errors.Jump) != 0) {
     problem = errors.Message;
     jpeg_destroy_decompress(&info);

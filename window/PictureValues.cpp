@@ -10,21 +10,10 @@
 
 #include "terminal/KernDos.hpp"
 #include "window/KeptPicture.hpp"
+#include "window/JpegErrors.hpp"
 #include "window/Kern2Graf.hpp"
 
 namespace {
-
-struct CropErrors {
-  jpeg_error_mgr Manager;
-  std::jmp_buf Jump;
-  char Message[JMSG_LENGTH_MAX];
-};
-
-[[noreturn]] void CropFail(j_common_ptr info) {
-  auto* errors = reinterpret_cast<CropErrors*>(info->err);
-  (*info->err->format_message)(info, errors->Message);
-  std::longjmp(errors->Jump, 1);
-}
 
 // The file was decoded whole when it was shown; warnings here change no value of the
 // rectangle that the shown picture does not have too.
@@ -39,11 +28,8 @@ bool ReadJpeg(const std::string& path, PictureValues& v, bool withValues) {
     return false;
   }
   jpeg_decompress_struct info;
-  CropErrors errors;
-  info.err = jpeg_std_error(&errors.Manager);
-  errors.Manager.error_exit = CropFail;
-  errors.Manager.emit_message = CropMessage;
-  errors.Message[0] = '\0';
+  JpegErrors errors;
+  UseJpegErrors(info, errors, CropMessage);
   if (setjmp(errors.Jump) != 0) {
     v.Problem = errors.Message;
     jpeg_destroy_decompress(&info);
