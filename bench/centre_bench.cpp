@@ -19,6 +19,7 @@
 #include "platefit/Evaluation.hpp"
 #include "platefit/PlateEvaluation.hpp"
 #include "platefit/ShownPicture.hpp"
+#include "bench/BenchWindows.hpp"
 #include "tests/measure/SyntheticSky.hpp"
 #include "window/FensterGraf.hpp"
 #include "window/Kern2Graf.hpp"
@@ -83,17 +84,10 @@ Setup& TheSetup() {
 }
 
 void StartWindows() {
-  static bool started = false;
-  if (started) return;
-  started = true;
-  setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  static int argc = 1;
-  static char name[] = "platefit";
-  static char* argv[] = {name, nullptr};
-  CreateWindows(argc, argv);
-  InitTerminal("Courier", 10, 0);
-  InitPalette();
-  SetErrorMessageHook([](const std::string& m) { std::fprintf(stderr, "%s\n", m.c_str()); });
+  static bool shown = false;
+  if (shown) return;
+  shown = true;
+  StartBenchWindows("");
   if (!ShowPicture(TheSetup().M.Pic.Path, 0, 0, true, 1)) std::abort();
 }
 

@@ -23,6 +23,7 @@
 #include <QMouseEvent>
 
 #include "platefit/Session.hpp"
+#include "bench/BenchWindows.hpp"
 #include "window/FensterGraf.hpp"
 #include "window/KernGraf.hpp"
 #include "window/TGrundfenster.hpp"
@@ -63,25 +64,7 @@ void WritePictures() {
   }
 }
 
-void StartWindows() {
-  static bool started = false;
-  if (started) return;
-  started = true;
-  const fs::path config = fs::temp_directory_path() / "fitting_bench_screen.json";
-  std::FILE* f = std::fopen(config.c_str(), "w");
-  std::fputs("{\"screens\":[{\"name\":\"bench\",\"x\":0,\"y\":0,\"width\":1920,\"height\":1080,"
-             "\"logicalDpi\":96,\"logicalBaseDpi\":96,\"dpr\":1}]}",
-             f);
-  std::fclose(f);
-  setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config.string()).c_str(), 1);
-  static int argc = 1;
-  static char name[] = "platefit";
-  static char* argv[] = {name, nullptr};
-  CreateWindows(argc, argv);
-  InitTerminal("Courier", 10, 0);
-  InitPalette();
-  SetErrorMessageHook([](const std::string& m) { std::fprintf(stderr, "%s\n", m.c_str()); });
-}
+void StartWindows() { StartBenchWindows("fitting_bench_screen.json"); }
 
 // A session fitting the Moon's circle (two references confirmed), as after the questions.
 Session& Fitting(const fs::path& picture, bool jpeg, int scale, bool magnifier) {

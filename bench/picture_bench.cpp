@@ -20,6 +20,7 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 
+#include "bench/BenchWindows.hpp"
 #include "window/FensterGraf.hpp"
 #include "window/Kern2Graf.hpp"
 #include "window/KernGraf.hpp"
@@ -70,25 +71,7 @@ void WritePhoto() {
   std::fclose(f);
 }
 
-void StartWindows() {
-  static bool started = false;
-  if (started) return;
-  started = true;
-  const fs::path config = fs::temp_directory_path() / "picture_bench_screen.json";
-  std::FILE* f = std::fopen(config.c_str(), "w");
-  std::fputs("{\"screens\":[{\"name\":\"bench\",\"x\":0,\"y\":0,\"width\":1920,\"height\":1080,"
-             "\"logicalDpi\":96,\"logicalBaseDpi\":96,\"dpr\":1}]}",
-             f);
-  std::fclose(f);
-  setenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + config.string()).c_str(), 1);
-  static int argc = 1;
-  static char name[] = "platefit";
-  static char* argv[] = {name, nullptr};
-  CreateWindows(argc, argv);
-  InitTerminal("Courier", 10, 0);
-  InitPalette();
-  SetErrorMessageHook([](const std::string& m) { std::fprintf(stderr, "%s\n", m.c_str()); });
-}
+void StartWindows() { StartBenchWindows("picture_bench_screen.json"); }
 
 void JpegLoad(benchmark::State& state) {
   WritePhoto();

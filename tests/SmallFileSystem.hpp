@@ -1,15 +1,39 @@
-// A small tmpfs (64 KiB) mounted over a folder for the tests of full and read-only
+// ScratchFolder: a fresh folder of one test program, removed with everything in it at the end.
+// SmallFileSystem: a small tmpfs (64 KiB) mounted over a folder for the tests of full and read-only
 // disks; where mounting is not permitted (not root, no capability) Mounted() is false
 // and Why() tells the system's reason, so that the test can skip with it.
 #pragma once
 
 #include <sys/mount.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
+
+class ScratchFolder {
+ public:
+  // prefix names the test program, so that two programs testing at once stay apart.
+  explicit ScratchFolder(const std::string& prefix) {
+    path_ = std::filesystem::temp_directory_path() /
+            (prefix + std::to_string(getpid()) + "-" + std::to_string(++count_));
+    std::filesystem::remove_all(path_);
+    std::filesystem::create_directories(path_);
+  }
+  ~ScratchFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+  const std::filesystem::path& Path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+  static inline int count_ = 0;
+};
 
 class SmallFileSystem {
  public:

@@ -39,24 +39,8 @@ void Put(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
-// A fresh folder of this test program, removed with everything in it at the end.
-class Scratch {
- public:
-  Scratch() {
-    path_ = fs::temp_directory_path() /
-            ("moon-session-faults-" + std::to_string(getpid()) + "-" + std::to_string(++count_));
-    fs::remove_all(path_);
-    fs::create_directories(path_);
-  }
-  ~Scratch() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  const fs::path& Path() const { return path_; }
-
- private:
-  fs::path path_;
-  static inline int count_ = 0;
+struct Scratch : ScratchFolder {
+  Scratch() : ScratchFolder("moon-session-faults-") {}
 };
 
 // Report files in memory that are always written.

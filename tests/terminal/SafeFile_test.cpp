@@ -34,24 +34,8 @@ std::set<std::string> Names(const fs::path& folder) {
   return names;
 }
 
-// A fresh folder, removed with everything in it at the end.
-class Scratch {
- public:
-  Scratch() {
-    path_ = fs::temp_directory_path() /
-            ("moon-safefile-" + std::to_string(getpid()) + "-" + std::to_string(++count_));
-    fs::remove_all(path_);
-    fs::create_directories(path_);
-  }
-  ~Scratch() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  const fs::path& Path() const { return path_; }
-
- private:
-  fs::path path_;
-  static inline int count_ = 0;
+struct Scratch : ScratchFolder {
+  Scratch() : ScratchFolder("moon-safefile-") {}
 };
 
 // The system's calls with one step made to fail with an error number.
