@@ -1,4 +1,4 @@
-// AstrRout: spherical astronomy built on Mathe.
+// AstrRout: spherical astronomy built on Vectors.
 // Angular distances, the hh.mm clock value, the Julian date and sidereal time,
 // obliquity, precession, frame rotations, the observer on the Earth ellipsoid, and
 // the apparent place of a body (BodyPosition), referred to the mean equator and
@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "astro/Mathe.hpp"
+#include "astro/Vectors.hpp"
 
 // ---- Angular distance (pure vector geometry) ----------------------------------------
 double AngleBetween(const Vector& a, const Vector& b);  // [0, pi]; chord form when |cos| > 0.9

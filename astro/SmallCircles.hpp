@@ -4,7 +4,7 @@
 // Vectors are equatorial; angles in radians.
 #pragma once
 
-#include "astro/Mathe.hpp"
+#include "astro/Vectors.hpp"
 
 // How the intersection is set up. The two programs set it up differently on purpose,
 // and each keeps the numbers of its reports and results files:

@@ -16,7 +16,7 @@ extern "C" {
 #include <sep.h>
 }
 
-#include "astro/Mathe.hpp"
+#include "astro/Vectors.hpp"
 #include "measure/Centring.hpp"
 #include "measure/Limb.hpp"
 #include "measure/TangentPlane.hpp"

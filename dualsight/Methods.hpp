@@ -7,7 +7,7 @@
 #include <array>
 #include <string>
 
-#include "astro/Mathe.hpp"
+#include "astro/Vectors.hpp"
 #include "dualsight/Records.hpp"
 
 // A calculation either gives its results or says, in one line for the user, why not.

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "astro/Mathe.hpp"
+#include "astro/Vectors.hpp"
 
 // x grows to the right, y downward (picture rows).
 struct PixelPosition {

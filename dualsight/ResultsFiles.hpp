@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <string>
 
-#include "astro/Mathe.hpp"
+#include "astro/Vectors.hpp"
 
 // An angle as the dialogue takes it: the text a user would type for the value the file
 // shows (hours "10h40min44.303s", degrees "9d31'52.294\"", or a plain number of degrees)

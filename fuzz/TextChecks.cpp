@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "astro/Mathe.hpp"
+#include "astro/Vectors.hpp"
 #include "fuzz/Checks.hpp"
 #include "terminal/KernDos.hpp"
 

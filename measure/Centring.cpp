@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "astro/Mathe.hpp"
+#include "astro/Vectors.hpp"
 #include "measure/SepCalls.hpp"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "astro/Mathe.hpp"
+#include "astro/Vectors.hpp"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "astro/Mathe.hpp"
+#include "astro/Vectors.hpp"
 #include "measure/DiscEdge.hpp"
 #include "measure/LeastSquares.hpp"
 #include "measure/SepCalls.hpp"

@@ -31,7 +31,7 @@
 
 #include <string>
 
-#include "astro/Mathe.hpp"
+#include "astro/Vectors.hpp"
 
 // ---- Conditions ------------------------------------------------------------------------
 // The air at the observer. Standard: 1013.25 hPa, 10 degrees C, 50 %, 0.55 micrometres.

@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "astro/Mathe.hpp"
+#include "astro/Vectors.hpp"
 #include "measure/Limb.hpp"
 
 struct SkyPixel {

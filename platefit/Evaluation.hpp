@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "astro/Mathe.hpp"
+#include "astro/Vectors.hpp"
 #include "platefit/Measurement.hpp"
 #include "terminal/Language.hpp"
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "astro/Mathe.hpp"
+#include "astro/Vectors.hpp"
 #include "measure/Refraction.hpp"
 #include "terminal/Language.hpp"
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "astro/Mathe.hpp"
+#include "astro/Vectors.hpp"
 
 struct StarEntry {
   std::string Name;      // upper case, compared with the upper-cased answer

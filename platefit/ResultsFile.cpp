@@ -1,6 +1,6 @@
 #include "platefit/ResultsFile.hpp"
 
-#include "astro/Mathe.hpp"
+#include "astro/Vectors.hpp"
 #include "astro/NumberText.hpp"
 #include "platefit/Program.hpp"
 #include "platefit/Texts.hpp"

@@ -1,6 +1,6 @@
 #include "terminal/ModulDos.hpp"
 
-#include "astro/Mathe.hpp"
+#include "astro/Vectors.hpp"
 
 namespace {
 

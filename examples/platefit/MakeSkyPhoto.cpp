@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "astro/Mathe.hpp"
+#include "astro/Vectors.hpp"
 #include "examples/platefit/SkyPicture.hpp"
 #include "terminal/KernDos.hpp"
 

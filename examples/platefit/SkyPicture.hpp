@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "astro/Mathe.hpp"
+#include "astro/Vectors.hpp"
 #include "examples/platefit/SkyProjection.hpp"
 
 struct SkyObject {

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "astro/Mathe.hpp"
+#include "astro/Vectors.hpp"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "astro/AstrRout.hpp"
-#include "astro/Mathe.hpp"
+#include "astro/Vectors.hpp"
 
 namespace {
 

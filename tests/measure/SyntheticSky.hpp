@@ -12,7 +12,7 @@
 #include <functional>
 #include <vector>
 
-#include "astro/Mathe.hpp"
+#include "astro/Vectors.hpp"
 #include "examples/platefit/SkyProjection.hpp"
 
 constexpr double FwhmPerSigma = 2.3548200450309493;  // of a Gaussian: 2 sqrt(2 ln 2)

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "astro/Mathe.hpp"
+#include "astro/Vectors.hpp"
 #include "platefit/EvaluationDrawing.hpp"
 #include "tests/platefit/PlatefitSession.hpp"
 #include "window/Kern2Graf.hpp"

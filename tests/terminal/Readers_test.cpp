@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "astro/Mathe.hpp"
+#include "astro/Vectors.hpp"
 #include "terminal/KernDos.hpp"
 #include "terminal/ModulDos.hpp"
 #include "terminal/ScriptedTerminal.hpp"

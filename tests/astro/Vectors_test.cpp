@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "astro/Mathe.hpp"
+#include "astro/Vectors.hpp"
 
 namespace {
 

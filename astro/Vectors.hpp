@@ -1,4 +1,4 @@
-// Mathe: the numerical ground floor of both programs.
+// Vectors: the numerical ground floor of both programs.
 // Guarded inverse trigonometric functions, a small 3-D vector algebra with polar
 // conversions, a 3x3 matrix product and rotation, a quadratic solver, and the
 // text forms of angles (shown in hours or degrees, typed in one syntax).

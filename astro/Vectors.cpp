@@ -1,4 +1,4 @@
-#include "astro/Mathe.hpp"
+#include "astro/Vectors.hpp"
 
 #include <cmath>
 
