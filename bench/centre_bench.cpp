@@ -14,7 +14,7 @@
 
 #include <QImage>
 
-#include "astro/AstrRout.hpp"
+#include "astro/Spherical.hpp"
 #include "platefit/Centre.hpp"
 #include "platefit/Evaluation.hpp"
 #include "platefit/PlateEvaluation.hpp"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "astro/AstrRout.hpp"
+#include "astro/Spherical.hpp"
 #include "astro/Planets1.hpp"
 #include "astro/Planets2.hpp"
 

@@ -1,6 +1,6 @@
 #include "dualsight/Dialogue.hpp"
 
-#include "astro/AstrRout.hpp"
+#include "astro/Spherical.hpp"
 #include "dualsight/Methods.hpp"
 #include "terminal/ModulDos.hpp"
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "astro/AstrRout.hpp"
+#include "astro/Spherical.hpp"
 #include "astro/NumberText.hpp"
 #include "dualsight/GeometrySvg.hpp"
 #include "dualsight/Methods.hpp"

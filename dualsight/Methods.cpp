@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "astro/AstrRout.hpp"
+#include "astro/Spherical.hpp"
 #include "astro/NumberText.hpp"
 #include "astro/SmallCircles.hpp"
 

@@ -11,7 +11,7 @@
 #include <regex>
 #include <vector>
 
-#include "astro/AstrRout.hpp"
+#include "astro/Spherical.hpp"
 #include "terminal/KernDos.hpp"
 
 namespace {

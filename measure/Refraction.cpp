@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "astro/AstrRout.hpp"
+#include "astro/Spherical.hpp"
 
 namespace {
 

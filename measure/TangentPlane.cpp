@@ -5,7 +5,7 @@
 #include <limits>
 #include <memory>
 
-#include "astro/AstrRout.hpp"
+#include "astro/Spherical.hpp"
 #include "measure/LeastSquares.hpp"
 #include "measure/WcsCalls.hpp"
 

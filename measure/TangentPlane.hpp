@@ -95,4 +95,4 @@ LitSide BrightLimbInPicture(const PlateSolution& plate, double moonRa, double mo
 std::string WcsHeaderText(const PlateSolution& plate, const CalendarDate& date, double utHours);
 
 // The angular distance between two sky points (for the difference to the flat
-// evaluation) is astro's AngularDistance (AstrRout.hpp).
+// evaluation) is astro's AngularDistance (Spherical.hpp).

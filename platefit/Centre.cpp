@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "astro/AstrRout.hpp"
+#include "astro/Spherical.hpp"
 #include "measure/Limb.hpp"
 #include "measure/TangentPlane.hpp"
 #include "platefit/PlateEvaluation.hpp"

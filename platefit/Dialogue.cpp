@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "astro/AstrRout.hpp"
+#include "astro/Spherical.hpp"
 #include "platefit/Program.hpp"
 #include "platefit/Texts.hpp"
 #include "terminal/ModulDos.hpp"

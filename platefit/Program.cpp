@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "astro/AstrRout.hpp"
+#include "astro/Spherical.hpp"
 
 std::string PadDayOrMonth(const std::string& text) {
   return text.size() == 1 ? "0" + text : text;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "astro/AstrRout.hpp"
+#include "astro/Spherical.hpp"
 #include "astro/Constants.hpp"
 
 CrescentScene MakeCrescentScene() {

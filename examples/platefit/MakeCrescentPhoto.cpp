@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "astro/AstrRout.hpp"
+#include "astro/Spherical.hpp"
 #include "astro/Constants.hpp"
 #include "examples/platefit/CrescentScene.hpp"
 #include "examples/platefit/SkyPicture.hpp"

@@ -6,7 +6,7 @@
 
 #include <jpeglib.h>
 
-#include "astro/AstrRout.hpp"
+#include "astro/Spherical.hpp"
 
 SkyObject TrueMoon(const SkyScene& scene) {
   const BodyPositionResult moon = BodyPosition(scene.Date, scene.Observer, 0, scene.TimeUT, 0.0);

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "astro/AstrRout.hpp"
+#include "astro/Spherical.hpp"
 #include "astro/Vectors.hpp"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "astro/AstrRout.hpp"
+#include "astro/Spherical.hpp"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <regex>
 #include <sstream>
 
-#include "astro/AstrRout.hpp"
+#include "astro/Spherical.hpp"
 #include "dualsight/CommandLine.hpp"
 #include "dualsight/Dialogue.hpp"
 #include "dualsight/FileRun.hpp"

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "astro/AstrRout.hpp"
+#include "astro/Spherical.hpp"
 #include "dualsight/Methods.hpp"
 
 namespace {

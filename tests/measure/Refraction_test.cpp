@@ -12,7 +12,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "astro/AstrRout.hpp"
+#include "astro/Spherical.hpp"
 
 namespace {
 

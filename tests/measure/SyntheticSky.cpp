@@ -7,7 +7,7 @@
 
 #include <jpeglib.h>
 
-#include "astro/AstrRout.hpp"
+#include "astro/Spherical.hpp"
 
 namespace {
 

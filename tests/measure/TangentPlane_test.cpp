@@ -12,7 +12,7 @@
 #include <wcslib/wcs.h>
 #include <wcslib/wcshdr.h>
 
-#include "astro/AstrRout.hpp"
+#include "astro/Spherical.hpp"
 #include "measure/Centring.hpp"
 #include "measure/Limb.hpp"
 #include "measure/TangentPlane.hpp"

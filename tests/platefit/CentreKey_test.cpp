@@ -15,7 +15,7 @@
 #include <wcslib/wcs.h>
 #include <wcslib/wcshdr.h>
 
-#include "astro/AstrRout.hpp"
+#include "astro/Spherical.hpp"
 #include "measure/Refraction.hpp"
 #include "examples/platefit/SkyPicture.hpp"
 #include "tests/measure/SyntheticSky.hpp"

@@ -10,7 +10,7 @@
 #include <iterator>
 #include <sstream>
 
-#include "astro/AstrRout.hpp"
+#include "astro/Spherical.hpp"
 #include "examples/platefit/CrescentScene.hpp"
 #include "examples/platefit/SkyPicture.hpp"
 #include "tests/platefit/PlatefitSession.hpp"

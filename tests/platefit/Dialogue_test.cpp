@@ -8,7 +8,7 @@
 #include <fstream>
 #include <functional>
 
-#include "astro/AstrRout.hpp"
+#include "astro/Spherical.hpp"
 #include "examples/platefit/SkyPicture.hpp"
 #include "tests/platefit/PlatefitSession.hpp"
 #include "window/Eingabe.hpp"

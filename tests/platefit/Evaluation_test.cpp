@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "astro/AstrRout.hpp"
+#include "astro/Spherical.hpp"
 #include "examples/platefit/SkyProjection.hpp"
 #include "astro/SmallCircles.hpp"
 #include "platefit/Evaluation.hpp"

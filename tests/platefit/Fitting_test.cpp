@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <limits>
 
-#include "astro/AstrRout.hpp"
+#include "astro/Spherical.hpp"
 #include "examples/platefit/SkyPicture.hpp"
 #include "platefit/Dialogue.hpp"
 #include "tests/platefit/PlatefitSession.hpp"

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "astro/AstrRout.hpp"
+#include "astro/Spherical.hpp"
 #include "examples/platefit/SkyPicture.hpp"
 #include "platefit/ResultsFile.hpp"
 #include "tests/picture/PictureFiles.hpp"

@@ -10,7 +10,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "astro/AstrRout.hpp"
+#include "astro/Spherical.hpp"
 #include "examples/platefit/SkyPicture.hpp"
 #include "terminal/KernDos.hpp"
 #include "tests/platefit/PlatefitSession.hpp"

@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "astro/AstrRout.hpp"
+#include "astro/Spherical.hpp"
 #include "platefit/Program.hpp"
 
 namespace {

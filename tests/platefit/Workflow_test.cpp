@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "astro/AstrRout.hpp"
+#include "astro/Spherical.hpp"
 #include "examples/platefit/SkyPicture.hpp"
 #include "tests/platefit/PlatefitSession.hpp"
 #include "window/Kern2Graf.hpp"

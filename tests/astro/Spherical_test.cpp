@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "astro/AstrRout.hpp"
+#include "astro/Spherical.hpp"
 #include "astro/Planets1.hpp"
 #include "astro/Planets2.hpp"
 

@@ -1,4 +1,4 @@
-// AstrRout: spherical astronomy built on Vectors.
+// Spherical: spherical astronomy built on Vectors.
 // Angular distances, the hh.mm clock value, the Julian date and sidereal time,
 // obliquity, precession, frame rotations, the observer on the Earth ellipsoid, and
 // the apparent place of a body (BodyPosition), referred to the mean equator and

@@ -1,4 +1,4 @@
-#include "astro/AstrRout.hpp"
+#include "astro/Spherical.hpp"
 
 #include <cmath>
 
