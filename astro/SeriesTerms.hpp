@@ -1,4 +1,4 @@
-// SeriesTerms: the machinery of the analytical perturbation series (Planets1 and
+// SeriesTerms: the machinery of the analytical perturbation series (SunToJupiterSeries and
 // Planets2): the row types of the term tables, the multiple-angle tables, the term step
 // and the closing formulas. Angles in radians, T in Julian centuries since J2000.0.
 #pragma once

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "astro/Planets1.hpp"
+#include "astro/SunToJupiterSeries.hpp"
 #include "astro/Planets2.hpp"
 
 // ---- Angular distance -----------------------------------------------------------------

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the term tables of the analytical series into astro/Planets1.cpp and
+"""Writes the term tables of the analytical series into astro/SunToJupiterSeries.cpp and
 astro/Planets2.cpp from the coefficient CSV files (one file per series).
 
 Usage: tools/make-series-tables.py [SERIES_DIR]   (default: tools/series)
@@ -18,7 +18,7 @@ END = "// ---- End of term tables ----"
 
 # series name, C++ prefix, notes per block (what the block holds besides perturbations)
 PLANET_FILES = {
-    "Planets1.cpp": [
+    "SunToJupiterSeries.cpp": [
         ("sun", "Sun", {"venus": "with the Earth's Keplerian terms (q = 0)"}),
         ("mercury", "Mercury", {"venus": "with Mercury's Keplerian terms (q = 0)"}),
         ("venus", "Venus", {"earth": "with Venus's Keplerian terms (q = 0)"}),

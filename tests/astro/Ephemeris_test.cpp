@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "astro/Spherical.hpp"
-#include "astro/Planets1.hpp"
+#include "astro/SunToJupiterSeries.hpp"
 #include "astro/Planets2.hpp"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "astro/Spherical.hpp"
-#include "astro/Planets1.hpp"
+#include "astro/SunToJupiterSeries.hpp"
 #include "astro/Planets2.hpp"
 
 namespace {

@@ -1,4 +1,4 @@
-// Planets1: the series of the Sun, Mercury, Venus, Mars and Jupiter (Saturn to Pluto
+// SunToJupiterSeries: the series of the Sun, Mercury, Venus, Mars and Jupiter (Saturn to Pluto
 // and the Moon are in Planets2, the machinery both use in SeriesTerms). Coefficients:
 // the published series of Montenbruck and Pfleger.
 //

@@ -1,4 +1,4 @@
-#include "astro/Planets1.hpp"
+#include "astro/SunToJupiterSeries.hpp"
 
 #include <cmath>
 
