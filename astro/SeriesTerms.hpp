@@ -1,5 +1,5 @@
 // SeriesTerms: the machinery of the analytical perturbation series (SunToJupiterSeries and
-// Planets2): the row types of the term tables, the multiple-angle tables, the term step
+// SaturnToMoonSeries): the row types of the term tables, the multiple-angle tables, the term step
 // and the closing formulas. Angles in radians, T in Julian centuries since J2000.0.
 #pragma once
 

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "astro/SunToJupiterSeries.hpp"
-#include "astro/Planets2.hpp"
+#include "astro/SaturnToMoonSeries.hpp"
 
 // ---- Angular distance -----------------------------------------------------------------
 

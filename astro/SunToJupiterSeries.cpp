@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "astro/Vectors.hpp"
-#include "astro/Planets2.hpp"
+#include "astro/SaturnToMoonSeries.hpp"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // SunToJupiterSeries: the series of the Sun, Mercury, Venus, Mars and Jupiter (Saturn to Pluto
-// and the Moon are in Planets2, the machinery both use in SeriesTerms). Coefficients:
+// and the Moon are in SaturnToMoonSeries, the machinery both use in SeriesTerms). Coefficients:
 // the published series of Montenbruck and Pfleger.
 //
 // Every series takes T, Julian centuries since J2000.0, and returns ecliptic

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes the term tables of the analytical series into astro/SunToJupiterSeries.cpp and
-astro/Planets2.cpp from the coefficient CSV files (one file per series).
+astro/SaturnToMoonSeries.cpp from the coefficient CSV files (one file per series).
 
 Usage: tools/make-series-tables.py [SERIES_DIR]   (default: tools/series)
 
@@ -25,7 +25,7 @@ PLANET_FILES = {
         ("mars", "Mars", {"earth": "with Mars's Keplerian terms (q = 0)"}),
         ("jupiter", "Jupiter", {"saturn": "with Jupiter's Keplerian terms (q = 0)"}),
     ],
-    "Planets2.cpp": [
+    "SaturnToMoonSeries.cpp": [
         ("saturn", "Saturn", {"jupiter": "with Saturn's Keplerian terms (q = 0), perturber index +1 used"}),
         ("uranus", "Uranus", {"neptune": "with Uranus's Keplerian terms (q = 0)",
                               "jupiter_saturn": "entry q stands for 2*M5 + q*M6"}),
@@ -108,7 +108,7 @@ def main():
         lines = []
         for name, prefix, notes in series:
             lines += planet_tables(series_dir, name, prefix, notes, "PlanetTerm")
-        if file == "Planets2.cpp":
+        if file == "SaturnToMoonSeries.cpp":
             lines += planet_tables(series_dir, "pluto", "Pluto", {"jupiter": "with Pluto's Keplerian terms (q = 0)"}, "PlutoTerm")
             lines += moon_tables(series_dir)
         replace_region(ROOT / "astro" / file, lines)

@@ -13,7 +13,7 @@
 
 #include "astro/Spherical.hpp"
 #include "astro/SunToJupiterSeries.hpp"
-#include "astro/Planets2.hpp"
+#include "astro/SaturnToMoonSeries.hpp"
 
 namespace {
 

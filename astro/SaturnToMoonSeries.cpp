@@ -1,4 +1,4 @@
-#include "astro/Planets2.hpp"
+#include "astro/SaturnToMoonSeries.hpp"
 
 #include <cmath>
 

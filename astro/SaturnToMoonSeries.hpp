@@ -1,4 +1,4 @@
-// Planets2: the series of Saturn, Uranus, Neptune and Pluto (heliocentric) and of the
+// SaturnToMoonSeries: the series of Saturn, Uranus, Neptune and Pluto (heliocentric) and of the
 // Moon (geocentric), on the machinery of SeriesTerms. Coefficients: the published series
 // of Montenbruck and Pfleger.
 //
