@@ -2,7 +2,7 @@
 
 #include "astro/Spherical.hpp"
 #include "dualsight/Methods.hpp"
-#include "terminal/ModulDos.hpp"
+#include "terminal/Prompts.hpp"
 
 const char* const EarlierProjectTitle = "Lunar Distance by Parallax";
 

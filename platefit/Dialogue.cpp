@@ -6,7 +6,7 @@
 #include "astro/Spherical.hpp"
 #include "platefit/Program.hpp"
 #include "platefit/Texts.hpp"
-#include "terminal/ModulDos.hpp"
+#include "terminal/Prompts.hpp"
 #include "window/Eingabe.hpp"
 #include "window/FensterGraf.hpp"
 #include "window/Kern2Graf.hpp"

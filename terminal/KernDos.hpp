@@ -2,7 +2,7 @@
 // The terminal is one small interface (write a text, write a line, read a line with a
 // default, read a character with a default, and the two number conversions of
 // astro/NumberText); the console implements it here, the window of platefit implements
-// it too, and the prompted readers (ModulDos) are written once against it.
+// it too, and the prompted readers (Prompts) are written once against it.
 // Texts are 8-bit strings; the programs' own texts are in the Windows Western code page.
 #pragma once
 

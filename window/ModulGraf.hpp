@@ -1,5 +1,5 @@
 // ModulGraf: the window terminal as a Terminal, and the prompted value readers bound to
-// it. The logic is the shared one of ModulDos; the window shows the offered text in the
+// it. The logic is the shared one of Prompts; the window shows the offered text in the
 // dialog's edit field, so an emptied field is an empty answer and is asked again, and
 // BEL is drawn at the terminal cursor instead of sounding.
 #pragma once
@@ -8,7 +8,7 @@
 #include <string>
 
 #include "terminal/KernDos.hpp"
-#include "terminal/ModulDos.hpp"
+#include "terminal/Prompts.hpp"
 
 // WriteText and WriteLine of KernGraf, ReadText and ReadChar of the input dialog (Eingabe).
 class WindowTerminal : public Terminal {

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "terminal/LineEditor.hpp"
-#include "terminal/ModulDos.hpp"
+#include "terminal/Prompts.hpp"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "astro/Vectors.hpp"
 #include "terminal/KernDos.hpp"
-#include "terminal/ModulDos.hpp"
+#include "terminal/Prompts.hpp"
 #include "terminal/ScriptedTerminal.hpp"
 
 namespace {

@@ -1,4 +1,4 @@
-// ModulDos: the prompted value readers, written once against the terminal interface.
+// Prompts: the prompted value readers, written once against the terminal interface.
 // Each works on a pair held by the caller: the text (the default shown, and the answer
 // kept exactly as typed) and the converted value.
 #pragma once

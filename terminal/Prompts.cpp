@@ -1,4 +1,4 @@
-#include "terminal/ModulDos.hpp"
+#include "terminal/Prompts.hpp"
 
 #include "astro/Vectors.hpp"
 
