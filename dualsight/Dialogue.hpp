@@ -7,7 +7,7 @@
 
 #include "dualsight/Records.hpp"
 #include "dualsight/Reports.hpp"
-#include "terminal/KernDos.hpp"
+#include "terminal/ConsoleTerminal.hpp"
 
 // Title of the earlier measuring project named in the introduction.
 extern const char* const EarlierProjectTitle;

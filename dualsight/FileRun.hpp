@@ -11,7 +11,7 @@
 #include "dualsight/Reports.hpp"
 #include "dualsight/ResultsFiles.hpp"
 #include "dualsight/Uncertainty.hpp"
-#include "terminal/KernDos.hpp"
+#include "terminal/ConsoleTerminal.hpp"
 
 // Exit statuses of the run.
 constexpr int RunBothMethods = 0;    // both methods gave a distance

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "dualsight/Records.hpp"
-#include "terminal/KernDos.hpp"
+#include "terminal/ConsoleTerminal.hpp"
 #include "terminal/SafeFile.hpp"
 
 // Where report files go. Write creates or overwrites the named file with the bytes and

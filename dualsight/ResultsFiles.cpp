@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "astro/Spherical.hpp"
-#include "terminal/KernDos.hpp"
+#include "terminal/ConsoleTerminal.hpp"
 
 namespace {
 

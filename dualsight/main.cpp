@@ -10,7 +10,7 @@
 #include "dualsight/Dialogue.hpp"
 #include "dualsight/FileRun.hpp"
 #include "dualsight/Reports.hpp"
-#include "terminal/KernDos.hpp"
+#include "terminal/ConsoleTerminal.hpp"
 #include "terminal/LineEditor.hpp"
 
 int main(int argc, char** argv) {

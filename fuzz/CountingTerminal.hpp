@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <string>
 
-#include "terminal/KernDos.hpp"
+#include "terminal/ConsoleTerminal.hpp"
 
 class CountingTerminal : public Terminal {
  public:

@@ -11,7 +11,7 @@
 #include "dualsight/Reports.hpp"
 #include "fuzz/Checks.hpp"
 #include "fuzz/CountingTerminal.hpp"
-#include "terminal/KernDos.hpp"
+#include "terminal/ConsoleTerminal.hpp"
 
 namespace {
 

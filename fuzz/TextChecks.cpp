@@ -7,7 +7,7 @@
 
 #include "astro/Vectors.hpp"
 #include "fuzz/Checks.hpp"
-#include "terminal/KernDos.hpp"
+#include "terminal/ConsoleTerminal.hpp"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include "measure/TangentPlane.hpp"
 #include "platefit/PlateEvaluation.hpp"
 #include "platefit/Texts.hpp"
-#include "terminal/KernDos.hpp"
+#include "terminal/ConsoleTerminal.hpp"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "astro/Constants.hpp"
 #include "astro/NumberText.hpp"
 #include "platefit/Texts.hpp"
-#include "terminal/KernDos.hpp"
+#include "terminal/ConsoleTerminal.hpp"
 
 namespace {
 

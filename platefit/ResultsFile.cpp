@@ -4,7 +4,7 @@
 #include "astro/NumberText.hpp"
 #include "platefit/Program.hpp"
 #include "platefit/Texts.hpp"
-#include "terminal/KernDos.hpp"
+#include "terminal/ConsoleTerminal.hpp"
 
 namespace {
 

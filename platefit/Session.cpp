@@ -14,7 +14,7 @@
 #include "platefit/ShownPicture.hpp"
 #include "platefit/TextScreens.hpp"
 #include "platefit/Texts.hpp"
-#include "terminal/KernDos.hpp"
+#include "terminal/ConsoleTerminal.hpp"
 #include "terminal/SafeFile.hpp"
 #include "window/FensterGraf.hpp"
 #include "window/Kern2Graf.hpp"

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "terminal/KernDos.hpp"
+#include "terminal/ConsoleTerminal.hpp"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "terminal/KernDos.hpp"
+#include "terminal/ConsoleTerminal.hpp"
 
 struct editline;
 struct history;

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "terminal/KernDos.hpp"
+#include "terminal/ConsoleTerminal.hpp"
 
 // ---- Plain readers ------------------------------------------------------------------
 // Asks until the text is a real number (a comma counts as the decimal point); a wrong

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "terminal/KernDos.hpp"
+#include "terminal/ConsoleTerminal.hpp"
 
 class ScriptedTerminal : public Terminal {
  public:

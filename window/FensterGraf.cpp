@@ -9,7 +9,7 @@
 #include <QApplication>
 #include <QMessageBox>
 
-#include "terminal/KernDos.hpp"
+#include "terminal/ConsoleTerminal.hpp"
 #include "window/Eingabe.hpp"
 #include "window/Surface.hpp"
 #include "window/TEingabeDialog.hpp"

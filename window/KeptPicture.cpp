@@ -1,6 +1,6 @@
 #include "window/KeptPicture.hpp"
 
-#include "terminal/KernDos.hpp"
+#include "terminal/ConsoleTerminal.hpp"
 #include "window/QtPictureReader.hpp"
 
 namespace {

@@ -21,7 +21,7 @@
 #include <jerror.h>
 
 #include "astro/Constants.hpp"
-#include "terminal/KernDos.hpp"
+#include "terminal/ConsoleTerminal.hpp"
 #include "picture/PictureFormat.hpp"
 #include "window/FensterGraf.hpp"
 #include "window/JpegErrors.hpp"

@@ -13,7 +13,7 @@
 #include <QWidget>
 
 #include "astro/NumberText.hpp"
-#include "terminal/KernDos.hpp"
+#include "terminal/ConsoleTerminal.hpp"
 #include "window/Surface.hpp"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "terminal/KernDos.hpp"
+#include "terminal/ConsoleTerminal.hpp"
 #include "terminal/Prompts.hpp"
 
 // WriteText and WriteLine of KernGraf, ReadText and ReadChar of the input dialog (Eingabe).

@@ -8,7 +8,7 @@
 
 #include <jpeglib.h>
 
-#include "terminal/KernDos.hpp"
+#include "terminal/ConsoleTerminal.hpp"
 #include "window/KeptPicture.hpp"
 #include "window/JpegErrors.hpp"
 #include "window/Kern2Graf.hpp"

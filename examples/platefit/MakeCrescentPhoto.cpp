@@ -11,7 +11,7 @@
 #include "astro/Constants.hpp"
 #include "examples/platefit/CrescentScene.hpp"
 #include "examples/platefit/SkyPicture.hpp"
-#include "terminal/KernDos.hpp"
+#include "terminal/ConsoleTerminal.hpp"
 
 int main(int argc, char** argv) {
   const std::string path = argc > 1 ? argv[1] : "crescent-2009-05-29.jpg";

@@ -5,7 +5,7 @@
 
 #include "astro/Vectors.hpp"
 #include "examples/platefit/SkyPicture.hpp"
-#include "terminal/KernDos.hpp"
+#include "terminal/ConsoleTerminal.hpp"
 
 int main(int argc, char** argv) {
   const std::string path = argc > 1 ? argv[1] : "hamburg-2009-05-03.jpg";

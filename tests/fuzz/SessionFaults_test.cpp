@@ -22,7 +22,7 @@
 #include "dualsight/Dialogue.hpp"
 #include "fuzz/CountingTerminal.hpp"
 #include "dualsight/Reports.hpp"
-#include "terminal/KernDos.hpp"
+#include "terminal/ConsoleTerminal.hpp"
 #include "terminal/SafeFile.hpp"
 #include "tests/SmallFileSystem.hpp"
 

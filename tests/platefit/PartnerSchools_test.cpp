@@ -12,7 +12,7 @@
 
 #include "astro/Spherical.hpp"
 #include "examples/platefit/SkyPicture.hpp"
-#include "terminal/KernDos.hpp"
+#include "terminal/ConsoleTerminal.hpp"
 #include "tests/platefit/PlatefitSession.hpp"
 
 namespace {

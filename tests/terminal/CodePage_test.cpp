@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "terminal/KernDos.hpp"
+#include "terminal/ConsoleTerminal.hpp"
 
 namespace {
 

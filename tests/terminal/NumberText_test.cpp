@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "terminal/KernDos.hpp"
+#include "terminal/ConsoleTerminal.hpp"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "astro/Vectors.hpp"
-#include "terminal/KernDos.hpp"
+#include "terminal/ConsoleTerminal.hpp"
 #include "terminal/Prompts.hpp"
 #include "terminal/ScriptedTerminal.hpp"
 

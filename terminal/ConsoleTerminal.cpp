@@ -1,4 +1,4 @@
-#include "terminal/KernDos.hpp"
+#include "terminal/ConsoleTerminal.hpp"
 
 #include <cerrno>
 #include <cstring>

@@ -1,4 +1,4 @@
-// KernDos: the line-oriented terminal both programs talk through, and its console form.
+// ConsoleTerminal: the line-oriented terminal both programs talk through, and its console form.
 // The terminal is one small interface (write a text, write a line, read a line with a
 // default, read a character with a default, and the two number conversions of
 // astro/NumberText); the console implements it here, the window of platefit implements
