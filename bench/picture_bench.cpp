@@ -141,23 +141,23 @@ void FittingRedraw() {
   const int offX = -1500, offY = -900;
   DrawKeptPicture(offX, offY, true);
   SetTextAlign(2, 0);
-  DrawTextAt(MaxX(), 2 * Graf.CharHeight, "moon20090503.jpg", White);
+  DrawTextAt(MaxX(), 2 * Screen.CharHeight, "moon20090503.jpg", White);
   SetTextAlign(0, 0);
   const std::string head = "Adjust circle for ";
   DrawTextAt(0, MaxY(), head, White);
-  int x = int(head.size()) * Graf.CharWidth;
+  int x = int(head.size()) * Screen.CharWidth;
   DrawTextAt(x, MaxY(), "    Saturn ", LightRed);
-  x += 10 * Graf.CharWidth;
+  x += 10 * Screen.CharWidth;
   DrawTextAt(x, MaxY(), "cursor keys: move, PgUp/PgDn: size, Return: confirm", White);
-  DrawTextAt(0, MaxY() - Graf.CharHeight, "F1: help", LightRed);
+  DrawTextAt(0, MaxY() - Screen.CharHeight, "F1: help", LightRed);
   SetPenColor(LightRed);
   DrawArc(2100 + offX, 1500 + offY, 800, 0, 360);
   DrawArc(1700 + offX, 1000 + offY, 12, 0, 360);
   DrawArc(2700 + offX, 1300 + offY, 9, 0, 360);
   DrawArc(2000 + offX + MoveX, 1400 + offY, 300, 0, 360);
-  DrawTextAt(0, 2 * Graf.CharHeight, " xM = " + FormatNumber(2000 + MoveX, 4.0), White);
-  DrawTextAt(0, 3 * Graf.CharHeight, " yM = " + FormatNumber(1400, 4.0), White);
-  DrawTextAt(0, 4 * Graf.CharHeight, "  r = " + FormatNumber(300, 4.0), White);
+  DrawTextAt(0, 2 * Screen.CharHeight, " xM = " + FormatNumber(2000 + MoveX, 4.0), White);
+  DrawTextAt(0, 3 * Screen.CharHeight, " yM = " + FormatNumber(1400, 4.0), White);
+  DrawTextAt(0, 4 * Screen.CharHeight, "  r = " + FormatNumber(300, 4.0), White);
   MoveX = (MoveX + 16) % 320;
 }
 

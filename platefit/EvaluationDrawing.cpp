@@ -32,10 +32,10 @@ void DrawAngleArc(const Picture& pic, const Circle& at, const ArcDegrees& arc) {
 // arc and no circle runs through or between its numbers. Right of a short line the
 // picture stays visible.
 void DrawResultBlock(const std::vector<ResultLine>& lines) {
-  const std::int32_t h = Graf.CharHeight, margin = Graf.CharWidth / 2;
+  const std::int32_t h = Screen.CharHeight, margin = Screen.CharWidth / 2;
   SetFill(255, Black, Black);
   for (const ResultLine& line : lines) {
-    const auto width = static_cast<std::int32_t>(line.Text.size()) * Graf.CharWidth + margin;
+    const auto width = static_cast<std::int32_t>(line.Text.size()) * Screen.CharWidth + margin;
     FillBar(0, (line.Row - 1) * h, width, h + 3);
   }
   SetTextAlign(0, 0);
@@ -59,7 +59,7 @@ void DrawEvaluation(const Measurement& m, const EvaluationState& e) {
 void DrawPlateEvaluation(const Measurement& m, const PlateEvaluation& p) {
   SetTextAlign(0, 0);
   for (const ResultLine& line : PlateScreenLines(m, p, PlateEvaluationRow)) {
-    DrawTextAt(0, line.Row * Graf.CharHeight, line.Text, ColourIndex(line.Colour));
+    DrawTextAt(0, line.Row * Screen.CharHeight, line.Text, ColourIndex(line.Colour));
   }
 }
 
@@ -67,9 +67,9 @@ void DrawResultsNotWritten(const Measurement& m, const EvaluationState& e) {
   if (e.Outcome != EvaluationOutcome::Solved) return;
   ResultLine line = ResultLines(e, m.Refs[0].Name, m.Refs[1].Name, m.Lang, m.ResultFileName).back();
   // The box covers the saved line too, whichever of the two is longer.
-  const auto width = static_cast<std::int32_t>(line.Text.size()) * Graf.CharWidth + Graf.CharWidth / 2;
+  const auto width = static_cast<std::int32_t>(line.Text.size()) * Screen.CharWidth + Screen.CharWidth / 2;
   SetFill(255, Black, Black);
-  FillBar(0, (line.Row - 1) * Graf.CharHeight, width, Graf.CharHeight + 3);
+  FillBar(0, (line.Row - 1) * Screen.CharHeight, width, Screen.CharHeight + 3);
   line.Text = TxtIn(TxtResultsNotWritten, m.Lang);
   line.Colour = LineColour::LightRed;
   DrawResultBlock({line});

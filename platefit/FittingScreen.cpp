@@ -21,7 +21,7 @@ std::int32_t ScreenY(const Picture& pic, const Circle& c) { return ScreenPositio
 void RedrawPicture(const Picture& pic) {
   DrawKeptPicture(ScreenPosition(0, pic.OffsetX), ScreenPosition(0, pic.OffsetY), pic.IsJpeg);
   SetTextAlign(2, 0);
-  DrawTextAt(MaxX(), 2 * Graf.CharHeight, pic.Name, White);
+  DrawTextAt(MaxX(), 2 * Screen.CharHeight, pic.Name, White);
 }
 
 void DrawCircle(const Picture& pic, const Circle& c) {
@@ -53,19 +53,19 @@ void HintLine(const Measurement& m, int n, bool done) {
     name.clear();
     tail.clear();
   }
-  const std::int32_t w = Graf.CharWidth;
+  const std::int32_t w = Screen.CharWidth;
   std::int32_t x = 0;
   DrawTextAt(x, MaxY(), head, White);
   x += static_cast<std::int32_t>(head.size()) * w;
   DrawTextAt(x, MaxY(), name + " ", LightRed);
   x += static_cast<std::int32_t>(name.size()) * w;
   DrawTextAt(x, MaxY(), tail, White);
-  DrawTextAt(0, MaxY() - Graf.CharHeight, TxtIn(TxtHelpKey, m.Lang), LightRed);
+  DrawTextAt(0, MaxY() - Screen.CharHeight, TxtIn(TxtHelpKey, m.Lang), LightRed);
 }
 
 void ShowReadout(const Measurement& m, const Circle& current) {
   SetTextAlign(0, 0);
-  const std::int32_t h = Graf.CharHeight, s = m.Pic.Scale;
+  const std::int32_t h = Screen.CharHeight, s = m.Pic.Scale;
   DrawTextAt(0, 2 * h, TxtIn(TxtReadoutX, m.Lang) + FormatNumber(double(current.x) * s, 4.0), White);
   DrawTextAt(0, 3 * h, TxtIn(TxtReadoutY, m.Lang) + FormatNumber(double(current.y) * s, 4.0), White);
   DrawTextAt(0, 4 * h, TxtIn(TxtReadoutR, m.Lang) + FormatNumber(double(current.r) * s, 4.0), White);
@@ -74,7 +74,7 @@ void ShowReadout(const Measurement& m, const Circle& current) {
 std::int32_t ListObject(const Measurement& m, std::int32_t listY, const std::string& name,
                         std::int32_t x, std::int32_t y) {
   SetTextAlign(0, 0);
-  const std::int32_t x0 = MaxX() - 150, h = Graf.CharHeight, s = m.Pic.Scale;
+  const std::int32_t x0 = MaxX() - 150, h = Screen.CharHeight, s = m.Pic.Scale;
   DrawTextAt(x0, listY + h + 2, name, LightRed);
   DrawTextAt(x0, listY + 2 * h + 2, TxtIn(TxtListX, m.Lang) + FormatNumber(double(x) * s, 4.0),
              LightRed);
@@ -85,12 +85,12 @@ std::int32_t ListObject(const Measurement& m, std::int32_t listY, const std::str
 
 void ShowPaused(const Measurement& m) {
   SetTextAlign(0, 0);
-  DrawTextAt(0, MaxY() - 3 * Graf.CharHeight, TxtIn(TxtPaused, m.Lang), Yellow);
+  DrawTextAt(0, MaxY() - 3 * Screen.CharHeight, TxtIn(TxtPaused, m.Lang), Yellow);
 }
 
 void ShowSavedScreen(const Measurement& m, const std::string& fileName) {
   SetTextAlign(0, 0);
-  DrawTextAt(0, MaxY() - 2 * Graf.CharHeight,
+  DrawTextAt(0, MaxY() - 2 * Screen.CharHeight,
              TxtIn(TxtScreenSavedHead, m.Lang) + fileName + TxtIn(TxtScreenSavedTail, m.Lang),
              Yellow);
 }

@@ -15,7 +15,7 @@ constexpr std::int32_t ListWidth = 150;   // the right-margin list, from MaxX - 
 }  // namespace
 
 InsetPlace MagnifierPlace(const Measurement& m, const Circle& current) {
-  const std::int32_t side = MagnifierSide, h = Graf.CharHeight;
+  const std::int32_t side = MagnifierSide, h = Screen.CharHeight;
   const std::int32_t left = Margin, top = 4 * h + Margin;
   const std::int32_t right = std::max(left, MaxX() - ListWidth - Margin - side);
   const std::int32_t bottom = std::max(top, MaxY() - 2 * h - Margin - side);

@@ -157,7 +157,7 @@ void Session::Setup() {
   // The program's texts are Windows-code-page text; the file system speaks UTF-8.
   const std::string path = DosToWin(ExecutablePath(startPath_));
   run_.ProgramName =
-      Graf.ProgramName.empty() ? path.substr(path.rfind('/') + 1) : Graf.ProgramName;
+      Screen.ProgramName.empty() ? path.substr(path.rfind('/') + 1) : Screen.ProgramName;
   InitPalette();
   SetFill(255, Black, Black);
   FillBar(0, 0, MaxX() + 1, MaxY() + 1);
@@ -165,7 +165,7 @@ void Session::Setup() {
   // No language has been chosen yet: the title is English.
   ShowTitle(Language::English);
   m_.Lang = AskLanguage();
-  Graf.DialogLanguage = m_.Lang;
+  Screen.DialogLanguage = m_.Lang;
   ShowIntroduction(m_.Lang);
   m_.HintLineOn = AskHintLine(m_.Lang);
 }
@@ -228,7 +228,7 @@ void Session::StartFitting() {
   fit_.Current = m_.At(Target::Ref1);
   fit_.ListY = ListTop;
   SetTextAlign(2, 0);
-  DrawTextAt(MaxX(), 2 * Graf.CharHeight, m_.Pic.Name, White);
+  DrawTextAt(MaxX(), 2 * Screen.CharHeight, m_.Pic.Name, White);
   confirmed_ = 0;
   savedScreen_.clear();
   HintLine(m_, 1, false);

@@ -28,8 +28,8 @@ void ShowTitle(Language language) {
   // Centred; a character to spare on each side for glyphs that reach past their box.
   FitFontSize("Courier", 1, title, SizesFrom(TitleSize), TextArea{0, 2, 0, 0});
   SetTextAlign(1, 0);
-  DrawTextAt(MaxX() / 2, Graf.CharHeight + 10, title[0], White);
-  DrawTextAt(MaxX() / 2, 2 * Graf.CharHeight + 10, title[1], White);
+  DrawTextAt(MaxX() / 2, Screen.CharHeight + 10, title[0], White);
+  DrawTextAt(MaxX() / 2, 2 * Screen.CharHeight + 10, title[1], White);
 }
 
 void ShowIntroduction(Language language) {
@@ -42,7 +42,7 @@ void ShowIntroduction(Language language) {
   const auto rows = static_cast<std::int32_t>(lines.size());
   const std::int32_t size =
       FitFontSize("Courier", 0, lines, SizesFrom(TextSize), TextArea{30, 2, 0, rows + 5});
-  const std::int32_t room = MaxX() + 1 - 2 * Graf.CharWidth;
+  const std::int32_t room = MaxX() + 1 - 2 * Screen.CharWidth;
   if (size == SmallestSize) {
     std::vector<std::string> wrapped;
     for (const std::string& line : lines) {
@@ -51,7 +51,7 @@ void ShowIntroduction(Language language) {
     lines = std::move(wrapped);
   }
   SetTextAlign(0, 0);
-  MoveCursor(Graf.CharWidth, 5 * Graf.CharHeight + 30);
+  MoveCursor(Screen.CharWidth, 5 * Screen.CharHeight + 30);
   for (const std::string& line : lines) WriteLine(line);
   SetTextColour(std::nullopt);
   // The fitting screen that follows is drawn in the 12-point font.
@@ -74,7 +74,7 @@ void ShowHelp(Language language) {
   // leave the pause line and the two hint lines at the bottom free.
   FitFontSize("Courier", 0, texts, SizesFrom(TextSize), TextArea{50, 1, 0, lastRow + 3});
   for (const auto* lines : {&HelpLines(language), &PointerHelpLines(language)}) {
-    for (const HelpLine& line : *lines) DrawTextAt(50, line.Row * Graf.CharHeight, line.Text, LightRed);
+    for (const HelpLine& line : *lines) DrawTextAt(50, line.Row * Screen.CharHeight, line.Text, LightRed);
   }
   SetFont("Courier", TextSize, 0);
 }

@@ -4,7 +4,7 @@
 #include <QFontMetrics>
 #include <QTimer>
 
-#include "window/Graf.hpp"
+#include "window/TerminalState.hpp"
 #include "window/Surface.hpp"
 #include "window/TEingabeDialog.hpp"
 
@@ -65,7 +65,7 @@ void Ask(const std::string& prompt, std::string& value,
     d.move(origin.x() + (owner->width() - dialogWidth) / 2,
            origin.y() + (owner->height() - d.height()) / 2);
   }
-  const bool german = Graf.DialogLanguage == Language::German;
+  const bool german = Screen.DialogLanguage == Language::German;
   d.setWindowTitle(german ? QStringLiteral("Eingabe") : QStringLiteral("Input"));
   d.EscBtn->setText(german ? QStringLiteral("Abbruch") : QStringLiteral("Cancel"));
   d.EscBtn->setToolTip(german ? QStringLiteral("Abbruch des Programmes")

@@ -74,7 +74,7 @@ void CreateWindows(int& argc, char** argv) {
     std::string name = DosToWin(argv[0]);
     name = name.substr(name.find_last_of("/\\") + 1);
     std::size_t dot = name.find_last_of('.');
-    Graf.ProgramName = dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
+    Screen.ProgramName = dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
   }
   if (QApplication::instance() == nullptr) new QApplication(argc, argv);
   // Qt takes the numeric locale from the environment; the program's numbers are
@@ -134,7 +134,7 @@ void ShowErrorMessage(const std::string& text) {
     ~UnderWay() { --Unit.MessageBoxes; }
   } underWay;
   // The text names files as typed: plain text, never markup.
-  QMessageBox box(QMessageBox::Critical, FromCodePage(Graf.ProgramName), FromCodePage(text),
+  QMessageBox box(QMessageBox::Critical, FromCodePage(Screen.ProgramName), FromCodePage(text),
                   QMessageBox::Ok, Grundfenster);
   box.setTextFormat(Qt::PlainText);
   box.exec();

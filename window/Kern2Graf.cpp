@@ -61,7 +61,7 @@ double PositiveAngle(double a) {
 }
 
 std::string PictureError(const std::string& path, const std::string& problem) {
-  if (Graf.DialogLanguage == Language::German)
+  if (Screen.DialogLanguage == Language::German)
     return "Das Bild " + path + " kann nicht geladen werden: " + problem;
   return PictureLoadMessage(path, problem);
 }
@@ -359,7 +359,7 @@ void FillEllipse(std::int32_t x, std::int32_t y, std::int32_t rx, std::int32_t r
   ry = std::abs(ry);
   QRect box(x - rx, y - ry, 2 * rx, 2 * ry);
   SurfacePainter p(s);
-  p.setPen(QPen(ToQColor(PaletteColour(Graf.BorderColor)), 1));
+  p.setPen(QPen(ToQColor(PaletteColour(Screen.BorderColor)), 1));
   p.setBrush(ToQColor(s.BrushColour));
   p.drawEllipse(box);
   s.Touch(box.adjusted(0, 0, 1, 1));
@@ -368,7 +368,7 @@ void FillEllipse(std::int32_t x, std::int32_t y, std::int32_t rx, std::int32_t r
 bool SaveScreenRegion(const std::string& fileName, std::int32_t x1, std::int32_t y1,
                       std::int32_t x2, std::int32_t y2, const FileSystemCalls& calls) {
   auto fail = [&](const std::string& reason) {
-    ShowErrorMessage(Graf.DialogLanguage == Language::German
+    ShowErrorMessage(Screen.DialogLanguage == Language::German
                          ? "Das Bildschirmbild " + fileName + " kann nicht geschrieben werden: " + reason
                          : "Cannot write the screen picture " + fileName + ": " + reason);
     return false;

@@ -45,7 +45,7 @@ int TextWidth(Surface& s, const QString& text) {
   return QFontMetrics(s.Font, &s.Image).horizontalAdvance(text);
 }
 
-std::int32_t TextColour() { return Graf.TextColour.value_or(Graf.Black); }
+std::int32_t TextColour() { return Screen.TextColour.value_or(Screen.Black); }
 
 int Clamp255(long v) { return v < 0 ? 0 : v > 255 ? 255 : int(v); }
 
@@ -55,18 +55,18 @@ int Clamp255(long v) { return v < 0 ? 0 : v > 255 ? 255 : int(v); }
 
 void WriteText(const std::string& text) {
   int w = TextWidth(TheSurface(), FromCodePage(text));
-  if (MaxX() < Graf.CursorX + w) {
-    Graf.CursorX = Graf.CharWidth;
-    Graf.CursorY += Graf.CharHeight;
+  if (MaxX() < Screen.CursorX + w) {
+    Screen.CursorX = Screen.CharWidth;
+    Screen.CursorY += Screen.CharHeight;
   }
-  DrawTextAt(Graf.CursorX, Graf.CursorY + Graf.CharHeight, text, TextColour());
-  Graf.CursorX += w;
+  DrawTextAt(Screen.CursorX, Screen.CursorY + Screen.CharHeight, text, TextColour());
+  Screen.CursorX += w;
 }
 
 void WriteLine(const std::string& text) {
-  DrawTextAt(Graf.CursorX, Graf.CursorY, text, TextColour());
-  Graf.CursorX = Graf.CharWidth;
-  if (Graf.CursorY < Graf.ScreenHeight) Graf.CursorY += Graf.CharHeight;
+  DrawTextAt(Screen.CursorX, Screen.CursorY, text, TextColour());
+  Screen.CursorX = Screen.CharWidth;
+  if (Screen.CursorY < Screen.ScreenHeight) Screen.CursorY += Screen.CharHeight;
 }
 
 // ---- Window-only operations ----------------------------------------------------------
@@ -77,12 +77,12 @@ void DrawTextAt(std::int32_t x, std::int32_t y, const std::string& text, std::in
   int w = TextWidth(s, q);
   int h = s.TextHeight;
   s.FontColour = PaletteColour(colour);
-  int px = Graf.AlignH == 1 ? x - w / 2 : Graf.AlignH == 2 ? x - w : x;
-  int py = Graf.AlignV == 0 ? y - h : Graf.AlignV == 1 ? y - h / 2 : y;
+  int px = Screen.AlignH == 1 ? x - w / 2 : Screen.AlignH == 2 ? x - w : x;
+  int py = Screen.AlignV == 0 ? y - h : Screen.AlignV == 1 ? y - h / 2 : y;
   if (q.isEmpty()) return;
   SurfacePainter p(s);
   p.setFont(s.Font);
-  if (Graf.TextBackground != -1) p.fillRect(QRect(px, py, w, h), ToQColor(PaletteColour(Graf.TextBackground)));
+  if (Screen.TextBackground != -1) p.fillRect(QRect(px, py, w, h), ToQColor(PaletteColour(Screen.TextBackground)));
   p.setPen(ToQColor(s.FontColour));
   p.drawText(px, py + s.Ascent, q);
   // Glyphs may reach a little beyond their advance box.
@@ -90,13 +90,13 @@ void DrawTextAt(std::int32_t x, std::int32_t y, const std::string& text, std::in
 }
 
 void SetTextAlign(std::uint8_t h, std::uint8_t v) {
-  Graf.AlignH = h;
-  Graf.AlignV = v;
+  Screen.AlignH = h;
+  Screen.AlignV = v;
 }
 
-void SetTextBackground(std::int32_t colour) { Graf.TextBackground = colour; }
+void SetTextBackground(std::int32_t colour) { Screen.TextBackground = colour; }
 
-void SetTextColour(std::optional<std::int32_t> colour) { Graf.TextColour = colour; }
+void SetTextColour(std::optional<std::int32_t> colour) { Screen.TextColour = colour; }
 
 void SetFill(std::int32_t intensity, std::int32_t colour, std::int32_t border) {
   long k = std::lround(intensity * 1.15);
@@ -105,11 +105,11 @@ void SetFill(std::int32_t intensity, std::int32_t colour, std::int32_t border) {
   auto part = [k](ColourValue component) {
     return ColourValue(Clamp255(std::lround(double(component) / 255.0 * double(k))));
   };
-  Graf.FillColor = part((c >> 16) & 0xFF) << 16 | part((c >> 8) & 0xFF) << 8 | part(c & 0xFF);
+  Screen.FillColor = part((c >> 16) & 0xFF) << 16 | part((c >> 8) & 0xFF) << 8 | part(c & 0xFF);
   Surface& s = TheSurface();
-  s.BrushColour = Graf.FillColor;
-  Graf.FillBorderless = border == colour;
-  Graf.BorderColor = border;
+  s.BrushColour = Screen.FillColor;
+  Screen.FillBorderless = border == colour;
+  Screen.BorderColor = border;
 }
 
 void FillBar(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t height) {
@@ -117,14 +117,14 @@ void FillBar(std::int32_t x, std::int32_t y, std::int32_t width, std::int32_t he
   if (width > 0 && height > 0) {
     QRect rect(x, y, width, height);
     SurfacePainter p(s);
-    p.fillRect(rect, ToQColor(Graf.FillColor));
+    p.fillRect(rect, ToQColor(Screen.FillColor));
     s.Touch(rect);
   }
-  if (!Graf.FillBorderless) {
-    DrawLine(x, y, x + width, y, Graf.BorderColor);
-    DrawLine(x + width, y, x + width, y + height, Graf.BorderColor);
-    DrawLine(x + width, y + height, x, y + height, Graf.BorderColor);
-    DrawLine(x, y + height, x, y, Graf.BorderColor);
+  if (!Screen.FillBorderless) {
+    DrawLine(x, y, x + width, y, Screen.BorderColor);
+    DrawLine(x + width, y, x + width, y + height, Screen.BorderColor);
+    DrawLine(x + width, y + height, x, y + height, Screen.BorderColor);
+    DrawLine(x, y + height, x, y, Screen.BorderColor);
   }
 }
 
@@ -158,9 +158,9 @@ std::int32_t FitFontSize(const std::string& name, std::int32_t style,
   for (std::size_t k = 0; k < sizes.size(); ++k) {
     SetFont(name, sizes[k], style);
     if (k + 1 == sizes.size()) break;
-    const long left = long(area.LeftPixels) + long(area.LeftChars) * Graf.CharWidth;
+    const long left = long(area.LeftPixels) + long(area.LeftChars) * Screen.CharWidth;
     bool fits = area.Rows <= 0 ||
-                long(area.TopPixels) + long(area.Rows) * Graf.CharHeight <= long(MaxY()) + 1;
+                long(area.TopPixels) + long(area.Rows) * Screen.CharHeight <= long(MaxY()) + 1;
     for (std::size_t i = 0; fits && i < lines.size(); ++i)
       fits = left + TextPixelWidth(lines[i]) <= long(MaxX()) + 1;
     if (fits) return sizes[k];
@@ -196,8 +196,8 @@ std::vector<std::string> WrapToWidth(const std::string& line, std::int32_t maxWi
 }
 
 void MoveCursor(std::int32_t x, std::int32_t y) {
-  Graf.CursorX = x;
-  Graf.CursorY = y;
+  Screen.CursorX = x;
+  Screen.CursorY = y;
 }
 
 std::int32_t MaxX() {
@@ -211,9 +211,9 @@ std::int32_t MaxY() {
 }
 
 void ClearScreen() {
-  Graf.TitleSuffix.clear();
+  Screen.TitleSuffix.clear();
   Surface& s = TheSurface();
-  QRect rect(0, 0, Graf.ScreenWidth, Graf.ScreenHeight);
+  QRect rect(0, 0, Screen.ScreenWidth, Screen.ScreenHeight);
   SurfacePainter p(s);
   p.fillRect(rect, Qt::white);
   s.Touch(rect);
@@ -230,7 +230,7 @@ void SetPaletteEntry(std::int32_t index, std::int32_t factor, std::int32_t red,
     SurfacePainter p(s);
     p.fillRect(QRect(0, 0, 1, 1), wanted);
   }
-  Graf.Palette[std::size_t(index)] = s.Image.pixel(0, 0) & 0xFFFFFFu;
+  Screen.Palette[std::size_t(index)] = s.Image.pixel(0, 0) & 0xFFFFFFu;
   SurfacePainter p(s);
   p.fillRect(QRect(0, 0, 1, 1), QColor::fromRgb(kept));
 }
@@ -240,24 +240,24 @@ void InitPalette() {
     const BaseColour& b = BasePalette16[i % 16];
     SetPaletteEntry(i, 4, b.Red, b.Green, b.Blue);
   }
-  Graf.White = 15;
-  Graf.Black = 0;
-  Graf.Blue = 1;
-  Graf.Green = 2;
-  Graf.Cyan = 3;
-  Graf.Red = 4;
-  Graf.Magenta = 5;
-  Graf.Brown = 6;
-  Graf.LightGray = 7;
-  Graf.DarkGray = 8;
-  Graf.LightBlue = 9;
-  Graf.LightGreen = 10;
-  Graf.LightCyan = 11;
-  Graf.LightRed = 12;
-  Graf.LightMagenta = 13;
-  Graf.Yellow = 14;
+  Screen.White = 15;
+  Screen.Black = 0;
+  Screen.Blue = 1;
+  Screen.Green = 2;
+  Screen.Cyan = 3;
+  Screen.Red = 4;
+  Screen.Magenta = 5;
+  Screen.Brown = 6;
+  Screen.LightGray = 7;
+  Screen.DarkGray = 8;
+  Screen.LightBlue = 9;
+  Screen.LightGreen = 10;
+  Screen.LightCyan = 11;
+  Screen.LightRed = 12;
+  Screen.LightMagenta = 13;
+  Screen.Yellow = 14;
   SetPaletteEntry(15, 1, 255, 255, 255);
-  SetTextBackground(Graf.White);
+  SetTextBackground(Screen.White);
 }
 
 std::string FormatNumber(double value, double format) { return WidthDecimalsField(value, format); }

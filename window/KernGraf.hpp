@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "window/Graf.hpp"
+#include "window/TerminalState.hpp"
 
 // ---- Terminal operations on the window ---------------------------------------------
 // Both draw in the text colour (SetTextColour) on a box of TextBackground.

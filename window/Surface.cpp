@@ -20,14 +20,14 @@ void MeasureFont(Surface& s) {
   QFontMetrics fm(s.Font, &s.Image);
   s.Ascent = fm.ascent();
   s.TextHeight = fm.height();
-  Graf.CharWidth = fm.horizontalAdvance(QStringLiteral("T"));
-  Graf.CharHeight = fm.height();
+  Screen.CharWidth = fm.horizontalAdvance(QStringLiteral("T"));
+  Screen.CharHeight = fm.height();
 }
 
 }  // namespace
 
 ColourValue PaletteColour(std::int32_t index) {
-  return index >= 0 && index < 256 ? Graf.Palette[std::size_t(index)] : 0;
+  return index >= 0 && index < 256 ? Screen.Palette[std::size_t(index)] : 0;
 }
 
 Surface& CreateSurface(int width, int height) {
@@ -40,14 +40,14 @@ Surface& CreateSurface(int width, int height) {
     s->Image.setDotsPerMeterY(3780);
     s->Font.setStyleStrategy(QFont::NoAntialias);
     MeasureFont(*s);
-    Graf.DrawingSurface = s.get();
+    Screen.DrawingSurface = s.get();
   }
   return *s;
 }
 
 Surface& TheSurface() {
   if (Surfaces.TheOne) return *Surfaces.TheOne;
-  int w = Graf.ScreenWidth, h = Graf.ScreenHeight;
+  int w = Screen.ScreenWidth, h = Screen.ScreenHeight;
   if ((w <= 0 || h <= 0) && QGuiApplication::primaryScreen() != nullptr) {
     QRect g = QGuiApplication::primaryScreen()->geometry();
     w = g.width();

@@ -8,7 +8,7 @@
 #include <QPainter>
 #include <QRect>
 
-#include "window/Graf.hpp"
+#include "window/TerminalState.hpp"
 
 class QWidget;
 
@@ -38,7 +38,7 @@ class SurfacePainter : public QPainter {
 
 inline QColor ToQColor(ColourValue c) { return QColor::fromRgb(0xFF000000u | c); }
 
-// Creates the surface of the given size (white) if there is none, and gives it to Graf.
+// Creates the surface of the given size (white) if there is none, and gives it to Screen.
 Surface& CreateSurface(int width, int height);
 // The surface; created with the screen's size when the window layer has none yet.
 Surface& TheSurface();

@@ -8,7 +8,7 @@
 #include <QKeyEvent>
 #include <QTimer>
 
-#include "window/Graf.hpp"
+#include "window/TerminalState.hpp"
 #include "window/Surface.hpp"
 
 namespace {
@@ -100,7 +100,7 @@ QString NameFromCurrentFolder(const QString& chosen) {
 }  // namespace
 
 void TEingabeDialog::FileBtnClick() {
-  const bool german = Graf.DialogLanguage == Language::German;
+  const bool german = Screen.DialogLanguage == Language::German;
   QFileDialog files(this, german ? QStringLiteral("Datei w\u00e4hlen") : QStringLiteral("Choose a file"),
                     QDir::currentPath());
   files.setOption(QFileDialog::DontUseNativeDialog);

@@ -66,23 +66,23 @@ TGrundfenster::TGrundfenster(GrundfensterCalls calls)
 void TGrundfenster::OnCreate() {
   QScreen* screen = QGuiApplication::primaryScreen();
   QRect geometry = screen != nullptr ? screen->geometry() : QRect(0, 0, 800, 600);
-  Graf.ScreenWidth = geometry.width();
-  Graf.ScreenHeight = geometry.height();
-  CreateSurface(Graf.ScreenWidth, Graf.ScreenHeight);
+  Screen.ScreenWidth = geometry.width();
+  Screen.ScreenHeight = geometry.height();
+  CreateSurface(Screen.ScreenWidth, Screen.ScreenHeight);
   QFont font(QStringLiteral("System"));
   font.setPixelSize(13);
   font.setFixedPitch(true);
   SetSurfaceFont(font);
-  setWindowTitle(FromCodePage(Graf.ProgramName));
-  MoveCursor(Graf.CharWidth, Graf.CharHeight);
+  setWindowTitle(FromCodePage(Screen.ProgramName));
+  MoveCursor(Screen.CharWidth, Screen.CharHeight);
   // Without a window manager maximising does nothing: cover the screen directly.
   setGeometry(geometry);
   Timer.start();
 }
 
 void TGrundfenster::OnTimer() {
-  std::string title = Graf.TitleSuffix.empty() ? Graf.ProgramName
-                                               : Graf.ProgramName + ": " + Graf.TitleSuffix;
+  std::string title = Screen.TitleSuffix.empty() ? Screen.ProgramName
+                                               : Screen.ProgramName + ": " + Screen.TitleSuffix;
   QString wanted = FromCodePage(title);
   if (windowTitle() != wanted) setWindowTitle(wanted);
   ++TimerDepth;

@@ -69,7 +69,7 @@ class PictureFaults : public ::testing::Test {
  protected:
   void SetUp() override {
     PreparePictureChecks();
-    Graf.DialogLanguage = Language::English;  // the messages below are the English ones
+    Screen.DialogLanguage = Language::English;  // the messages below are the English ones
     dir = fs::temp_directory_path() / ("moon-picture-faults-" + std::to_string(getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
@@ -104,9 +104,9 @@ TEST_F(PictureFaults, APictureThatDisappearsAfterTheQuestionFailsWithItsNameAndR
     EXPECT_EQ(messages[0], "Cannot load the picture " + path + ": " + c.reason);
     EXPECT_EQ(KeptPictureSize(c.jpeg).Width, 0) << "the old picture is not drawn as the new one";
     // In a German session the message is German; the system's reason stays.
-    Graf.DialogLanguage = Language::German;
+    Screen.DialogLanguage = Language::German;
     EXPECT_FALSE(ShowPicture(path, 0, 0, c.jpeg, 1));
-    Graf.DialogLanguage = Language::English;
+    Screen.DialogLanguage = Language::English;
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(messages[1], "Das Bild " + path + " kann nicht geladen werden: " + c.reason);
   }

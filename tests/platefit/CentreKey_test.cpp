@@ -382,8 +382,8 @@ TEST(CentreKey, ThroughTheAirTheMoonLandsOnItsTopocentricPlace) {
     const double error = AngularDistance(moonRa, moonDec, moon.Ra, moon.Dec) / Deg * 3600;
     // On the screen the warnings follow the tangent-plane rows in yellow (row 26 on).
     bool yellow = false;
-    for (int y = 25 * Graf.CharHeight; y < 26 * Graf.CharHeight && !yellow; ++y)
-      for (int x = 0; x < 400 && !yellow; ++x) yellow = SurfacePixel(x, y) == Graf.Palette[Yellow];
+    for (int y = 25 * Screen.CharHeight; y < 26 * Screen.CharHeight && !yellow; ++y)
+      for (int x = 0; x < 400 && !yellow; ++x) yellow = SurfacePixel(x, y) == Screen.Palette[Yellow];
     EXPECT_EQ(yellow, k.limit == 0.0) << k.name << ": the warning on the screen";
     if (k.limit > 0.0) {
       EXPECT_EQ(lines.size(), 44u) << k.name << ": no warning";
@@ -405,10 +405,10 @@ TEST(CentreKey, ThroughTheAirTheMoonLandsOnItsTopocentricPlace) {
 }
 
 // The screen but for the hint line at its bottom.
-QImage AboveHintLine() { return SurfaceImage().copy(0, 0, MaxX() + 1, MaxY() + 1 - Graf.CharHeight); }
+QImage AboveHintLine() { return SurfaceImage().copy(0, 0, MaxX() + 1, MaxY() + 1 - Screen.CharHeight); }
 
 bool HintLineHas(ColourValue colour) {
-  for (int y = MaxY() + 1 - Graf.CharHeight; y <= MaxY(); ++y)
+  for (int y = MaxY() + 1 - Screen.CharHeight; y <= MaxY(); ++y)
     for (int x = 0; x < 400; ++x)
       if (SurfacePixel(x, y) == colour) return true;
   return false;
@@ -454,7 +454,7 @@ TEST(CentreKey, NothingToCentreGivesAHintAndKeepsTheCircle) {
     session.Key(Qt::Key_PageDown, k.shrink);
     const Circle before = session.Controller.Fitting().Current;
     const QImage screen = AboveHintLine();
-    EXPECT_FALSE(HintLineHas(Graf.Palette[Yellow])) << k.name;
+    EXPECT_FALSE(HintLineHas(Screen.Palette[Yellow])) << k.name;
     session.Char('c');
     const Circle& after = session.Controller.Fitting().Current;
     EXPECT_EQ(after.x, before.x) << k.name;
@@ -462,7 +462,7 @@ TEST(CentreKey, NothingToCentreGivesAHintAndKeepsTheCircle) {
     EXPECT_EQ(after.r, before.r) << k.name;
     EXPECT_FALSE(session.Controller.Fitting().Precise.Known) << k.name;
     EXPECT_TRUE(AboveHintLine() == screen) << k.name << ": only the hint line changes";
-    EXPECT_TRUE(HintLineHas(Graf.Palette[Yellow])) << k.name << ": the reason on the hint line";
+    EXPECT_TRUE(HintLineHas(Screen.Palette[Yellow])) << k.name << ": the reason on the hint line";
     if (k.flat || k.steps != 2 || k.shrink != 0) continue;
     // On the star: found; a key move and a resize each drop the sub-pixel centre.
     session.FitCircle(302, 199, 8);

@@ -20,7 +20,7 @@ bool RedNear(int cx, int cy, double radius, double degrees) {
   const int y = cy - int(std::lround(radius * std::sin(degrees * Deg)));
   for (int dx = -1; dx <= 1; ++dx)
     for (int dy = -1; dy <= 1; ++dy)
-      if (SurfacePixel(x + dx, y + dy) == Graf.Palette[LightRed]) return true;
+      if (SurfacePixel(x + dx, y + dy) == Screen.Palette[LightRed]) return true;
   return false;
 }
 
@@ -113,7 +113,7 @@ TEST(EvaluationDrawing, TheResultBlockLiesOnADarkBoxOverTheTriangle) {
   const EvaluationState e = Evaluate(m);
   ASSERT_EQ(e.Outcome, EvaluationOutcome::Solved);
   DrawEvaluation(m, e);
-  const int h = Graf.CharHeight, w = Graf.CharWidth;
+  const int h = Screen.CharHeight, w = Screen.CharWidth;
   int checked = 0;
   for (const ResultLine& line : ResultLines(e, "Mars", "Regulus", m.Lang, m.ResultFileName)) {
     if (line.Colour != LineColour::White) continue;
@@ -121,7 +121,7 @@ TEST(EvaluationDrawing, TheResultBlockLiesOnADarkBoxOverTheTriangle) {
     for (int y = (line.Row - 1) * h; y < line.Row * h; ++y) {
       for (int x = 0; x < right; ++x) {
         ++checked;
-        ASSERT_NE(SurfacePixel(x, y), Graf.Palette[LightRed]) << "row " << line.Row << " at " << x << ", " << y;
+        ASSERT_NE(SurfacePixel(x, y), Screen.Palette[LightRed]) << "row " << line.Row << " at " << x << ", " << y;
       }
     }
   }

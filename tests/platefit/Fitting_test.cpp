@@ -46,7 +46,7 @@ int CircleOutlinePixels(int cx, int cy, int r, int colour) {
     const int y = cy - int(std::lround(r * std::sin(a * Deg)));
     bool hit = false;
     for (int dx = -1; dx <= 1 && !hit; ++dx)
-      for (int dy = -1; dy <= 1 && !hit; ++dy) hit = SurfacePixel(x + dx, y + dy) == Graf.Palette[colour];
+      for (int dy = -1; dy <= 1 && !hit; ++dy) hit = SurfacePixel(x + dx, y + dy) == Screen.Palette[colour];
     n += hit;
   }
   return n;  // of 36 sample points
@@ -123,7 +123,7 @@ TEST_F(FittingTest, FirstCircleAndItsReadoutInFullSizePixels) {
   EXPECT_EQ(Current().r, 15);
   EXPECT_EQ(Controller().Fitting().StepWidth, 16);
   EXPECT_EQ(CircleOutlinePixels(100, 100, 15, LightRed), 36);
-  const int h = Graf.CharHeight;
+  const int h = Screen.CharHeight;
   EXPECT_TRUE(TextShown(MaxX(), 2 * h, 2, Picture(), White));
   // Page Up: the circle grows by one; the readout shows size-2 pixels doubled.
   Press(Qt::Key_PageUp);
@@ -138,12 +138,12 @@ TEST_F(FittingTest, FirstCircleAndItsReadoutInFullSizePixels) {
 }
 
 TEST_F(FittingTest, HintLineForEachObjectAndWhenDone) {
-  const int w = Graf.CharWidth, y = MaxY();
+  const int w = Screen.CharWidth, y = MaxY();
   const std::string head = " Adjustment of the circle to ";
   EXPECT_TRUE(TextShown(0, y, 0, head, White));
   EXPECT_TRUE(TextShown(int(head.size()) * w, y, 0, "      Mars ", LightRed));
   EXPECT_TRUE(TextShown(int(head.size() + 10) * w, y, 0, TxtIn(TxtHintKeys, Language::English), White));
-  EXPECT_TRUE(TextShown(0, y - Graf.CharHeight, 0, " F1: Help", LightRed));
+  EXPECT_TRUE(TextShown(0, y - Screen.CharHeight, 0, " F1: Help", LightRed));
   Press(Qt::Key_Return);
   EXPECT_TRUE(TextShown(int(head.size()) * w, y, 0, "   Regulus ", LightRed));
   Press(Qt::Key_Down, 3);
@@ -247,7 +247,7 @@ TEST_F(FittingTest, ThreeReturnsListTheObjectsAndMeasure) {
   // Circle 1 as confirmed in an earlier fitting, away from the result block at the top left.
   Value().At(Target::Ref1) = Circle{300, 300, 15};
   ASSERT_TRUE(StartFitting());
-  const int h = Graf.CharHeight, x0 = MaxX() - 150, step = 3 * h + 6;
+  const int h = Screen.CharHeight, x0 = MaxX() - 150, step = 3 * h + 6;
   const struct {
     const char* Name;
     const char* X;
@@ -290,9 +290,9 @@ TEST_F(FittingTest, ThreeReturnsListTheObjectsAndMeasure) {
   EXPECT_EQ(Controller().Result().SavedCircles, (std::array<std::int32_t, 6>{300, 300, 350, 332, 302, 412}));
   EXPECT_TRUE(std::filesystem::exists(results_.Path() / "results.txt"));
   // The markers: a dot of radius 2 at each reference, of radius 4 at the Moon.
-  EXPECT_EQ(SurfacePixel(302 + 4, 412), Graf.Palette[LightRed]);
-  EXPECT_EQ(SurfacePixel(350 + 2, 332), Graf.Palette[LightRed]);
-  EXPECT_NE(SurfacePixel(350 + 4, 332 + 3), Graf.Palette[LightRed]);
+  EXPECT_EQ(SurfacePixel(302 + 4, 412), Screen.Palette[LightRed]);
+  EXPECT_EQ(SurfacePixel(350 + 2, 332), Screen.Palette[LightRed]);
+  EXPECT_NE(SurfacePixel(350 + 4, 332 + 3), Screen.Palette[LightRed]);
 
   // Done: Return and the cursor keys do nothing; the picture shifts with its circles, and
   // the marks, the triangle, the list and the result block are drawn again with them.
@@ -308,7 +308,7 @@ TEST_F(FittingTest, ThreeReturnsListTheObjectsAndMeasure) {
   EXPECT_EQ(Pic().OffsetY, 50);
   EXPECT_EQ(Value().At(Target::Ref1).y, 300) << "circles are kept relative to the picture";
   EXPECT_EQ(CircleOutlinePixels(300, 300 + 50, 15, LightRed), 36);
-  EXPECT_EQ(SurfacePixel(300 + 2, 300 + 50), Graf.Palette[LightRed]) << "the dot moved with it";
+  EXPECT_EQ(SurfacePixel(300 + 2, 300 + 50), Screen.Palette[LightRed]) << "the dot moved with it";
   EXPECT_EQ(SurfacePixel(x0, 100 + h), done.pixel(x0, 100 + h) & 0xFFFFFF) << "the list stays";
   EXPECT_TRUE(TextShown(0, 18 * h, 0, "The results have been saved in \"results.txt\".", Yellow));
 }
@@ -340,12 +340,12 @@ TEST_F(FittingTest, HelpAndPauseEndWithTheNextKeyWhichDoesNothingElse) {
   SetPenColor(LightRed);  // the pen colour stays as the last line left it
   Press(Qt::Key_F1);
   // The help's bar leaves the last column and the last row as they were.
-  EXPECT_EQ(SurfacePixel(MaxX(), 5), Graf.Palette[White]);
-  EXPECT_EQ(SurfacePixel(5, MaxY()), Graf.Palette[White]);
+  EXPECT_EQ(SurfacePixel(MaxX(), 5), Screen.Palette[White]);
+  EXPECT_EQ(SurfacePixel(5, MaxY()), Screen.Palette[White]);
   EXPECT_EQ(SurfacePixel(MaxX() - 1, 5), 0u);
   EXPECT_EQ(Controller().CurrentPhase(), Phase::Paused);
   EXPECT_TRUE(Controller().HelpShown());
-  const int h = Graf.CharHeight;
+  const int h = Screen.CharHeight;
   EXPECT_TRUE(TextShown(50, 2 * h, 0, "Hints for operation", LightRed));
   EXPECT_TRUE(TextShown(50, 18 * h, 0, " \"Ctrl C\": Break of the program", LightRed));
   Press(Qt::Key_Right);
@@ -366,7 +366,7 @@ TEST_F(FittingTest, HelpAndPauseEndWithTheNextKeyWhichDoesNothingElse) {
 int RedPixels(int x0, int y0, int x1, int y1) {
   int n = 0;
   for (int y = y0; y < y1; ++y)
-    for (int x = x0; x < x1; ++x) n += SurfacePixel(x, y) == Graf.Palette[LightRed];
+    for (int x = x0; x < x1; ++x) n += SurfacePixel(x, y) == Screen.Palette[LightRed];
   return n;
 }
 
@@ -379,7 +379,7 @@ TEST_F(FittingTest, AfterTheHelpNoHelpPixelStaysAndTheStateIsRedrawn) {
   ASSERT_TRUE(StartFitting());
   ASSERT_EQ(KeptPictureSize(true).Width, 200);
   Press(Qt::Key_Right);
-  const int h = Graf.CharHeight, w = Graf.CharWidth;
+  const int h = Screen.CharHeight, w = Screen.CharWidth;
   // Right of the picture and left of the list, between the picture's name and the hints.
   const auto helpArea = [&] { return RedPixels(200, 2 * h + 1, MaxX() - 160, MaxY() - 3 * h); };
   ASSERT_EQ(helpArea(), 0);
@@ -403,7 +403,7 @@ TEST_F(FittingTest, AfterTheHelpNoHelpPixelStaysAndTheStateIsRedrawn) {
 TEST_F(FittingTest, PictureShiftsRedrawReadoutHintLineAndList) {
   Press(Qt::Key_Return);  // Mars at (100, 100); the next circle at (150, 100)
   Press('l');
-  const int h = Graf.CharHeight, w = Graf.CharWidth;
+  const int h = Screen.CharHeight, w = Screen.CharWidth;
   EXPECT_TRUE(TextShown(0, 2 * h, 0, " xM =  300", White));
   EXPECT_TRUE(TextShown(0, 3 * h, 0, " yM =  200", White));
   const std::string head = " Adjustment of the circle to ";
@@ -416,7 +416,7 @@ TEST_F(FittingTest, PictureShiftsRedrawReadoutHintLineAndList) {
 }
 
 TEST_F(FittingTest, PauseIsShownUntilTheNextKey) {
-  const int y = MaxY() - 3 * Graf.CharHeight;
+  const int y = MaxY() - 3 * Screen.CharHeight;
   EXPECT_FALSE(TextShown(0, y, 0, " Paused: any key goes on ", Yellow));
   Press('p');
   EXPECT_TRUE(TextShown(0, y, 0, " Paused: any key goes on ", Yellow));
@@ -440,7 +440,7 @@ TEST_F(FittingTest, ANewFittingAfterAFinishedOneShowsItsOwnHintLine) {
   ASSERT_TRUE(StartFitting());
   const std::string head = " Adjustment of the circle to ";
   EXPECT_TRUE(TextShown(0, MaxY(), 0, head, White));
-  EXPECT_TRUE(TextShown(int(head.size()) * Graf.CharWidth, MaxY(), 0, "      Mars ", LightRed));
+  EXPECT_TRUE(TextShown(int(head.size()) * Screen.CharWidth, MaxY(), 0, "      Mars ", LightRed));
   EXPECT_FALSE(TextShown(0, MaxY(), 0, TxtIn(TxtHintDone, Language::English), White));
 }
 
@@ -462,8 +462,8 @@ TEST_F(FittingTest, SavedScreensGoToTheCurrentFolderNumberedAndCutToMultiplesOf3
   const QImage saved(QString::fromStdString(first.string()));
   EXPECT_EQ(saved.width(), ((MaxX() + 1) / 32) * 32);
   EXPECT_EQ(saved.height(), MaxY() + 1);
-  EXPECT_EQ(saved.pixel(100 + 15, 100) & 0xFFFFFF, Graf.Palette[LightRed]);
-  const int h = Graf.CharHeight;
+  EXPECT_EQ(saved.pixel(100 + 15, 100) & 0xFFFFFF, Screen.Palette[LightRed]);
+  const int h = Screen.CharHeight;
   EXPECT_TRUE(TextShown(0, MaxY() - 2 * h, 0, "The screen has been saved in \"platefit02.bmp\".", Yellow));
   // The name stays through a redraw of the screen and goes with a new fitting.
   Press('r');
@@ -480,7 +480,7 @@ TEST_F(FittingTest, WithoutHintLineNothingIsDrawnAtTheBottom) {
   for (int x = 0; x <= MaxX(); ++x) ASSERT_EQ(SurfacePixel(x, MaxY() - 2), 0u) << x;
   Press(Qt::Key_Right);
   for (int x = 0; x <= MaxX(); ++x) ASSERT_EQ(SurfacePixel(x, MaxY() - 2), 0u) << x;
-  EXPECT_TRUE(TextShown(0, 2 * Graf.CharHeight, 0, " xM =  232", White));
+  EXPECT_TRUE(TextShown(0, 2 * Screen.CharHeight, 0, " xM =  232", White));
 }
 
 }  // namespace

@@ -165,7 +165,7 @@ double MoonErrorDegrees(const std::string& line, const std::string& moon, const 
   return AngularDistance(ra, dec, truth.Ra, truth.Dec) / Deg;
 }
 
-ColourValue Colour(int index) { return Graf.Palette[index]; }
+ColourValue Colour(int index) { return Screen.Palette[index]; }
 
 TEST(WholeMeasurement, GermanHamburgSaturnRegulus) {
   // Pictures of the screen for the README, when asked for.
@@ -235,7 +235,7 @@ TEST(WholeMeasurement, GermanHamburgSaturnRegulus) {
 
   // On the screen: the Moon's marker, the triangle's side from Regulus to the Moon, and
   // the line naming the results file.
-  const int h = Graf.CharHeight;
+  const int h = Screen.CharHeight;
   EXPECT_EQ(SurfacePixel(c[2].X, c[2].Y), Colour(LightRed));
   const int mx = (c[1].X + c[2].X) / 2, my = (c[1].Y + c[2].Y) / 2;
   bool side = false;

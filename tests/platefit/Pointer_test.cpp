@@ -17,7 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-ColourValue Colour(int index) { return Graf.Palette[index]; }
+ColourValue Colour(int index) { return Screen.Palette[index]; }
 ColourValue GreyColour(int v) { return ColourValue(v << 16 | v << 8 | v); }
 
 // The English questions up to the picture, then the picture's answers.
@@ -142,8 +142,8 @@ TEST_F(PointerFitting, TheMagnifierShowsTheFullPicturePixelsAroundTheCircleAndFo
     const int sx = c.x + Pic().OffsetX, sy = c.y + Pic().OffsetY;
     EXPECT_EQ(place.Left + 100 > MaxX() / 2, sx < MaxX() / 2) << when;
     EXPECT_EQ(place.Top + 100 > MaxY() / 2, sy < MaxY() / 2) << when;
-    EXPECT_LE(place.Top + place.Side, MaxY() - 2 * Graf.CharHeight) << "clear of the hint lines";
-    EXPECT_GE(place.Top, 4 * Graf.CharHeight) << "clear of the readout";
+    EXPECT_LE(place.Top + place.Side, MaxY() - 2 * Screen.CharHeight) << "clear of the hint lines";
+    EXPECT_GE(place.Top, 4 * Screen.CharHeight) << "clear of the readout";
     EXPECT_LE(place.Left + place.Side, MaxX() - 150) << "clear of the right-margin list";
     // Its middle shows the full pixel under the circle's centre, and its neighbours
     // those beside it; the frame is White; the ring crosses the row through the middle.

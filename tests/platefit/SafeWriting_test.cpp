@@ -41,7 +41,7 @@ std::string Bytes(const fs::path& path) {
 bool TextOnScreen(int row, const std::string& text, int colour) {
   const QImage before = SurfaceImage().copy();
   SetTextAlign(0, 0);
-  DrawTextAt(0, row * Graf.CharHeight, text, colour);
+  DrawTextAt(0, row * Screen.CharHeight, text, colour);
   const bool same = SurfaceImage() == before;
   SurfaceImage() = before;
   return same;

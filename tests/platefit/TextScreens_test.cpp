@@ -57,9 +57,9 @@ TEST_P(TextScreensTest, StartAndHelpScreensFitTheScreen) {
     ExpectWithinTheScreen("the start screen");
     // The fitting screen goes on in the 12-point font.
     SetFont("Courier", 12, 0);
-    const int h = Graf.CharHeight;
+    const int h = Screen.CharHeight;
     ShowIntroduction(language);
-    EXPECT_EQ(Graf.CharHeight, h);
+    EXPECT_EQ(Screen.CharHeight, h);
     Clear();
     ShowHelp(language);
     // The help's bar leaves the last column and row; nothing is drawn near them.
@@ -67,7 +67,7 @@ TEST_P(TextScreensTest, StartAndHelpScreensFitTheScreen) {
     FillBar(0, MaxY(), MaxX() + 1, 1);
     FillBar(MaxX(), 0, 1, MaxY() + 1);
     ExpectWithinTheScreen("the help");
-    EXPECT_EQ(Graf.CharHeight, h);
+    EXPECT_EQ(Screen.CharHeight, h);
   }
 }
 
@@ -92,10 +92,10 @@ TEST(TextScreens, WhereTheHelpFitsItIsUnchanged) {
   const QImage shown = SurfaceImage().copy();
   SetTextAlign(0, 0);
   for (const HelpLine& line : HelpLines(Language::English)) {
-    DrawTextAt(50, line.Row * Graf.CharHeight, line.Text, LightRed);
+    DrawTextAt(50, line.Row * Screen.CharHeight, line.Text, LightRed);
   }
   for (const HelpLine& line : PointerHelpLines(Language::English)) {
-    DrawTextAt(50, line.Row * Graf.CharHeight, line.Text, LightRed);
+    DrawTextAt(50, line.Row * Screen.CharHeight, line.Text, LightRed);
   }
   EXPECT_TRUE(SurfaceImage() == shown);
 }

@@ -180,7 +180,7 @@ TEST_F(WorkflowTest, SameCentresForBothReferencesGiveAMessageAndNoFile) {
   const QImage shown = SurfaceImage().copy();
   SetTextAlign(0, 0);
   for (const ResultLine& line : lines) {
-    DrawTextAt(0, line.Row * Graf.CharHeight, line.Text,
+    DrawTextAt(0, line.Row * Screen.CharHeight, line.Text,
                line.Colour == LineColour::White ? White : LightRed);
   }
   EXPECT_TRUE(SurfaceImage() == shown) << "the message lines are drawn";
@@ -231,7 +231,7 @@ TEST_F(WorkflowTest, StartScreenEnglishFirstThenInTheChosenLanguage) {
   ASSERT_GE(screens.size(), 3u);
   const QImage fitting = SurfaceImage().copy();
   SetFont("Courier", 16, 1);
-  const int h16 = Graf.CharHeight;
+  const int h16 = Screen.CharHeight;
   // Before the language question: the English title in white, centred.
   EXPECT_TRUE(TextOn(screens[0], MaxX() / 2, h16 + 10, 1, TxtIn(TxtTitle1, Language::English), White));
   EXPECT_TRUE(TextOn(screens[0], MaxX() / 2, 2 * h16 + 10, 1, TxtIn(TxtTitle2, Language::English), White));
@@ -239,7 +239,7 @@ TEST_F(WorkflowTest, StartScreenEnglishFirstThenInTheChosenLanguage) {
   EXPECT_TRUE(TextOn(screens[1], MaxX() / 2, h16 + 10, 1, TxtIn(TxtTitle1, Language::German), White));
   EXPECT_TRUE(TextOn(screens[1], MaxX() / 2, 2 * h16 + 10, 1, TxtIn(TxtTitle2, Language::German), White));
   SetFont("Courier", 12, 0);
-  const int h = Graf.CharHeight, w = Graf.CharWidth;
+  const int h = Screen.CharHeight, w = Screen.CharWidth;
   const std::vector<std::string>& intro = IntroductionLines(Language::German);
   for (int line : {0, 4, 8, 15}) {
     EXPECT_TRUE(TextOn(screens[2], w, 5 * h + 30 + line * h, 0, intro[line], White)) << line;

@@ -46,7 +46,7 @@ class EingabeTest : public ::testing::Test {
   void TearDown() override {
     SetDialogShownHook({});
     SetEndProgramHook({});
-    Graf.DialogLanguage = Language::German;
+    Screen.DialogLanguage = Language::German;
   }
 
   void Answer(TEingabeDialog& d) {
@@ -119,8 +119,8 @@ TEST_F(EingabeTest, LayoutFollowsThePromptAndTheValue) {
     EXPECT_EQ(s.OkLeft, c.OkLeft) << c.Value;
     EXPECT_EQ(s.EscLeft, c.EscLeft) << c.Value;
     EXPECT_EQ(s.DialogHeight, 167);
-    EXPECT_EQ(s.DialogX, (Graf.ScreenWidth - s.DialogWidth) / 2);
-    EXPECT_EQ(s.DialogY, (Graf.ScreenHeight - 167) / 2);
+    EXPECT_EQ(s.DialogX, (Screen.ScreenWidth - s.DialogWidth) / 2);
+    EXPECT_EQ(s.DialogY, (Screen.ScreenHeight - 167) / 2);
     EXPECT_EQ(s.LabelLeft, (s.DialogWidth - s.LabelWidth) / 2);
   }
   // A wide prompt: the dialog is 70 pixels wider than the prompt.
@@ -132,7 +132,7 @@ TEST_F(EingabeTest, LayoutFollowsThePromptAndTheValue) {
   EXPECT_EQ(s.DialogWidth, s.LabelWidth + 70);
   EXPECT_EQ(s.LabelLeft, 35);
   EXPECT_EQ(s.OkLeft, (s.DialogWidth - 81 - 89) / 3);
-  Graf.DialogLanguage = Language::English;
+  Screen.DialogLanguage = Language::English;
   answers = {"x"};
   ReadText("p", value);
   EXPECT_EQ(shown.back().Caption, "Input");
@@ -186,7 +186,7 @@ TEST_F(EingabeTest, EscAndCancelEndTheProgramAndClosingAnswers) {
 TEST_F(EingabeTest, ReadersRunOverTheWindowTerminal) {
   SetTextAlign(0, 0);
   SetTextBackground(Black);
-  MoveCursor(Graf.CharWidth, Graf.CharHeight);
+  MoveCursor(Screen.CharWidth, Screen.CharHeight);
   // An emptied field is an empty answer: it fails and is asked again, now empty.
   answers = {"", "1.5.2", "1,5"};
   std::string text = "20.00";
@@ -199,7 +199,7 @@ TEST_F(EingabeTest, ReadersRunOverTheWindowTerminal) {
   EXPECT_EQ(shown[1].Offered, "");
   EXPECT_EQ(shown[2].Offered, "1.5.2");
   // Each BEL was drawn at the cursor and moved it on.
-  EXPECT_GT(Graf.CursorX, Graf.CharWidth);
+  EXPECT_GT(Screen.CursorX, Screen.CharWidth);
 
   shown.clear();
   answers = {"3.0", " 42"};
@@ -311,7 +311,7 @@ TEST_F(EingabeTest, TheButtonsSpeakTheDialogsLanguage) {
       {Language::German, "Eingabe", "OK", "Abbruch", "Abbruch des Programmes"},
   };
   for (const Case& c : cases) {
-    Graf.DialogLanguage = c.Lang;
+    Screen.DialogLanguage = c.Lang;
     QString ok, cancel, hint;
     QRect okBox, cancelBox;
     SetDialogShownHook([&](TEingabeDialog& d) {
@@ -444,7 +444,7 @@ TEST_F(FileButtonTest, TheChosenFileFillsTheFieldRelativeToTheCurrentFolder) {
   EXPECT_EQ(AskWithChoice(QString(), "kept.jpg"), "kept.jpg");
 
   // In English the file dialog speaks English too.
-  Graf.DialogLanguage = Language::English;
+  Screen.DialogLanguage = Language::English;
   EXPECT_EQ(AskWithChoice(top), top.toStdString());
   EXPECT_EQ(filters, QStringList({"Bilder (*.jpg *.bmp)", "All files (*)"}));
   EXPECT_EQ(labels, QStringList({"Choose a file", "File &name:", "&Open", "Cancel"}));

@@ -41,13 +41,13 @@ TEST_F(KernGrafTest, PaletteHoldsTheBaseColoursFourTimesAndPureWhite) {
                                       0xFC2828, 0xB000FC, 0xFCFC48, 0xFCFCFC};
   for (int i = 0; i < 256; ++i) {
     ColourValue want = i == 15 ? 0xFFFFFF : expected16[i % 16];
-    EXPECT_EQ(Graf.Palette[std::size_t(i)], want) << "entry " << i;
+    EXPECT_EQ(Screen.Palette[std::size_t(i)], want) << "entry " << i;
   }
   const std::int32_t indices[16] = {Black, Blue, Green, Cyan, Red, Magenta, Brown,
                                     LightGray, DarkGray, LightBlue, LightGreen, LightCyan,
                                     LightRed, LightMagenta, Yellow, White};
   for (int i = 0; i < 16; ++i) EXPECT_EQ(indices[i], i);
-  EXPECT_EQ(Graf.TextBackground, 15);
+  EXPECT_EQ(Screen.TextBackground, 15);
   // The entry was read back through pixel (0, 0), which keeps its colour.
   EXPECT_EQ(SurfacePixel(0, 0), WhiteRgb);
 }
@@ -57,14 +57,14 @@ TEST_F(KernGrafTest, FontsAreFixedPitchCourierWithTheMeasuredLetterSize) {
       {10, 0, 8, 15}, {12, 0, 10, 18}, {16, 0, 13, 23}, {16, 1, 13, 23}};
   for (const Case& c : cases) {
     SetFont("Courier", c.Size, c.Style);
-    EXPECT_EQ(Graf.CharWidth, c.Width) << c.Size;
-    EXPECT_EQ(Graf.CharHeight, c.Height) << c.Size;
+    EXPECT_EQ(Screen.CharWidth, c.Width) << c.Size;
+    EXPECT_EQ(Screen.CharHeight, c.Height) << c.Size;
   }
   SetFont("Courier", 10, 0);
   SetFontSize(16);
-  EXPECT_EQ(Graf.CharWidth, 13);
-  EXPECT_EQ(MaxX(), Graf.ScreenWidth - 1);
-  EXPECT_EQ(MaxY(), Graf.ScreenHeight - 1);
+  EXPECT_EQ(Screen.CharWidth, 13);
+  EXPECT_EQ(MaxX(), Screen.ScreenWidth - 1);
+  EXPECT_EQ(MaxY(), Screen.ScreenHeight - 1);
 }
 
 // The opaque box of DrawTextAt shows where the text was placed.
@@ -81,8 +81,8 @@ TEST_F(KernGrafTest, DrawTextAtPlacesTheTextBoxByTheAlignment) {
     SetTextAlign(std::uint8_t(c.H), std::uint8_t(c.V));
     DrawTextAt(300, 200, "Tax", LightRed);
     EXPECT_EQ(ChangedSince(before), QRect(c.Left, c.Top, 39, 23)) << c.H << "," << c.V;
-    PixelSet red = PixelsOf(Graf.Palette[12], QRect(c.Left, c.Top, 39, 23));
-    PixelSet yellow = PixelsOf(Graf.Palette[14], QRect(c.Left, c.Top, 39, 23));
+    PixelSet red = PixelsOf(Screen.Palette[12], QRect(c.Left, c.Top, 39, 23));
+    PixelSet yellow = PixelsOf(Screen.Palette[14], QRect(c.Left, c.Top, 39, 23));
     EXPECT_GT(red.size(), 40u);
     EXPECT_EQ(red.size() + yellow.size(), 39u * 23u) << "only text and box colours";
   }
@@ -99,19 +99,19 @@ TEST_F(KernGrafTest, TransparentTextLeavesTheGroundAndBoxesHideIt) {
   SetTextBackground(-1);
   DrawTextAt(50, 100, "HHHH", White);
   PixelSet white = PixelsOf(WhiteRgb, QRect(50, 85, 32, 15));
-  PixelSet green = PixelsOf(Graf.Palette[2], QRect(50, 85, 32, 15));
+  PixelSet green = PixelsOf(Screen.Palette[2], QRect(50, 85, 32, 15));
   EXPECT_GT(white.size(), 30u);
   EXPECT_EQ(white.size() + green.size(), 32u * 15u);
   SetTextBackground(Black);
   DrawTextAt(50, 100, "HHHH", White);
-  EXPECT_TRUE(PixelsOf(Graf.Palette[2], QRect(50, 85, 32, 15)).empty());
+  EXPECT_TRUE(PixelsOf(Screen.Palette[2], QRect(50, 85, 32, 15)).empty());
   EXPECT_EQ(PixelsOf(WhiteRgb, QRect(50, 85, 32, 15)), white) << "same glyph pixels";
 }
 
 // Each write: the text box it drew (with TextBackground Yellow) and the cursor after it.
 TEST_F(KernGrafTest, WriteTextAndWriteLineFollowTheCursorRules) {
   SetTextBackground(Yellow);
-  const int cw = Graf.CharWidth, ch = Graf.CharHeight;  // 8 x 15
+  const int cw = Screen.CharWidth, ch = Screen.CharHeight;  // 8 x 15
   const int maxX = MaxX();
   struct Step {
     bool Line;
@@ -138,17 +138,17 @@ TEST_F(KernGrafTest, WriteTextAndWriteLineFollowTheCursorRules) {
     QImage before = SurfaceImage().copy();
     if (s.Line) WriteLine(s.Text); else WriteText(s.Text);
     EXPECT_EQ(ChangedSince(before), s.Box) << s.Text;
-    EXPECT_EQ(Graf.CursorX, s.CursorX) << s.Text;
-    EXPECT_EQ(Graf.CursorY, s.CursorY) << s.Text;
+    EXPECT_EQ(Screen.CursorX, s.CursorX) << s.Text;
+    EXPECT_EQ(Screen.CursorY, s.CursorY) << s.Text;
   }
   // At the screen height WriteLine stays on its line.
-  MoveCursor(cw, Graf.ScreenHeight);
+  MoveCursor(cw, Screen.ScreenHeight);
   WriteLine("a");
   WriteLine("b");
-  EXPECT_EQ(Graf.CursorY, Graf.ScreenHeight);
-  MoveCursor(cw, Graf.ScreenHeight - 1);
+  EXPECT_EQ(Screen.CursorY, Screen.ScreenHeight);
+  MoveCursor(cw, Screen.ScreenHeight - 1);
   WriteLine("a");
-  EXPECT_EQ(Graf.CursorY, Graf.ScreenHeight - 1 + ch);
+  EXPECT_EQ(Screen.CursorY, Screen.ScreenHeight - 1 + ch);
   // Texts are drawn in colour index Black, whatever its value is.
   ClearScreen();
   SetTextBackground(-1);
@@ -156,7 +156,7 @@ TEST_F(KernGrafTest, WriteTextAndWriteLineFollowTheCursorRules) {
   MoveCursor(cw, 50);
   WriteLine("HHH");
   Black = 0;
-  EXPECT_FALSE(PixelsOf(Graf.Palette[9], QRect(0, 35, 60, 15)).empty());
+  EXPECT_FALSE(PixelsOf(Screen.Palette[9], QRect(0, 35, 60, 15)).empty());
 }
 
 // A line and a text written with an explicit text colour are the pixels that Black of
@@ -165,7 +165,7 @@ TEST_F(KernGrafTest, WriteTextAndWriteLineFollowTheCursorRules) {
 TEST_F(KernGrafTest, AnExplicitTextColourDrawsWhatBlackOfThatColourDrew) {
   const auto writeBoth = [] {
     ClearScreen();
-    MoveCursor(Graf.CharWidth, 50);
+    MoveCursor(Screen.CharWidth, 50);
     WriteLine("HHH g");
     WriteText("ab\xfc");
     return SurfaceImage().copy();
@@ -178,8 +178,8 @@ TEST_F(KernGrafTest, AnExplicitTextColourDrawsWhatBlackOfThatColourDrew) {
   const QImage byColour = writeBoth();
   EXPECT_EQ(Black, 0);
   EXPECT_TRUE(byColour == byBlack);
-  EXPECT_FALSE(PixelsOf(Graf.Palette[9], QRect(0, 35, 80, 45)).empty());
-  EXPECT_FALSE(PixelsOf(Graf.Palette[14], QRect(0, 35, 80, 45)).empty());
+  EXPECT_FALSE(PixelsOf(Screen.Palette[9], QRect(0, 35, 80, 45)).empty());
+  EXPECT_FALSE(PixelsOf(Screen.Palette[14], QRect(0, 35, 80, 45)).empty());
   // Black changed under an explicit colour does not matter.
   Black = LightRed;
   EXPECT_TRUE(writeBoth() == byBlack);
@@ -190,8 +190,8 @@ TEST_F(KernGrafTest, AnExplicitTextColourDrawsWhatBlackOfThatColourDrew) {
   EXPECT_TRUE(writeBoth() == byBlack);
   Black = 0;
   writeBoth();
-  EXPECT_TRUE(PixelsOf(Graf.Palette[9], QRect(0, 35, 80, 45)).empty());
-  EXPECT_FALSE(PixelsOf(Graf.Palette[0], QRect(0, 35, 80, 45)).empty());
+  EXPECT_TRUE(PixelsOf(Screen.Palette[9], QRect(0, 35, 80, 45)).empty());
+  EXPECT_FALSE(PixelsOf(Screen.Palette[0], QRect(0, 35, 80, 45)).empty());
   SetTextBackground(-1);
 }
 
@@ -206,9 +206,9 @@ void ExpectPicture(int left, int top, const std::vector<std::string>& rows,
 
 TEST_F(KernGrafTest, FillBarFillsExclusiveAndOutlinesInclusive) {
   std::map<char, ColourValue> colours{
-      {'.', WhiteRgb}, {'b', Graf.Palette[1]}, {'r', Graf.Palette[4]}};
+      {'.', WhiteRgb}, {'b', Screen.Palette[1]}, {'r', Screen.Palette[4]}};
   SetFill(255, Blue, Red);
-  EXPECT_FALSE(Graf.FillBorderless);
+  EXPECT_FALSE(Screen.FillBorderless);
   FillBar(10, 10, 5, 4);
   ExpectPicture(9, 9,
                 {"........",
@@ -220,7 +220,7 @@ TEST_F(KernGrafTest, FillBarFillsExclusiveAndOutlinesInclusive) {
                  "........"},
                 colours);
   SetFill(255, Blue, Blue);
-  EXPECT_TRUE(Graf.FillBorderless);
+  EXPECT_TRUE(Screen.FillBorderless);
   FillBar(30, 10, 5, 4);
   ExpectPicture(29, 9,
                 {".......",
@@ -241,26 +241,26 @@ TEST_F(KernGrafTest, SetFillScalesThePaletteColourByTheIntensity) {
       {255, 0xFC2828}, {222, 0xFC2828}, {100, 0x721212}, {0, 0x000000}};
   for (const Case& c : cases) {
     SetFill(c.Intensity, LightRed, Black);
-    EXPECT_EQ(Graf.FillColor, c.Fill) << c.Intensity;
-    EXPECT_EQ(Graf.BorderColor, Black);
+    EXPECT_EQ(Screen.FillColor, c.Fill) << c.Intensity;
+    EXPECT_EQ(Screen.BorderColor, Black);
   }
 }
 
 TEST_F(KernGrafTest, ClearScreenPaintsWhiteAndEmptiesTheTitleSuffix) {
   PaintAll(Red);
-  Graf.TitleSuffix = "x";
+  Screen.TitleSuffix = "x";
   ClearScreen();
-  EXPECT_EQ(Graf.TitleSuffix, "");
+  EXPECT_EQ(Screen.TitleSuffix, "");
   EXPECT_EQ(PixelsOf(WhiteRgb, SurfaceImage().rect()).size(),
-            std::size_t(Graf.ScreenWidth) * std::size_t(Graf.ScreenHeight));
+            std::size_t(Screen.ScreenWidth) * std::size_t(Screen.ScreenHeight));
 }
 
 TEST_F(KernGrafTest, DrawLineDrawsBothEndPointsAndKeepsThePen) {
   DrawLine(10, 10, 14, 12, Red);
   ExpectPicture(10, 10, {"rr...", "..rr.", "....r"},
-                {{'.', WhiteRgb}, {'r', Graf.Palette[4]}});
+                {{'.', WhiteRgb}, {'r', Screen.Palette[4]}});
   DrawArc(100, 100, 3, 0, 360);  // in the pen colour the line left
-  EXPECT_EQ(SurfacePixel(103, 100), Graf.Palette[4]);
+  EXPECT_EQ(SurfacePixel(103, 100), Screen.Palette[4]);
 }
 
 // The set pixels of DrawArc(cx, cy, r, 0, 360) within its box.
@@ -273,9 +273,9 @@ TEST_F(KernGrafTest, DrawArcFullCircleIsClosedSymmetricAndOnTheRadius) {
     ClearScreen();
     SetPenColor(Blue);
     DrawArc(100, 100, r, 0, 360);
-    PixelSet circle = CirclePixels(100, 100, r, Graf.Palette[1]);
+    PixelSet circle = CirclePixels(100, 100, r, Screen.Palette[1]);
     ASSERT_FALSE(circle.empty());
-    EXPECT_EQ(circle.size(), PixelsOf(Graf.Palette[1], SurfaceImage().rect()).size());
+    EXPECT_EQ(circle.size(), PixelsOf(Screen.Palette[1], SurfaceImage().rect()).size());
     for (auto [x, y] : circle) {
       double d = std::hypot(x - 100, y - 100);
       EXPECT_NEAR(d, r, 0.75) << x << "," << y;
@@ -298,13 +298,13 @@ TEST_F(KernGrafTest, DrawArcFullCircleIsClosedSymmetricAndOnTheRadius) {
   }
   ClearScreen();
   DrawArc(100, 100, 0, 0, 360);
-  EXPECT_EQ(CirclePixels(100, 100, 0, Graf.Palette[1]), (PixelSet{{100, 100}}));
+  EXPECT_EQ(CirclePixels(100, 100, 0, Screen.Palette[1]), (PixelSet{{100, 100}}));
 }
 
 TEST_F(KernGrafTest, DrawArcPartialArcsRunCounterClockwiseBetweenTheRays) {
   SetPenColor(Blue);
   DrawArc(100, 100, 20, 0, 360);
-  const PixelSet full = CirclePixels(100, 100, 20, Graf.Palette[1]);
+  const PixelSet full = CirclePixels(100, 100, 20, Screen.Palette[1]);
   // Screen quadrants: y grows downwards, angles grow upwards.
   auto upperRight = [](int dx, int dy) { return dx >= 0 && dy <= 0; };
   auto upperHalf = [](int, int dy) { return dy <= 0; };
@@ -321,7 +321,7 @@ TEST_F(KernGrafTest, DrawArcPartialArcsRunCounterClockwiseBetweenTheRays) {
     PixelSet want;
     for (auto [x, y] : full)
       if (c.In(x - 100, y - 100)) want.insert({x, y});
-    EXPECT_EQ(CirclePixels(100, 100, 20, Graf.Palette[1]), want) << c.Start << " to " << c.End;
+    EXPECT_EQ(CirclePixels(100, 100, 20, Screen.Palette[1]), want) << c.Start << " to " << c.End;
   }
 }
 
@@ -341,40 +341,40 @@ TEST_F(KernGrafTest, DrawEllipseArcDrawsStepsEndingExactlyAtTheEndAngle) {
     DrawLine(x1, y1, x2, y2, Green);
   }
   const QRect area(180, 180, 240, 240);
-  const PixelSet want = PixelsOf(Graf.Palette[2], area);
+  const PixelSet want = PixelsOf(Screen.Palette[2], area);
   ASSERT_TRUE(want.count({297, 200}));  // 92 degrees
   ClearScreen();
   DrawEllipseArc(300, 300, 100, 100, 0, 92, 5, 0, Green);
-  EXPECT_EQ(PixelsOf(Graf.Palette[2], area), want);
+  EXPECT_EQ(PixelsOf(Screen.Palette[2], area), want);
   ClearScreen();
   DrawEllipseArc(300, 300, 100, 100, 92, 0, 5, 0, Green);
-  PixelSet reversed = PixelsOf(Graf.Palette[2], area);
+  PixelSet reversed = PixelsOf(Screen.Palette[2], area);
   EXPECT_TRUE(reversed.count({297, 200}) && reversed.count({400, 300}));
   // 90 to 0 clockwise has the vertices of 0 to 90 counter-clockwise.
   ClearScreen();
   DrawEllipseArc(300, 300, 100, 100, 0, 90, 5, 0, Green);
-  PixelSet forward = PixelsOf(Graf.Palette[2], area);
+  PixelSet forward = PixelsOf(Screen.Palette[2], area);
   ClearScreen();
   DrawEllipseArc(300, 300, 100, 100, 90, 0, 5, 0, Green);
-  EXPECT_EQ(PixelsOf(Graf.Palette[2], area), forward);
+  EXPECT_EQ(PixelsOf(Screen.Palette[2], area), forward);
   // A rotated, flattened ellipse: half-axes 50 and 20 turned by 90 degrees.
   ClearScreen();
   DrawEllipseArc(300, 300, 50, 20, 0, 360, 10, 90, Red);
-  PixelSet rotated = PixelsOf(Graf.Palette[4], area);
+  PixelSet rotated = PixelsOf(Screen.Palette[4], area);
   EXPECT_TRUE(rotated.count({300, 250}) && rotated.count({300, 350}));
   EXPECT_TRUE(rotated.count({280, 300}) && rotated.count({320, 300}));
   for (auto [x, y] : rotated) EXPECT_TRUE(std::abs(x - 300) <= 20 && std::abs(y - 300) <= 50);
   // No step, no drawing (and no endless loop).
   ClearScreen();
   DrawEllipseArc(300, 300, 100, 100, 0, 90, 0, 0, Green);
-  EXPECT_TRUE(PixelsOf(Graf.Palette[2], area).empty());
+  EXPECT_TRUE(PixelsOf(Screen.Palette[2], area).empty());
 }
 
 TEST_F(KernGrafTest, FillEllipseIsASolidDotOutlinedInTheBorderColour) {
   SetPenColor(Yellow);
   SetFill(255, LightRed, LightRed);
   FillEllipse(200, 200, 2, 2);
-  PixelSet dot = PixelsOf(Graf.Palette[12], QRect(190, 190, 21, 21));
+  PixelSet dot = PixelsOf(Screen.Palette[12], QRect(190, 190, 21, 21));
   for (int dy = -2; dy <= 2; ++dy)
     for (int dx = -2; dx <= 2; ++dx)
       if (std::abs(dx) + std::abs(dy) <= 2) {
@@ -386,13 +386,13 @@ TEST_F(KernGrafTest, FillEllipseIsASolidDotOutlinedInTheBorderColour) {
   SetFill(255, Blue, Red);
   FillEllipse(300, 200, 6, 4);
   for (auto p : {std::pair{294, 200}, {306, 200}, {300, 196}, {300, 204}})
-    EXPECT_EQ(SurfacePixel(p.first, p.second), Graf.Palette[4]);
-  EXPECT_EQ(SurfacePixel(300, 200), Graf.Palette[1]);
+    EXPECT_EQ(SurfacePixel(p.first, p.second), Screen.Palette[4]);
+  EXPECT_EQ(SurfacePixel(300, 200), Screen.Palette[1]);
   EXPECT_EQ(SurfacePixel(307, 200), WhiteRgb);
   EXPECT_EQ(SurfacePixel(300, 205), WhiteRgb);
   // The pen keeps its colour.
   DrawArc(100, 100, 5, 0, 360);
-  EXPECT_EQ(SurfacePixel(105, 100), Graf.Palette[14]);
+  EXPECT_EQ(SurfacePixel(105, 100), Screen.Palette[14]);
 }
 
 TEST(FormatNumberTest, FieldWidthsAndDecimals) {

@@ -128,21 +128,21 @@ TEST_F(KeysTest, TheBufferHoldsAtMost255Codes) {
 TEST_F(KeysTest, TheTimerCallsTheTaskAndSetsTheTitle) {
   int ticks = 0;
   Fenster.TaskProc = [&] { ++ticks; };
-  Graf.TitleSuffix = "";
+  Screen.TitleSuffix = "";
   Spin(100);
   EXPECT_GT(ticks, 10);
   EXPECT_EQ(Grundfenster->windowTitle(), "platefit");
-  Graf.TitleSuffix = "Mond \xfc";
+  Screen.TitleSuffix = "Mond \xfc";
   Spin(20);
   EXPECT_EQ(Grundfenster->windowTitle(), QString::fromUtf8("platefit: Mond \xc3\xbc"));
-  Graf.TitleSuffix = "";
+  Screen.TitleSuffix = "";
   Fenster.TaskProc = [] {};
   Spin(20);
   EXPECT_EQ(Grundfenster->windowTitle(), "platefit");
 }
 
 TEST_F(KeysTest, TheWindowCoversTheScreenAndShowsTheSurface) {
-  EXPECT_EQ(Grundfenster->geometry(), QRect(0, 0, Graf.ScreenWidth, Graf.ScreenHeight));
+  EXPECT_EQ(Grundfenster->geometry(), QRect(0, 0, Screen.ScreenWidth, Screen.ScreenHeight));
   EXPECT_EQ(Grundfenster->cursor().shape(), Qt::CrossCursor);
   EXPECT_TRUE(Grundfenster->windowFlags() & Qt::FramelessWindowHint);
   EXPECT_TRUE(MainWindowActive());
@@ -151,8 +151,8 @@ TEST_F(KeysTest, TheWindowCoversTheScreenAndShowsTheSurface) {
   FillBar(40, 30, 10, 10);
   Spin(30);  // a tick shows what was drawn
   QImage shown = Grundfenster->grab().toImage();
-  EXPECT_EQ(shown.pixel(45, 35) & 0xFFFFFFu, Graf.Palette[4]);
-  EXPECT_EQ(shown.pixel(60, 35) & 0xFFFFFFu, Graf.Palette[10]);
+  EXPECT_EQ(shown.pixel(45, 35) & 0xFFFFFFu, Screen.Palette[4]);
+  EXPECT_EQ(shown.pixel(60, 35) & 0xFFFFFFu, Screen.Palette[10]);
 }
 
 // Error messages name files as the user typed them; a name that looks like markup is

@@ -93,14 +93,14 @@ TEST_F(MagnifierTest, TheKeptPictureIsEnlargedAsBlocksAroundThePoint) {
     EXPECT_EQ(Mismatches(v, [&](int i, int j) {
                 const int kx = FloorDiv(Under(c.Cx, i, c.Factor), c.Scale);
                 const int ky = FloorDiv(Under(c.Cy, j, c.Factor), c.Scale);
-                if (kx < 0 || ky < 0 || kx >= W || ky >= H) return Graf.Palette[std::size_t(Black)];
+                if (kx < 0 || ky < 0 || kx >= W || ky >= H) return Screen.Palette[std::size_t(Black)];
                 return Kept(kx, ky);
               }), 0) << c.Name;
-    EXPECT_TRUE(FrameIs(v, Graf.Palette[std::size_t(White)])) << c.Name;
+    EXPECT_TRUE(FrameIs(v, Screen.Palette[std::size_t(White)])) << c.Name;
   }
   // Around the inset nothing changed; the picture at (0, 0) is still the picture.
-  EXPECT_EQ(SurfacePixel(299, 150), Graf.Palette[std::size_t(DarkGray)]);
-  EXPECT_EQ(SurfacePixel(500, 150), Graf.Palette[std::size_t(DarkGray)]);
+  EXPECT_EQ(SurfacePixel(299, 150), Screen.Palette[std::size_t(DarkGray)]);
+  EXPECT_EQ(SurfacePixel(500, 150), Screen.Palette[std::size_t(DarkGray)]);
   EXPECT_EQ(SurfacePixel(59, 39), Kept(59, 39));
 }
 
@@ -121,7 +121,7 @@ TEST_F(MagnifierTest, FullResolutionPixelsComeFromTheProgramsSource) {
   DrawMagnifier(edge, false, full);
   EXPECT_EQ(Mismatches(edge, [&](int i, int j) {
               const int x = Under(478, i, 6), y = Under(1, j, 6);
-              return x < 0 || y < 0 || x >= 480 || y >= 320 ? Graf.Palette[std::size_t(Black)]
+              return x < 0 || y < 0 || x >= 480 || y >= 320 ? Screen.Palette[std::size_t(Black)]
                                                             : Full(x, y);
             }), 0);
 }
@@ -140,7 +140,7 @@ TEST_F(MagnifierTest, TheCircleLiesAtItsPlaceAndSizeInsideTheFrame) {
     v.CircleY = c.CircleY;
     v.CircleR = c.R;
     DrawMagnifier(v, false);
-    const ColourValue yellow = Graf.Palette[std::size_t(Yellow)];
+    const ColourValue yellow = Screen.Palette[std::size_t(Yellow)];
     const PixelSet ring = PixelsOf(yellow, QRect(v.Left + 1, v.Top + 1, v.Side - 2, v.Side - 2));
     // The middle of the inset lies between its pixels 99 and 100.
     const double ci = 99.5 + (c.CircleX - c.Cx) * c.Factor, cj = 99.5 + (c.CircleY - c.Cy) * c.Factor;
@@ -163,9 +163,9 @@ TEST_F(MagnifierTest, TheCircleLiesAtItsPlaceAndSizeInsideTheFrame) {
     EXPECT_LT(ring.size(), std::size_t(2 * M_PI * r * 1.5));
     EXPECT_EQ(Mismatches(v, [&](int i, int j) {
                 const int x = Under(int(c.Cx), i, int(c.Factor)), y = Under(int(c.Cy), j, int(c.Factor));
-                return x < 0 || y < 0 || x >= W || y >= H ? Graf.Palette[std::size_t(Black)] : Kept(x, y);
+                return x < 0 || y < 0 || x >= W || y >= H ? Screen.Palette[std::size_t(Black)] : Kept(x, y);
               }, ring), 0);
-    EXPECT_TRUE(FrameIs(v, Graf.Palette[std::size_t(White)]));
+    EXPECT_TRUE(FrameIs(v, Screen.Palette[std::size_t(White)]));
   }
 }
 

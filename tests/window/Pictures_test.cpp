@@ -88,7 +88,7 @@ class PicturesTest : public ::testing::Test {
   static void TearDownTestSuite() { fs::remove_all(dir); }
   void SetUp() override {
     EnsureWindows();
-    Graf.DialogLanguage = Language::English;  // the messages below are the English ones
+    Screen.DialogLanguage = Language::English;  // the messages below are the English ones
     messages.clear();
     SetErrorMessageHook([this](const std::string& m) { messages.push_back(m); });
     PaintAll(DarkGray);
@@ -101,7 +101,7 @@ class PicturesTest : public ::testing::Test {
 fs::path PicturesTest::dir;
 
 TEST_F(PicturesTest, JpegIsDecodedAtEachScaleAndDrawnOneToOne) {
-  const ColourValue ground = Graf.Palette[8];
+  const ColourValue ground = Screen.Palette[8];
   struct Case { int Scale, Width, Height; } cases[] = {
       {1, 3000, 2000}, {2, 1500, 1000}, {4, 750, 500}, {8, 375, 250}, {3, 375, 250}};
   for (const Case& c : cases) {
@@ -140,7 +140,7 @@ TEST_F(PicturesTest, ScaledSizesAreRoundedUp) {
   EXPECT_EQ(KeptPictureSize(true).Width, 126);
   EXPECT_EQ(KeptPictureSize(true).Height, 125);
   EXPECT_TRUE(Near(SurfacePixel(125, 124), 0x336699));
-  EXPECT_EQ(SurfacePixel(126, 124), Graf.Palette[8]);
+  EXPECT_EQ(SurfacePixel(126, 124), Screen.Palette[8]);
 }
 
 TEST_F(PicturesTest, TheKeptPictureIsDrawnAgainAndReplacedByTheNextLoad) {
@@ -149,14 +149,14 @@ TEST_F(PicturesTest, TheKeptPictureIsDrawnAgainAndReplacedByTheNextLoad) {
   DrawKeptPicture(-400, -300, true);  // the fourth quadrant now starts at the origin
   EXPECT_TRUE(Near(SurfacePixel(0, 0), Q4));
   EXPECT_TRUE(Near(SurfacePixel(340, 190), Q4));
-  EXPECT_EQ(SurfacePixel(350, 200), Graf.Palette[0]);
+  EXPECT_EQ(SurfacePixel(350, 200), Screen.Palette[0]);
   WriteJpeg(dir / "yellow.jpg", 3000, 2000, [](int, int) { return ColourValue(0xE0E020); });
   ASSERT_TRUE(ShowPicture((dir / "yellow.jpg").string(), 0, 0, true, 4));
   PaintAll(Black);
   DrawKeptPicture(5, 5, true);
   EXPECT_TRUE(Near(SurfacePixel(5, 5), 0xE0E020));
   EXPECT_TRUE(Near(SurfacePixel(754, 504), 0xE0E020) || 754 > MaxX());
-  EXPECT_EQ(SurfacePixel(4, 4), Graf.Palette[0]);
+  EXPECT_EQ(SurfacePixel(4, 4), Screen.Palette[0]);
 }
 
 // A photograph kept as a bitmap may be larger than the image reader takes by default
@@ -176,7 +176,7 @@ TEST_F(PicturesTest, LargeBitmapsLoadUpToThePictureLimits) {
   EXPECT_EQ(KeptPictureSize(false).Height, 5600);
   EXPECT_EQ(SurfacePixel(0, 0), 0x336699u);
   EXPECT_EQ(SurfacePixel(0, 599), 0xC81E1Eu);
-  EXPECT_EQ(SurfacePixel(0, 600), Graf.Palette[0]);
+  EXPECT_EQ(SurfacePixel(0, 600), Screen.Palette[0]);
   fs::remove(bmp);
 }
 
@@ -200,8 +200,8 @@ TEST_F(PicturesTest, ScreenRegionRoundTripsThroughABitmap) {
   ASSERT_TRUE(ShowPicture(bmp.string(), 100, 50, false, 4));
   EXPECT_EQ(KeptPictureSize(false).Width, 640);
   EXPECT_EQ(SurfaceImage().copy(100, 50, 640, 480), region);
-  EXPECT_EQ(SurfacePixel(99, 50), Graf.Palette[0]);
-  EXPECT_EQ(SurfacePixel(740, 50), Graf.Palette[0]);
+  EXPECT_EQ(SurfacePixel(99, 50), Screen.Palette[0]);
+  EXPECT_EQ(SurfacePixel(740, 50), Screen.Palette[0]);
   EXPECT_TRUE(messages.empty());
 }
 
@@ -220,9 +220,9 @@ TEST_F(PicturesTest, AScreenPictureThatCannotBeWrittenIsReported) {
   EXPECT_FALSE(fs::exists(full));
   ASSERT_EQ(messages.size(), 2u);
   EXPECT_EQ(messages[1], "Cannot write the screen picture " + full + ": No space left on device");
-  Graf.DialogLanguage = Language::German;
+  Screen.DialogLanguage = Language::German;
   EXPECT_FALSE(SaveScreenRegion(full, 0, 0, 99, 99, fullDisk));
-  Graf.DialogLanguage = Language::English;
+  Screen.DialogLanguage = Language::English;
   ASSERT_EQ(messages.size(), 3u);
   EXPECT_EQ(messages[2],
             "Das Bildschirmbild " + full + " kann nicht geschrieben werden: No space left on device");
@@ -438,8 +438,8 @@ TEST_F(PicturesTest, TopDownBitmapsLoadTheRightWayUp) {
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x)
         EXPECT_EQ(SurfacePixel(10 + x, 20 + y), at(x, y)) << name << " at " << x << "," << y;
-    EXPECT_EQ(SurfacePixel(10 + w, 20), Graf.Palette[0]) << name;
-    EXPECT_EQ(SurfacePixel(10, 20 + h), Graf.Palette[0]) << name;
+    EXPECT_EQ(SurfacePixel(10 + w, 20), Screen.Palette[0]) << name;
+    EXPECT_EQ(SurfacePixel(10, 20 + h), Screen.Palette[0]) << name;
   }
   EXPECT_TRUE(messages.empty());
 

@@ -23,7 +23,7 @@ class TextFitTest : public ::testing::Test {
   // Pixels of the given size's CharWidth/CharHeight (SetFont is the truth here).
   static std::pair<int, int> CharSize(int size, int style) {
     SetFont("Courier", size, style);
-    return {Graf.CharWidth, Graf.CharHeight};
+    return {Screen.CharWidth, Screen.CharHeight};
   }
   // Width of text at a size, read from the box DrawTextAt fills behind it.
   static int DrawnWidth(const std::string& text, int size, int style) {
@@ -34,7 +34,7 @@ class TextFitTest : public ::testing::Test {
     int right = -1;
     const QImage& img = SurfaceImage();
     for (int x = 0; x < img.width(); ++x)
-      if ((img.pixel(x, 0) & 0xFFFFFFu) == Graf.Palette[std::size_t(Blue)]) right = x;
+      if ((img.pixel(x, 0) & 0xFFFFFFu) == Screen.Palette[std::size_t(Blue)]) right = x;
     return right + 1;
   }
 };
@@ -82,7 +82,7 @@ TEST_F(TextFitTest, TheLargestSizeThatFitsIsTaken) {
   for (const Case& c : cases) {
     EXPECT_EQ(FitFontSize("Courier", 1, c.Lines, {16, 12, 10}, c.Area), c.Size) << c.Name;
     // The font is what SetFont at that size gives.
-    const int cw = Graf.CharWidth, ch = Graf.CharHeight;
+    const int cw = Screen.CharWidth, ch = Screen.CharHeight;
     const auto [sw, sh] = CharSize(c.Size, 1);
     EXPECT_EQ(cw, sw) << c.Name;
     EXPECT_EQ(ch, sh) << c.Name;

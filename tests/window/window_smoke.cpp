@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
       SetTextAlign(0, 2);
       SetTextBackground(Black);
       DrawTextAt(10, 10, "ready", White);
-      std::printf("ready %d %d\n", Graf.ScreenWidth, Graf.ScreenHeight);
+      std::printf("ready %d %d\n", Screen.ScreenWidth, Screen.ScreenHeight);
       std::fflush(stdout);
     }
     while (KeyPressed()) {

@@ -1,5 +1,5 @@
 // The window terminal's state and its values at program start.
-#include "window/Graf.hpp"
+#include "window/TerminalState.hpp"
 
 #include <unistd.h>
 
@@ -16,12 +16,12 @@ std::string ExecutableName() {
   return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
 }
 
-KernGrafState InitialState() {
-  KernGrafState s;
+TerminalState InitialState() {
+  TerminalState s;
   s.ProgramName = ExecutableName();
   return s;
 }
 
 }  // namespace
 
-KernGrafState Graf = InitialState();
+TerminalState Screen = InitialState();

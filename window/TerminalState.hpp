@@ -1,4 +1,4 @@
-// Graf: the state of the window terminal, one record: screen and character size, the
+// Screen: the state of the window terminal, one record: screen and character size, the
 // text cursor, alignment, the palette and its colour-index variables, fill and text
 // colours, the program name and the dialog's language. The drawing units read and write
 // it; the program reads it and sets the colour-index variables. No window-toolkit type.
@@ -17,7 +17,7 @@ using ColourValue = std::uint32_t;
 // The drawing surface; its inside is known to the window layer only.
 struct Surface;
 
-struct KernGrafState {
+struct TerminalState {
   Surface* DrawingSurface = nullptr;  // set when the main window is created
   std::int32_t ScreenWidth = 0;       // pixels of the whole display
   std::int32_t ScreenHeight = 0;
@@ -45,22 +45,22 @@ struct KernGrafState {
 };
 
 // The one terminal of the program.
-extern KernGrafState Graf;
+extern TerminalState Screen;
 
-// The colour-index variables under their own names (aliases of the fields of Graf).
-inline std::int32_t& White = Graf.White;
-inline std::int32_t& Black = Graf.Black;
-inline std::int32_t& Blue = Graf.Blue;
-inline std::int32_t& Green = Graf.Green;
-inline std::int32_t& Cyan = Graf.Cyan;
-inline std::int32_t& Red = Graf.Red;
-inline std::int32_t& Magenta = Graf.Magenta;
-inline std::int32_t& Brown = Graf.Brown;
-inline std::int32_t& LightGray = Graf.LightGray;
-inline std::int32_t& DarkGray = Graf.DarkGray;
-inline std::int32_t& LightBlue = Graf.LightBlue;
-inline std::int32_t& LightGreen = Graf.LightGreen;
-inline std::int32_t& LightCyan = Graf.LightCyan;
-inline std::int32_t& LightRed = Graf.LightRed;
-inline std::int32_t& LightMagenta = Graf.LightMagenta;
-inline std::int32_t& Yellow = Graf.Yellow;
+// The colour-index variables under their own names (aliases of the fields of Screen).
+inline std::int32_t& White = Screen.White;
+inline std::int32_t& Black = Screen.Black;
+inline std::int32_t& Blue = Screen.Blue;
+inline std::int32_t& Green = Screen.Green;
+inline std::int32_t& Cyan = Screen.Cyan;
+inline std::int32_t& Red = Screen.Red;
+inline std::int32_t& Magenta = Screen.Magenta;
+inline std::int32_t& Brown = Screen.Brown;
+inline std::int32_t& LightGray = Screen.LightGray;
+inline std::int32_t& DarkGray = Screen.DarkGray;
+inline std::int32_t& LightBlue = Screen.LightBlue;
+inline std::int32_t& LightGreen = Screen.LightGreen;
+inline std::int32_t& LightCyan = Screen.LightCyan;
+inline std::int32_t& LightRed = Screen.LightRed;
+inline std::int32_t& LightMagenta = Screen.LightMagenta;
+inline std::int32_t& Yellow = Screen.Yellow;
