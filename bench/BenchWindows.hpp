@@ -9,7 +9,7 @@
 #include <string>
 
 #include "window/FensterGraf.hpp"
-#include "window/KernGraf.hpp"
+#include "window/TextTerminal.hpp"
 
 // screenName: the name of the offscreen screen file in the temporary folder; empty for the
 // platform's default screen.

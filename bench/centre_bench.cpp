@@ -23,7 +23,7 @@
 #include "tests/measure/SyntheticSky.hpp"
 #include "window/FensterGraf.hpp"
 #include "window/Kern2Graf.hpp"
-#include "window/KernGraf.hpp"
+#include "window/TextTerminal.hpp"
 
 namespace fs = std::filesystem;
 

@@ -25,7 +25,7 @@
 #include "platefit/Session.hpp"
 #include "bench/BenchWindows.hpp"
 #include "window/FensterGraf.hpp"
-#include "window/KernGraf.hpp"
+#include "window/TextTerminal.hpp"
 #include "window/TGrundfenster.hpp"
 
 namespace fs = std::filesystem;

@@ -23,7 +23,7 @@
 #include "bench/BenchWindows.hpp"
 #include "window/FensterGraf.hpp"
 #include "window/Kern2Graf.hpp"
-#include "window/KernGraf.hpp"
+#include "window/TextTerminal.hpp"
 #include "window/TGrundfenster.hpp"
 
 namespace fs = std::filesystem;

@@ -10,7 +10,7 @@
 #include "window/Eingabe.hpp"
 #include "window/FensterGraf.hpp"
 #include "window/Kern2Graf.hpp"
-#include "window/KernGraf.hpp"
+#include "window/TextTerminal.hpp"
 #include "window/ModulGraf.hpp"
 
 std::string ExecutablePath(const std::string& startPath) {

@@ -4,7 +4,7 @@
 
 #include "platefit/Texts.hpp"
 #include "window/Kern2Graf.hpp"
-#include "window/KernGraf.hpp"
+#include "window/TextTerminal.hpp"
 
 std::int32_t ScreenPosition(std::int32_t coordinate, std::int32_t offset) {
   const std::int64_t position = std::int64_t{coordinate} + offset;

@@ -5,7 +5,7 @@
 
 #include "platefit/FittingScreen.hpp"
 #include "window/Kern2Graf.hpp"
-#include "window/KernGraf.hpp"
+#include "window/TextTerminal.hpp"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "terminal/SafeFile.hpp"
 #include "window/FensterGraf.hpp"
 #include "window/Kern2Graf.hpp"
-#include "window/KernGraf.hpp"
+#include "window/TextTerminal.hpp"
 #include "window/PictureValues.hpp"
 
 namespace {

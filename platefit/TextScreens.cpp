@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platefit/Texts.hpp"
-#include "window/KernGraf.hpp"
+#include "window/TextTerminal.hpp"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "platefit/CommandLine.hpp"
 #include "platefit/Session.hpp"
 #include "window/FensterGraf.hpp"
-#include "window/KernGraf.hpp"
+#include "window/TextTerminal.hpp"
 
 // The windows and the terminal, one session bound to the main window's timer, the loop.
 int main(int argc, char** argv) {

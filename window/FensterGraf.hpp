@@ -15,7 +15,7 @@
 #include <optional>
 #include <string>
 
-#include "window/KernGraf.hpp"
+#include "window/TextTerminal.hpp"
 #include "window/Pointer.hpp"
 
 // What the main window fills and what it calls; the program binds TaskProc to its controller.

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "terminal/SafeFile.hpp"
-#include "window/KernGraf.hpp"
+#include "window/TextTerminal.hpp"
 
 void SetPenColor(std::int32_t colour);  // pen := Palette[colour]
 // Arc of the circle of radius r around (x, y), counter-clockwise from the ray towards

@@ -2,7 +2,7 @@
 #include "window/ModulGraf.hpp"
 
 #include "window/Eingabe.hpp"
-#include "window/KernGraf.hpp"
+#include "window/TextTerminal.hpp"
 
 void WindowTerminal::WriteText(const std::string& text) { ::WriteText(text); }
 void WindowTerminal::WriteLine(const std::string& text) { ::WriteLine(text); }

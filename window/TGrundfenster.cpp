@@ -12,7 +12,7 @@
 #include <QScreen>
 #include <QWheelEvent>
 
-#include "window/KernGraf.hpp"
+#include "window/TextTerminal.hpp"
 #include "window/Surface.hpp"
 
 namespace {

@@ -21,7 +21,7 @@
 #include "fuzz/Checks.hpp"
 #include "window/FensterGraf.hpp"
 #include "window/Kern2Graf.hpp"
-#include "window/KernGraf.hpp"
+#include "window/TextTerminal.hpp"
 
 namespace fs = std::filesystem;
 

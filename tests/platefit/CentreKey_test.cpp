@@ -20,7 +20,7 @@
 #include "examples/platefit/SkyPicture.hpp"
 #include "tests/measure/SyntheticSky.hpp"
 #include "tests/platefit/PlatefitSession.hpp"
-#include "window/KernGraf.hpp"
+#include "window/TextTerminal.hpp"
 #include "window/TestAccess.hpp"
 
 namespace {

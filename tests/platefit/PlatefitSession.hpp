@@ -27,7 +27,7 @@
 #include "platefit/Session.hpp"
 #include "platefit/Texts.hpp"
 #include "window/FensterGraf.hpp"
-#include "window/KernGraf.hpp"
+#include "window/TextTerminal.hpp"
 #include "window/TestAccess.hpp"
 
 // An answer that leaves the offered text and presses Return.

@@ -12,7 +12,7 @@
 #include <QTimer>
 
 #include "window/FensterGraf.hpp"
-#include "window/KernGraf.hpp"
+#include "window/TextTerminal.hpp"
 #include "window/TestAccess.hpp"
 
 // Creates the windows once (the first test that needs them), like the program start.

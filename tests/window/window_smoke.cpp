@@ -6,7 +6,7 @@
 
 #include "window/FensterGraf.hpp"
 #include "window/Kern2Graf.hpp"
-#include "window/KernGraf.hpp"
+#include "window/TextTerminal.hpp"
 
 int main(int argc, char** argv) {
   CreateWindows(argc, argv);

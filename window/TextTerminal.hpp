@@ -1,4 +1,4 @@
-// KernGraf: the window text terminal of platefit. Text at pixel positions with an
+// TextTerminal: the window text terminal of platefit. Text at pixel positions with an
 // alignment and a palette colour, a text cursor for line output, bars, lines, a
 // 256-entry palette addressed by colour indices, fonts, clearing, and helpers.
 // Everything draws into DrawingSurface, an off-screen picture of the screen's size that

@@ -1,6 +1,6 @@
 // The window text terminal: text, cursor, bars, lines, palette and fonts on the
 // drawing surface.
-#include "window/KernGraf.hpp"
+#include "window/TextTerminal.hpp"
 
 #include <fcntl.h>
 #include <sys/stat.h>

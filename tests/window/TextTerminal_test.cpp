@@ -22,7 +22,7 @@ namespace {
 
 constexpr ColourValue WhiteRgb = 0xFFFFFF;
 
-class KernGrafTest : public ::testing::Test {
+class TextTerminalTest : public ::testing::Test {
  protected:
   void SetUp() override {
     EnsureWindows();
@@ -33,7 +33,7 @@ class KernGrafTest : public ::testing::Test {
   }
 };
 
-TEST_F(KernGrafTest, PaletteHoldsTheBaseColoursFourTimesAndPureWhite) {
+TEST_F(TextTerminalTest, PaletteHoldsTheBaseColoursFourTimesAndPureWhite) {
   ASSERT_EQ(SurfacePixel(0, 0), WhiteRgb);
   InitPalette();
   const ColourValue expected16[16] = {0x000000, 0x0000A0, 0x00A000, 0x00A0A0, 0xA01C1C, 0xA000A0,
@@ -52,7 +52,7 @@ TEST_F(KernGrafTest, PaletteHoldsTheBaseColoursFourTimesAndPureWhite) {
   EXPECT_EQ(SurfacePixel(0, 0), WhiteRgb);
 }
 
-TEST_F(KernGrafTest, FontsAreFixedPitchCourierWithTheMeasuredLetterSize) {
+TEST_F(TextTerminalTest, FontsAreFixedPitchCourierWithTheMeasuredLetterSize) {
   struct Case { int Size, Style, Width, Height; } cases[] = {
       {10, 0, 8, 15}, {12, 0, 10, 18}, {16, 0, 13, 23}, {16, 1, 13, 23}};
   for (const Case& c : cases) {
@@ -68,7 +68,7 @@ TEST_F(KernGrafTest, FontsAreFixedPitchCourierWithTheMeasuredLetterSize) {
 }
 
 // The opaque box of DrawTextAt shows where the text was placed.
-TEST_F(KernGrafTest, DrawTextAtPlacesTheTextBoxByTheAlignment) {
+TEST_F(TextTerminalTest, DrawTextAtPlacesTheTextBoxByTheAlignment) {
   SetFont("Courier", 16, 0);  // "T" is 13 pixels: an odd width
   SetTextBackground(Yellow);
   struct Case { int H, V, Left, Top; } cases[] = {
@@ -94,7 +94,7 @@ TEST_F(KernGrafTest, DrawTextAtPlacesTheTextBoxByTheAlignment) {
   EXPECT_EQ(ChangedSince(before).left(), 100 - 13 / 2);
 }
 
-TEST_F(KernGrafTest, TransparentTextLeavesTheGroundAndBoxesHideIt) {
+TEST_F(TextTerminalTest, TransparentTextLeavesTheGroundAndBoxesHideIt) {
   PaintAll(Green);
   SetTextBackground(-1);
   DrawTextAt(50, 100, "HHHH", White);
@@ -109,7 +109,7 @@ TEST_F(KernGrafTest, TransparentTextLeavesTheGroundAndBoxesHideIt) {
 }
 
 // Each write: the text box it drew (with TextBackground Yellow) and the cursor after it.
-TEST_F(KernGrafTest, WriteTextAndWriteLineFollowTheCursorRules) {
+TEST_F(TextTerminalTest, WriteTextAndWriteLineFollowTheCursorRules) {
   SetTextBackground(Yellow);
   const int cw = Screen.CharWidth, ch = Screen.CharHeight;  // 8 x 15
   const int maxX = MaxX();
@@ -162,7 +162,7 @@ TEST_F(KernGrafTest, WriteTextAndWriteLineFollowTheCursorRules) {
 // A line and a text written with an explicit text colour are the pixels that Black of
 // that colour gave, on the box of TextBackground; Black is left alone. Without one,
 // texts follow Black again.
-TEST_F(KernGrafTest, AnExplicitTextColourDrawsWhatBlackOfThatColourDrew) {
+TEST_F(TextTerminalTest, AnExplicitTextColourDrawsWhatBlackOfThatColourDrew) {
   const auto writeBoth = [] {
     ClearScreen();
     MoveCursor(Screen.CharWidth, 50);
@@ -204,7 +204,7 @@ void ExpectPicture(int left, int top, const std::vector<std::string>& rows,
           << "at " << left + int(c) << "," << top + int(r);
 }
 
-TEST_F(KernGrafTest, FillBarFillsExclusiveAndOutlinesInclusive) {
+TEST_F(TextTerminalTest, FillBarFillsExclusiveAndOutlinesInclusive) {
   std::map<char, ColourValue> colours{
       {'.', WhiteRgb}, {'b', Screen.Palette[1]}, {'r', Screen.Palette[4]}};
   SetFill(255, Blue, Red);
@@ -236,7 +236,7 @@ TEST_F(KernGrafTest, FillBarFillsExclusiveAndOutlinesInclusive) {
   ExpectPicture(49, 9, {"...", ".r.", "..."}, colours);
 }
 
-TEST_F(KernGrafTest, SetFillScalesThePaletteColourByTheIntensity) {
+TEST_F(TextTerminalTest, SetFillScalesThePaletteColourByTheIntensity) {
   struct Case { int Intensity; ColourValue Fill; } cases[] = {
       {255, 0xFC2828}, {222, 0xFC2828}, {100, 0x721212}, {0, 0x000000}};
   for (const Case& c : cases) {
@@ -246,7 +246,7 @@ TEST_F(KernGrafTest, SetFillScalesThePaletteColourByTheIntensity) {
   }
 }
 
-TEST_F(KernGrafTest, ClearScreenPaintsWhiteAndEmptiesTheTitleSuffix) {
+TEST_F(TextTerminalTest, ClearScreenPaintsWhiteAndEmptiesTheTitleSuffix) {
   PaintAll(Red);
   Screen.TitleSuffix = "x";
   ClearScreen();
@@ -255,7 +255,7 @@ TEST_F(KernGrafTest, ClearScreenPaintsWhiteAndEmptiesTheTitleSuffix) {
             std::size_t(Screen.ScreenWidth) * std::size_t(Screen.ScreenHeight));
 }
 
-TEST_F(KernGrafTest, DrawLineDrawsBothEndPointsAndKeepsThePen) {
+TEST_F(TextTerminalTest, DrawLineDrawsBothEndPointsAndKeepsThePen) {
   DrawLine(10, 10, 14, 12, Red);
   ExpectPicture(10, 10, {"rr...", "..rr.", "....r"},
                 {{'.', WhiteRgb}, {'r', Screen.Palette[4]}});
@@ -268,7 +268,7 @@ PixelSet CirclePixels(int cx, int cy, int r, ColourValue c) {
   return PixelsOf(c, QRect(cx - r - 2, cy - r - 2, 2 * r + 5, 2 * r + 5));
 }
 
-TEST_F(KernGrafTest, DrawArcFullCircleIsClosedSymmetricAndOnTheRadius) {
+TEST_F(TextTerminalTest, DrawArcFullCircleIsClosedSymmetricAndOnTheRadius) {
   for (int r : {10, 1, 37}) {
     ClearScreen();
     SetPenColor(Blue);
@@ -301,7 +301,7 @@ TEST_F(KernGrafTest, DrawArcFullCircleIsClosedSymmetricAndOnTheRadius) {
   EXPECT_EQ(CirclePixels(100, 100, 0, Screen.Palette[1]), (PixelSet{{100, 100}}));
 }
 
-TEST_F(KernGrafTest, DrawArcPartialArcsRunCounterClockwiseBetweenTheRays) {
+TEST_F(TextTerminalTest, DrawArcPartialArcsRunCounterClockwiseBetweenTheRays) {
   SetPenColor(Blue);
   DrawArc(100, 100, 20, 0, 360);
   const PixelSet full = CirclePixels(100, 100, 20, Screen.Palette[1]);
@@ -325,7 +325,7 @@ TEST_F(KernGrafTest, DrawArcPartialArcsRunCounterClockwiseBetweenTheRays) {
   }
 }
 
-TEST_F(KernGrafTest, DrawEllipseArcDrawsStepsEndingExactlyAtTheEndAngle) {
+TEST_F(TextTerminalTest, DrawEllipseArcDrawsStepsEndingExactlyAtTheEndAngle) {
   // The pieces of 0 to 92 degrees in 5 degree steps, drawn line by line.
   std::vector<double> angles;
   for (int a = 0; a <= 90; a += 5) angles.push_back(a);
@@ -370,7 +370,7 @@ TEST_F(KernGrafTest, DrawEllipseArcDrawsStepsEndingExactlyAtTheEndAngle) {
   EXPECT_TRUE(PixelsOf(Screen.Palette[2], area).empty());
 }
 
-TEST_F(KernGrafTest, FillEllipseIsASolidDotOutlinedInTheBorderColour) {
+TEST_F(TextTerminalTest, FillEllipseIsASolidDotOutlinedInTheBorderColour) {
   SetPenColor(Yellow);
   SetFill(255, LightRed, LightRed);
   FillEllipse(200, 200, 2, 2);
