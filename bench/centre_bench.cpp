@@ -22,7 +22,7 @@
 #include "bench/BenchWindows.hpp"
 #include "tests/measure/SyntheticSky.hpp"
 #include "window/FensterGraf.hpp"
-#include "window/Kern2Graf.hpp"
+#include "window/Drawing.hpp"
 #include "window/TextTerminal.hpp"
 
 namespace fs = std::filesystem;

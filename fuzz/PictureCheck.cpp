@@ -12,7 +12,7 @@
 
 #include "fuzz/Checks.hpp"
 #include "window/FensterGraf.hpp"
-#include "window/Kern2Graf.hpp"
+#include "window/Drawing.hpp"
 #include "window/Surface.hpp"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "terminal/Prompts.hpp"
 #include "window/Eingabe.hpp"
 #include "window/FensterGraf.hpp"
-#include "window/Kern2Graf.hpp"
+#include "window/Drawing.hpp"
 #include "window/TextTerminal.hpp"
 #include "window/ModulGraf.hpp"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platefit/Texts.hpp"
-#include "window/Kern2Graf.hpp"
+#include "window/Drawing.hpp"
 #include "window/TextTerminal.hpp"
 
 std::int32_t ScreenPosition(std::int32_t coordinate, std::int32_t offset) {

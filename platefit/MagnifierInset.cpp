@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "platefit/FittingScreen.hpp"
-#include "window/Kern2Graf.hpp"
+#include "window/Drawing.hpp"
 #include "window/TextTerminal.hpp"
 
 namespace {

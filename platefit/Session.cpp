@@ -17,7 +17,7 @@
 #include "terminal/ConsoleTerminal.hpp"
 #include "terminal/SafeFile.hpp"
 #include "window/FensterGraf.hpp"
-#include "window/Kern2Graf.hpp"
+#include "window/Drawing.hpp"
 #include "window/TextTerminal.hpp"
 #include "window/PictureValues.hpp"
 

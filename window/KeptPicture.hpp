@@ -1,6 +1,6 @@
 // KeptPicture: the photograph of a format the window's own loaders do not read (PNG,
 // TIFF, FITS, camera raw), decoded by picture/ and kept for drawing and measuring. At
-// most one picture is kept; ShowPicture (Kern2Graf) loads it and lets it go when it
+// most one picture is kept; ShowPicture (Drawing) loads it and lets it go when it
 // loads a JPEG or BMP instead.
 #pragma once
 

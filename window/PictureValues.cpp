@@ -11,7 +11,7 @@
 #include "terminal/ConsoleTerminal.hpp"
 #include "window/KeptPicture.hpp"
 #include "window/JpegErrors.hpp"
-#include "window/Kern2Graf.hpp"
+#include "window/Drawing.hpp"
 
 namespace {
 

@@ -20,7 +20,7 @@
 
 #include "fuzz/Checks.hpp"
 #include "window/FensterGraf.hpp"
-#include "window/Kern2Graf.hpp"
+#include "window/Drawing.hpp"
 #include "window/TextTerminal.hpp"
 
 namespace fs = std::filesystem;

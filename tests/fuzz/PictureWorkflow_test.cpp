@@ -11,7 +11,7 @@
 
 
 #include "tests/platefit/PlatefitSession.hpp"
-#include "window/Kern2Graf.hpp"
+#include "window/Drawing.hpp"
 
 namespace fs = std::filesystem;
 

@@ -7,7 +7,7 @@
 #include "astro/Vectors.hpp"
 #include "platefit/EvaluationDrawing.hpp"
 #include "tests/platefit/PlatefitSession.hpp"
-#include "window/Kern2Graf.hpp"
+#include "window/Drawing.hpp"
 
 namespace {
 

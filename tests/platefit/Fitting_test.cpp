@@ -10,7 +10,7 @@
 #include "examples/platefit/SkyPicture.hpp"
 #include "platefit/Dialogue.hpp"
 #include "tests/platefit/PlatefitSession.hpp"
-#include "window/Kern2Graf.hpp"
+#include "window/Drawing.hpp"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "platefit/ResultsFile.hpp"
 #include "tests/picture/PictureFiles.hpp"
 #include "tests/platefit/PlatefitSession.hpp"
-#include "window/Kern2Graf.hpp"
+#include "window/Drawing.hpp"
 
 namespace {
 

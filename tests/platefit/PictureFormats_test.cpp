@@ -7,7 +7,7 @@
 
 #include "tests/picture/PictureFiles.hpp"
 #include "tests/platefit/PlatefitSession.hpp"
-#include "window/Kern2Graf.hpp"
+#include "window/Drawing.hpp"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include "examples/platefit/SkyPicture.hpp"
 #include "tests/SmallFileSystem.hpp"
 #include "tests/platefit/PlatefitSession.hpp"
-#include "window/Kern2Graf.hpp"
+#include "window/Drawing.hpp"
 
 namespace fs = std::filesystem;
 

@@ -9,7 +9,7 @@
 #include "astro/Spherical.hpp"
 #include "examples/platefit/SkyPicture.hpp"
 #include "tests/platefit/PlatefitSession.hpp"
-#include "window/Kern2Graf.hpp"
+#include "window/Drawing.hpp"
 
 namespace {
 

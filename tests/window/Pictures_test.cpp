@@ -13,7 +13,7 @@
 #include <jpeglib.h>
 
 #include "WindowTest.hpp"
-#include "window/Kern2Graf.hpp"
+#include "window/Drawing.hpp"
 
 namespace fs = std::filesystem;
 

@@ -16,7 +16,7 @@
 #include <gtest/gtest.h>
 
 #include "WindowTest.hpp"
-#include "window/Kern2Graf.hpp"
+#include "window/Drawing.hpp"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "window/FensterGraf.hpp"
-#include "window/Kern2Graf.hpp"
+#include "window/Drawing.hpp"
 #include "window/TextTerminal.hpp"
 
 int main(int argc, char** argv) {

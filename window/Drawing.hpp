@@ -1,4 +1,4 @@
-// Kern2Graf: pictures and drawing beyond text and bars: the photograph (JPEG decoded at
+// Drawing: pictures and drawing beyond text and bars: the photograph (JPEG decoded at
 // 1/1, 1/2, 1/4 or 1/8 of its size, or a Windows bitmap) drawn 1:1 and drawn again
 // from memory, circles and arcs in palette colours, filled ellipses as markers, and
 // saving a rectangle of the window as a bitmap file, and a magnifier that shows the

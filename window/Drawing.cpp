@@ -1,6 +1,6 @@
 // Pictures and drawing: arcs, ellipse arcs, filled ellipses, saving a screen region,
 // the kept JPEG and BMP pictures, and the magnifier.
-#include "window/Kern2Graf.hpp"
+#include "window/Drawing.hpp"
 
 #include <algorithm>
 #include <cerrno>
@@ -38,7 +38,7 @@ struct KeptPicture {
   bool Valid = false;  // the last load succeeded
 };
 
-struct Kern2GrafState {
+struct DrawingState {
   std::unique_ptr<KeptPicture> JpegPicture;  // created on first use
   std::unique_ptr<KeptPicture> BmpPicture;
   int JpegScale = 1;  // decoding scale denominator: 1, 2, 4 or 8
@@ -48,7 +48,7 @@ struct Kern2GrafState {
   QImage JpegFull;       // Format_RGB32; null until decoded
   bool JpegFullTried = false;
 };
-Kern2GrafState Pictures;
+DrawingState Pictures;
 
 void Plot(Surface& s, int x, int y, QRgb colour) {
   if (x < 0 || y < 0 || x >= s.Image.width() || y >= s.Image.height()) return;
