@@ -11,7 +11,7 @@
 #include "window/FensterGraf.hpp"
 #include "window/Drawing.hpp"
 #include "window/TextTerminal.hpp"
-#include "window/ModulGraf.hpp"
+#include "window/WindowPrompts.hpp"
 
 std::string ExecutablePath(const std::string& startPath) {
   std::error_code error;

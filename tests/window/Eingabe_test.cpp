@@ -16,7 +16,7 @@
 
 #include "WindowTest.hpp"
 #include "window/Eingabe.hpp"
-#include "window/ModulGraf.hpp"
+#include "window/WindowPrompts.hpp"
 
 namespace fs = std::filesystem;
 

@@ -1,4 +1,4 @@
-// ModulGraf: the window terminal as a Terminal, and the prompted value readers bound to
+// WindowPrompts: the window terminal as a Terminal, and the prompted value readers bound to
 // it. The logic is the shared one of Prompts; the window shows the offered text in the
 // dialog's edit field, so an emptied field is an empty answer and is asked again, and
 // BEL is drawn at the terminal cursor instead of sounding.

@@ -1,5 +1,5 @@
 // The window terminal as a Terminal and the prompted readers over it.
-#include "window/ModulGraf.hpp"
+#include "window/WindowPrompts.hpp"
 
 #include "window/Eingabe.hpp"
 #include "window/TextTerminal.hpp"
