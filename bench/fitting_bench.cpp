@@ -26,7 +26,7 @@
 #include "bench/BenchWindows.hpp"
 #include "window/FensterGraf.hpp"
 #include "window/TextTerminal.hpp"
-#include "window/TGrundfenster.hpp"
+#include "window/MainWindowForm.hpp"
 
 namespace fs = std::filesystem;
 
@@ -127,14 +127,14 @@ void ToScreen(benchmark::State& state, Send send) {
   Fenster.TaskProc = [&s] { s.Tick(); };
   int i = 0;
   for (auto _ : state) {
-    const long paints = Grundfenster->Paints;
+    const long paints = MainForm->Paints;
     send(++i);
     const auto start = std::chrono::steady_clock::now();
-    while (Grundfenster->Paints == paints &&
+    while (MainForm->Paints == paints &&
            std::chrono::steady_clock::now() - start < std::chrono::seconds(1)) {
       QCoreApplication::processEvents(QEventLoop::AllEvents);
     }
-    if (Grundfenster->Paints == paints) state.SkipWithError("no paint");
+    if (MainForm->Paints == paints) state.SkipWithError("no paint");
   }
   Fenster.TaskProc = [] {};
 }
@@ -142,19 +142,19 @@ void ToScreen(benchmark::State& state, Send send) {
 void KeyToScreen(benchmark::State& state) {
   ToScreen(state, [](int i) {
     QKeyEvent press(QEvent::KeyPress, i % 2 ? Qt::Key_Right : Qt::Key_Left, Qt::NoModifier);
-    QCoreApplication::sendEvent(Grundfenster, &press);
+    QCoreApplication::sendEvent(MainForm, &press);
   });
 }
 
 void PointerToScreen(benchmark::State& state) {
   ToScreen(state, [](int i) {
     const QPointF at(i % 2 ? 516 : 500, 500);
-    QMouseEvent press(QEvent::MouseButtonPress, at, Grundfenster->mapToGlobal(at), Qt::LeftButton,
+    QMouseEvent press(QEvent::MouseButtonPress, at, MainForm->mapToGlobal(at), Qt::LeftButton,
                       Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(Grundfenster, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, Grundfenster->mapToGlobal(at), Qt::LeftButton,
+    QCoreApplication::sendEvent(MainForm, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, MainForm->mapToGlobal(at), Qt::LeftButton,
                         Qt::NoButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(Grundfenster, &release);
+    QCoreApplication::sendEvent(MainForm, &release);
   });
 }
 

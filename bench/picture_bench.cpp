@@ -24,7 +24,7 @@
 #include "window/FensterGraf.hpp"
 #include "window/Drawing.hpp"
 #include "window/TextTerminal.hpp"
-#include "window/TGrundfenster.hpp"
+#include "window/MainWindowForm.hpp"
 
 namespace fs = std::filesystem;
 
@@ -178,15 +178,15 @@ void KeyToScreen(benchmark::State& state) {
     if (ReadKey() == 14) FittingRedraw();
   };
   for (auto _ : state) {
-    const long paints = Grundfenster->Paints;
+    const long paints = MainForm->Paints;
     QKeyEvent press(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
-    QCoreApplication::sendEvent(Grundfenster, &press);
+    QCoreApplication::sendEvent(MainForm, &press);
     const auto start = std::chrono::steady_clock::now();
-    while (Grundfenster->Paints == paints &&
+    while (MainForm->Paints == paints &&
            std::chrono::steady_clock::now() - start < std::chrono::seconds(1)) {
       QCoreApplication::processEvents(QEventLoop::AllEvents);
     }
-    if (Grundfenster->Paints == paints) state.SkipWithError("no paint");
+    if (MainForm->Paints == paints) state.SkipWithError("no paint");
   }
   Fenster.TaskProc = [] {};
 }

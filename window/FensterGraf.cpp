@@ -13,10 +13,10 @@
 #include "window/Eingabe.hpp"
 #include "window/Surface.hpp"
 #include "window/TEingabeDialog.hpp"
-#include "window/TGrundfenster.hpp"
+#include "window/MainWindowForm.hpp"
 
 FensterGrafState Fenster;
-TGrundfenster* Grundfenster = nullptr;
+MainWindowForm* MainForm = nullptr;
 
 namespace {
 
@@ -80,15 +80,15 @@ void CreateWindows(int& argc, char** argv) {
   // Qt takes the numeric locale from the environment; the program's numbers are
   // written and read with a decimal point whatever the user's language.
   std::setlocale(LC_NUMERIC, "C");
-  Grundfenster = new TGrundfenster({.Task = [] { Fenster.TaskProc(); },
+  MainForm = new MainWindowForm({.Task = [] { Fenster.TaskProc(); },
                                     .Key = AppendKey,
                                     .Pointer = AppendPointer,
                                     .EndProgram = EndProgram});
-  Grundfenster->OnCreate();
-  Grundfenster->show();
-  Grundfenster->activateWindow();
-  Grundfenster->setFocus();
-  TGrundfenster* main = Grundfenster;
+  MainForm->OnCreate();
+  MainForm->show();
+  MainForm->activateWindow();
+  MainForm->setFocus();
+  MainWindowForm* main = MainForm;
   EingabeDialog = new TEingabeDialog(
       main, {.EndProgram = EndProgram,
              .InsideTimerTick = [main] { return main->InsideTimerTick(); },
@@ -99,14 +99,14 @@ void CreateWindows(int& argc, char** argv) {
 int RunMessageLoop() { return QApplication::exec(); }
 
 bool MainWindowActive() {
-  if (Grundfenster == nullptr || !Grundfenster->isVisible()) return false;
+  if (MainForm == nullptr || !MainForm->isVisible()) return false;
   // Until exec() has returned, also after the dialog was hidden, a dialog is under way.
   if (QuestionUnderWay() || Unit.MessageBoxes > 0) return false;
   if (QApplication::activeModalWidget() != nullptr) return false;
   // A dialog answered before the window system activated it can stay the active window
   // after it was hidden; a hidden window takes no keys.
   QWidget* active = QApplication::activeWindow();
-  return active == nullptr || active == Grundfenster || !active->isVisible();
+  return active == nullptr || active == MainForm || !active->isVisible();
 }
 
 void EndProgram() {
@@ -135,7 +135,7 @@ void ShowErrorMessage(const std::string& text) {
   } underWay;
   // The text names files as typed: plain text, never markup.
   QMessageBox box(QMessageBox::Critical, FromCodePage(Screen.ProgramName), FromCodePage(text),
-                  QMessageBox::Ok, Grundfenster);
+                  QMessageBox::Ok, MainForm);
   box.setTextFormat(Qt::PlainText);
   box.exec();
 }

@@ -39,11 +39,11 @@ std::optional<PointerEvent> ReadPointer();  // oldest event, removed; none when 
 bool PointerWaiting();                      // an event is waiting
 
 // The main window form (its class is known to the window layer and to tests only).
-class TGrundfenster;
-extern TGrundfenster* Grundfenster;
+class MainWindowForm;
+extern MainWindowForm* MainForm;
 
 // Program start: creates the window-system application if there is none yet, then the
-// main window Grundfenster (OnCreate: screen size, surface, font, title, cursor) and
+// main window MainForm (OnCreate: screen size, surface, font, title, cursor) and
 // the input dialog EingabeDialog, and shows the main window. ProgramName is taken from
 // argv[0] when given. Call once.
 void CreateWindows(int& argc, char** argv);

@@ -8,7 +8,7 @@
 #include <QImage>
 
 #include "window/TEingabeDialog.hpp"
-#include "window/TGrundfenster.hpp"
+#include "window/MainWindowForm.hpp"
 
 // The drawing surface (Format_RGB32, the screen's size).
 QImage& SurfaceImage();

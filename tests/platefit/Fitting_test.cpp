@@ -90,13 +90,13 @@ class FittingTest : public ::testing::Test {
 
   void Press(Qt::Key key, int times = 1) {
     for (int i = 0; i < times; ++i) {
-      QTest::keyClick(Grundfenster, key);
+      QTest::keyClick(MainForm, key);
       Controller().Tick();
     }
   }
   void Press(char c, int times = 1) {
     for (int i = 0; i < times; ++i) {
-      QTest::keyClick(Grundfenster, c);
+      QTest::keyClick(MainForm, c);
       Controller().Tick();
     }
   }

@@ -39,7 +39,7 @@ class PlatefitSession {
     static int argc = 1;
     static char name[] = "/opt/moon/platefit";
     static char* argv[] = {name, nullptr};
-    if (Grundfenster == nullptr) {
+    if (MainForm == nullptr) {
       CreateWindows(argc, argv);
       InitTerminal("Courier", 10, 0);
     }
@@ -87,13 +87,13 @@ class PlatefitSession {
   // One key pressed on the main window; waits until the task has taken it.
   void Key(Qt::Key key, int times = 1) {
     for (int i = 0; i < times; ++i) {
-      QTest::keyClick(Grundfenster, key);
+      QTest::keyClick(MainForm, key);
       RunUntil([] { return Fenster.KeyBuffer.empty(); }, 5000);
     }
   }
   void Char(char c, int times = 1) {
     for (int i = 0; i < times; ++i) {
-      QTest::keyClick(Grundfenster, c);
+      QTest::keyClick(MainForm, c);
       RunUntil([] { return Fenster.KeyBuffer.empty(); }, 5000);
     }
   }
@@ -102,8 +102,8 @@ class PlatefitSession {
   static void Mouse(QEvent::Type type, int x, int y, Qt::MouseButton button,
                     Qt::MouseButtons held, Qt::KeyboardModifiers mods = Qt::NoModifier) {
     const QPointF local(x, y);
-    QMouseEvent e(type, local, Grundfenster->mapToGlobal(local), button, held, mods);
-    QApplication::sendEvent(Grundfenster, &e);
+    QMouseEvent e(type, local, MainForm->mapToGlobal(local), button, held, mods);
+    QApplication::sendEvent(MainForm, &e);
   }
   // Waits until the task has taken every pointer event.
   void Settle() {
@@ -125,9 +125,9 @@ class PlatefitSession {
   void Notches(int n) {
     for (int i = 0; i < std::abs(n); ++i) {
       const QPointF local(400, 300);
-      QWheelEvent e(local, Grundfenster->mapToGlobal(local), QPoint(), QPoint(0, n > 0 ? 120 : -120),
+      QWheelEvent e(local, MainForm->mapToGlobal(local), QPoint(), QPoint(0, n > 0 ? 120 : -120),
                     Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-      QApplication::sendEvent(Grundfenster, &e);
+      QApplication::sendEvent(MainForm, &e);
       Settle();
     }
   }

@@ -259,8 +259,8 @@ TEST_F(EingabeTest, KeysForTheMainWindowDoNotReachTheBufferWhileTheDialogIsOpen)
   Fenster.KeyBuffer.clear();
   std::string buffered = "not looked at";
   SetDialogShownHook([&](TEingabeDialog& d) {
-    QTest::keyClick(Grundfenster->windowHandle(), Qt::Key_Left);
-    QTest::keyClick(Grundfenster->windowHandle(), Qt::Key_F1);
+    QTest::keyClick(MainForm->windowHandle(), Qt::Key_Left);
+    QTest::keyClick(MainForm->windowHandle(), Qt::Key_F1);
     buffered = Fenster.KeyBuffer;
     Answer(d);
   });
@@ -269,7 +269,7 @@ TEST_F(EingabeTest, KeysForTheMainWindowDoNotReachTheBufferWhileTheDialogIsOpen)
   ReadText("Taste", value);
   EXPECT_EQ(buffered, "");
   EXPECT_EQ(value, "ok");
-  QTest::keyClick(Grundfenster->windowHandle(), Qt::Key_Left);
+  QTest::keyClick(MainForm->windowHandle(), Qt::Key_Left);
   EXPECT_EQ(Fenster.KeyBuffer, "\x0d") << "the main window takes keys again";
   Fenster.KeyBuffer.clear();
 }

@@ -23,7 +23,7 @@ class KeysTest : public ::testing::Test {
 
   // Presses and releases a key on the main window, as the window system delivers it.
   static void Press(Qt::Key key, Qt::KeyboardModifiers mods, const QString& text) {
-    QWindow* window = Grundfenster->windowHandle();
+    QWindow* window = MainForm->windowHandle();
     QTest::sendKeyEvent(QTest::Press, window, key, text, mods);
     QTest::sendKeyEvent(QTest::Release, window, key, text, mods);
   }
@@ -105,7 +105,7 @@ TEST_F(KeysTest, CodesAreReadInTheOrderPressed) {
 }
 
 TEST_F(KeysTest, CtrlCAloneEndsTheProgram) {
-  QTest::keyClick(Grundfenster->windowHandle(), Qt::Key_C, Qt::ControlModifier);
+  QTest::keyClick(MainForm->windowHandle(), Qt::Key_C, Qt::ControlModifier);
   EXPECT_EQ(ended, 1);
   EXPECT_EQ(Codes(), "");
   Press(Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier, "C");
@@ -131,26 +131,26 @@ TEST_F(KeysTest, TheTimerCallsTheTaskAndSetsTheTitle) {
   Screen.TitleSuffix = "";
   Spin(100);
   EXPECT_GT(ticks, 10);
-  EXPECT_EQ(Grundfenster->windowTitle(), "platefit");
+  EXPECT_EQ(MainForm->windowTitle(), "platefit");
   Screen.TitleSuffix = "Mond \xfc";
   Spin(20);
-  EXPECT_EQ(Grundfenster->windowTitle(), QString::fromUtf8("platefit: Mond \xc3\xbc"));
+  EXPECT_EQ(MainForm->windowTitle(), QString::fromUtf8("platefit: Mond \xc3\xbc"));
   Screen.TitleSuffix = "";
   Fenster.TaskProc = [] {};
   Spin(20);
-  EXPECT_EQ(Grundfenster->windowTitle(), "platefit");
+  EXPECT_EQ(MainForm->windowTitle(), "platefit");
 }
 
 TEST_F(KeysTest, TheWindowCoversTheScreenAndShowsTheSurface) {
-  EXPECT_EQ(Grundfenster->geometry(), QRect(0, 0, Screen.ScreenWidth, Screen.ScreenHeight));
-  EXPECT_EQ(Grundfenster->cursor().shape(), Qt::CrossCursor);
-  EXPECT_TRUE(Grundfenster->windowFlags() & Qt::FramelessWindowHint);
+  EXPECT_EQ(MainForm->geometry(), QRect(0, 0, Screen.ScreenWidth, Screen.ScreenHeight));
+  EXPECT_EQ(MainForm->cursor().shape(), Qt::CrossCursor);
+  EXPECT_TRUE(MainForm->windowFlags() & Qt::FramelessWindowHint);
   EXPECT_TRUE(MainWindowActive());
   PaintAll(LightGreen);
   SetFill(255, Red, Red);
   FillBar(40, 30, 10, 10);
   Spin(30);  // a tick shows what was drawn
-  QImage shown = Grundfenster->grab().toImage();
+  QImage shown = MainForm->grab().toImage();
   EXPECT_EQ(shown.pixel(45, 35) & 0xFFFFFFu, Screen.Palette[4]);
   EXPECT_EQ(shown.pixel(60, 35) & 0xFFFFFFu, Screen.Palette[10]);
 }
@@ -189,7 +189,7 @@ TEST(ErrorMessageTest, TheMessageIsShownAsPlainText) {
 // can be left the active window while hidden: the main window takes keys all the same.
 TEST_F(KeysTest, AHiddenActiveDialogLeavesTheMainWindowActive) {
   ASSERT_TRUE(MainWindowActive());
-  QDialog dialog(Grundfenster);
+  QDialog dialog(MainForm);
   dialog.show();
   dialog.hide();  // before the activation has been delivered
   Spin(20);

@@ -26,14 +26,14 @@ class PointerTest : public ::testing::Test {
   static void Mouse(QEvent::Type type, int x, int y, Qt::MouseButton button,
                     Qt::MouseButtons held, Qt::KeyboardModifiers mods = Qt::NoModifier) {
     const QPointF local(x, y);
-    QMouseEvent e(type, local, Grundfenster->mapToGlobal(local), button, held, mods);
-    QApplication::sendEvent(Grundfenster, &e);
+    QMouseEvent e(type, local, MainForm->mapToGlobal(local), button, held, mods);
+    QApplication::sendEvent(MainForm, &e);
   }
   static void Wheel(int x, int y, int units, Qt::KeyboardModifiers mods = Qt::NoModifier) {
     const QPointF local(x, y);
-    QWheelEvent e(local, Grundfenster->mapToGlobal(local), QPoint(), QPoint(0, units),
+    QWheelEvent e(local, MainForm->mapToGlobal(local), QPoint(), QPoint(0, units),
                   Qt::NoButton, mods, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(Grundfenster, &e);
+    QApplication::sendEvent(MainForm, &e);
   }
 
   static std::vector<PointerEvent> Events() {
@@ -145,7 +145,7 @@ TEST_F(PointerTest, MovesCoalesceOnlyWithLikeMovesAndTheQueueIsBounded) {
 }
 
 TEST_F(PointerTest, KeysAndThePointerShareTheWindow) {
-  QWindow* window = Grundfenster->windowHandle();
+  QWindow* window = MainForm->windowHandle();
   QTest::keyClick(window, Qt::Key_Left);
   Mouse(QEvent::MouseButtonPress, 10, 10, Qt::LeftButton, Qt::LeftButton);
   QTest::keyClick(window, Qt::Key_Return);

@@ -20,7 +20,7 @@ inline void EnsureWindows() {
   static int argc = 1;
   static char name[] = "/opt/moon/platefit";
   static char* argv[] = {name, nullptr};
-  if (Grundfenster == nullptr) {
+  if (MainForm == nullptr) {
     CreateWindows(argc, argv);
     InitTerminal("Courier", 10, 0);
     InitPalette();

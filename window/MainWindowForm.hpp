@@ -16,16 +16,16 @@ class QMouseEvent;
 class QWheelEvent;
 
 // What the main window calls in the program around it.
-struct GrundfensterCalls {
+struct MainWindowCalls {
   std::function<void()> Task;        // on every timer tick
   std::function<void(int)> Key;      // a key code for the key buffer; 0: the key gives none
   std::function<void(const PointerEvent&)> Pointer;  // a pointer event for the queue
   std::function<void()> EndProgram;  // Ctrl+C, closing the window
 };
 
-class TGrundfenster : public QWidget {
+class MainWindowForm : public QWidget {
  public:
-  explicit TGrundfenster(GrundfensterCalls calls);
+  explicit MainWindowForm(MainWindowCalls calls);
 
   // Screen size, surface, font, title, cursor; starts the timer.
   void OnCreate();
@@ -56,7 +56,7 @@ class TGrundfenster : public QWidget {
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  const GrundfensterCalls Calls;
+  const MainWindowCalls Calls;
   int TimerDepth = 0;  // OnTimer calls under way (a dialog may be open inside one)
   int WheelRest = 0;   // wheel units not yet given as a notch
 };

@@ -1,5 +1,5 @@
 // The main window form: creation, the timer tick, key events and painting.
-#include "window/TGrundfenster.hpp"
+#include "window/MainWindowForm.hpp"
 
 #include <string>
 
@@ -49,7 +49,7 @@ PointerButton ButtonOf(Qt::MouseButtons buttons) {
 
 }  // namespace
 
-TGrundfenster::TGrundfenster(GrundfensterCalls calls)
+MainWindowForm::MainWindowForm(MainWindowCalls calls)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), Calls(std::move(calls)) {
   setCursor(Qt::CrossCursor);
   setFocusPolicy(Qt::StrongFocus);
@@ -63,7 +63,7 @@ TGrundfenster::TGrundfenster(GrundfensterCalls calls)
   SetSurfaceWindow(this);
 }
 
-void TGrundfenster::OnCreate() {
+void MainWindowForm::OnCreate() {
   QScreen* screen = QGuiApplication::primaryScreen();
   QRect geometry = screen != nullptr ? screen->geometry() : QRect(0, 0, 800, 600);
   Screen.ScreenWidth = geometry.width();
@@ -80,7 +80,7 @@ void TGrundfenster::OnCreate() {
   Timer.start();
 }
 
-void TGrundfenster::OnTimer() {
+void MainWindowForm::OnTimer() {
   std::string title = Screen.TitleSuffix.empty() ? Screen.ProgramName
                                                : Screen.ProgramName + ": " + Screen.TitleSuffix;
   QString wanted = FromCodePage(title);
@@ -95,7 +95,7 @@ void TGrundfenster::OnTimer() {
   }
 }
 
-void TGrundfenster::OnKeyDown(const QKeyEvent& event) {
+void MainWindowForm::OnKeyDown(const QKeyEvent& event) {
   Qt::KeyboardModifiers mods = HeldModifiers(event);
   int key = event.key();
   if (mods == Qt::ControlModifier && key == Qt::Key_C) {
@@ -110,7 +110,7 @@ void TGrundfenster::OnKeyDown(const QKeyEvent& event) {
   Calls.Key(code);
 }
 
-void TGrundfenster::OnKeyPressed(const QKeyEvent& event) {
+void MainWindowForm::OnKeyPressed(const QKeyEvent& event) {
   int key = event.key();
   Qt::KeyboardModifiers mods = HeldModifiers(event);
   // Keys handled at key-down, and Alt combinations, give no character.
@@ -137,13 +137,13 @@ void TGrundfenster::OnKeyPressed(const QKeyEvent& event) {
   Calls.Key(ch);
 }
 
-void TGrundfenster::keyPressEvent(QKeyEvent* event) {
+void MainWindowForm::keyPressEvent(QKeyEvent* event) {
   OnKeyDown(*event);
   OnKeyPressed(*event);
   event->accept();
 }
 
-void TGrundfenster::OnMouse(PointerKind kind, const QMouseEvent& event) {
+void MainWindowForm::OnMouse(PointerKind kind, const QMouseEvent& event) {
   PointerEvent e;
   e.Kind = kind;
   // A press or release names its own button; a move, the buttons held.
@@ -156,7 +156,7 @@ void TGrundfenster::OnMouse(PointerKind kind, const QMouseEvent& event) {
   if (Calls.Pointer) Calls.Pointer(e);
 }
 
-void TGrundfenster::OnWheel(const QWheelEvent& event) {
+void MainWindowForm::OnWheel(const QWheelEvent& event) {
   // Turns below one notch (fine-grained wheels, touch pads) add up to one.
   WheelRest += event.angleDelta().y();
   PointerEvent e;
@@ -173,32 +173,32 @@ void TGrundfenster::OnWheel(const QWheelEvent& event) {
   }
 }
 
-void TGrundfenster::mousePressEvent(QMouseEvent* event) {
+void MainWindowForm::mousePressEvent(QMouseEvent* event) {
   OnMouse(PointerKind::Press, *event);
   event->accept();
 }
 
-void TGrundfenster::mouseReleaseEvent(QMouseEvent* event) {
+void MainWindowForm::mouseReleaseEvent(QMouseEvent* event) {
   OnMouse(PointerKind::Release, *event);
   event->accept();
 }
 
-void TGrundfenster::mouseMoveEvent(QMouseEvent* event) {
+void MainWindowForm::mouseMoveEvent(QMouseEvent* event) {
   OnMouse(PointerKind::Move, *event);
   event->accept();
 }
 
-void TGrundfenster::mouseDoubleClickEvent(QMouseEvent* event) {
+void MainWindowForm::mouseDoubleClickEvent(QMouseEvent* event) {
   OnMouse(PointerKind::DoubleClick, *event);
   event->accept();
 }
 
-void TGrundfenster::wheelEvent(QWheelEvent* event) {
+void MainWindowForm::wheelEvent(QWheelEvent* event) {
   OnWheel(*event);
   event->accept();
 }
 
-void TGrundfenster::paintEvent(QPaintEvent* event) {
+void MainWindowForm::paintEvent(QPaintEvent* event) {
   QPainter p(this);
   p.setCompositionMode(QPainter::CompositionMode_Source);
   const QRect area = event->rect();
@@ -206,7 +206,7 @@ void TGrundfenster::paintEvent(QPaintEvent* event) {
   ++Paints;
 }
 
-void TGrundfenster::closeEvent(QCloseEvent* event) {
+void MainWindowForm::closeEvent(QCloseEvent* event) {
   event->accept();
   Calls.EndProgram();
 }
