@@ -6,9 +6,9 @@
 
 #include "window/TerminalState.hpp"
 #include "window/Surface.hpp"
-#include "window/TEingabeDialog.hpp"
+#include "window/InputDialogForm.hpp"
 
-TEingabeDialog* EingabeDialog = nullptr;
+InputDialogForm* InputForm = nullptr;
 
 namespace {
 
@@ -33,8 +33,8 @@ void Ask(const std::string& prompt, std::string& value,
          const std::vector<FileNameFilter>* filters) {
   // The one dialog cannot be shown twice at once; a question asked from inside an open
   // one (only a task that ignores MainWindowActive does that) keeps its value.
-  if (EingabeDialog == nullptr || Asking) return;
-  TEingabeDialog& d = *EingabeDialog;
+  if (InputForm == nullptr || Asking) return;
+  InputDialogForm& d = *InputForm;
   struct Question {
     Question() { Asking = true; }
     ~Question() { Asking = false; }

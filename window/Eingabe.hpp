@@ -11,8 +11,8 @@
 
 // The dialog form (its class is known to the window layer and to tests only); made by
 // CreateWindows (FensterGraf).
-class TEingabeDialog;
-extern TEingabeDialog* EingabeDialog;
+class InputDialogForm;
+extern InputDialogForm* InputForm;
 
 // Shows the dialog with value in the edit field; value := the edit text when the dialog
 // closes by OK, Return or the window system (an emptied field gives an empty value).

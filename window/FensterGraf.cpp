@@ -12,7 +12,7 @@
 #include "terminal/ConsoleTerminal.hpp"
 #include "window/Eingabe.hpp"
 #include "window/Surface.hpp"
-#include "window/TEingabeDialog.hpp"
+#include "window/InputDialogForm.hpp"
 #include "window/MainWindowForm.hpp"
 
 FensterGrafState Fenster;
@@ -89,7 +89,7 @@ void CreateWindows(int& argc, char** argv) {
   MainForm->activateWindow();
   MainForm->setFocus();
   MainWindowForm* main = MainForm;
-  EingabeDialog = new TEingabeDialog(
+  InputForm = new InputDialogForm(
       main, {.EndProgram = EndProgram,
              .InsideTimerTick = [main] { return main->InsideTimerTick(); },
              .TimerTick = [main] { main->OnTimer(); },

@@ -44,7 +44,7 @@ extern MainWindowForm* MainForm;
 
 // Program start: creates the window-system application if there is none yet, then the
 // main window MainForm (OnCreate: screen size, surface, font, title, cursor) and
-// the input dialog EingabeDialog, and shows the main window. ProgramName is taken from
+// the input dialog InputForm, and shows the main window. ProgramName is taken from
 // argv[0] when given. Call once.
 void CreateWindows(int& argc, char** argv);
 // Runs the message loop until the program ends; returns the exit status.

@@ -5,6 +5,6 @@
 
 QImage& SurfaceImage() { return TheSurface().Image; }
 
-void SetDialogShownHook(std::function<void(TEingabeDialog&)> hook) {
-  TEingabeDialog::SetShownHook(std::move(hook));
+void SetDialogShownHook(std::function<void(InputDialogForm&)> hook) {
+  InputDialogForm::SetShownHook(std::move(hook));
 }

@@ -7,13 +7,13 @@
 
 #include <QImage>
 
-#include "window/TEingabeDialog.hpp"
+#include "window/InputDialogForm.hpp"
 #include "window/MainWindowForm.hpp"
 
 // The drawing surface (Format_RGB32, the screen's size).
 QImage& SurfaceImage();
 // Runs once the dialog is shown and active, inside its modal loop; empty: none.
-void SetDialogShownHook(std::function<void(TEingabeDialog&)> hook);
+void SetDialogShownHook(std::function<void(InputDialogForm&)> hook);
 // Converts between the program's code page and the toolkit's strings.
 QString FromCodePage(const std::string& text);
 std::string ToCodePage(const QString& text);

@@ -196,7 +196,7 @@ TEST(DialogueLanguage, TheDialogsCancelButtonInTheChosenLanguage) {
   for (const char* language : {"e", "g"}) {
     PlatefitSession s;
     std::vector<std::string> buttons;
-    s.OnQuestion = [&](const std::string&) { buttons.push_back(ToCodePage(EingabeDialog->EscBtn->text())); };
+    s.OnQuestion = [&](const std::string&) { buttons.push_back(ToCodePage(InputForm->EscBtn->text())); };
     for (const auto& a : BaseAnswers(language)) s.Answers(a);
     ASSERT_TRUE(s.WaitForFitting());
     ASSERT_EQ(buttons.size(), std::size_t(SlotCount));

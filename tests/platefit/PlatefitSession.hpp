@@ -47,7 +47,7 @@ class PlatefitSession {
     Fenster.TaskProc = [this] { Controller.Tick(); };
     SetErrorMessageHook([this](const std::string& text) { Messages.push_back(text); });
     SetEndProgramHook([this] { Ended = true; });
-    SetDialogShownHook([this](TEingabeDialog& d) { Answer(d); });
+    SetDialogShownHook([this](InputDialogForm& d) { Answer(d); });
   }
   ~PlatefitSession() {
     Fenster.TaskProc = [] {};
@@ -177,7 +177,7 @@ class PlatefitSession {
   std::function<void(const std::string& prompt)> OnQuestion;  // before each answer
 
  private:
-  void Answer(TEingabeDialog& d) {
+  void Answer(InputDialogForm& d) {
     const std::string prompt = ToCodePage(d.Label1->text());
     const std::string offered = ToCodePage(d.Edit->text());
     if (OnQuestion) OnQuestion(prompt);

@@ -245,7 +245,7 @@ TEST_F(PointerFitting, ThePictureQuestionsFileButtonChoosesAReadableFile) {
   bool buttonShown = false;
   session.OnQuestion = [&](const std::string& prompt) {
     if (prompt.rfind("Name of the picture", 0) != 0) return;
-    auto* dialog = dynamic_cast<TEingabeDialog*>(QApplication::activeModalWidget());
+    auto* dialog = dynamic_cast<InputDialogForm*>(QApplication::activeModalWidget());
     ASSERT_NE(dialog, nullptr);
     buttonShown = dialog->FileBtn->isVisible();
     std::function<void()> drive = [&] {

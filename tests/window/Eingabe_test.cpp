@@ -41,7 +41,7 @@ class EingabeTest : public ::testing::Test {
     shown.clear();
     ended = 0;
     SetEndProgramHook([this] { ++ended; });
-    SetDialogShownHook([this](TEingabeDialog& d) { Answer(d); });
+    SetDialogShownHook([this](InputDialogForm& d) { Answer(d); });
   }
   void TearDown() override {
     SetDialogShownHook({});
@@ -49,7 +49,7 @@ class EingabeTest : public ::testing::Test {
     Screen.DialogLanguage = Language::German;
   }
 
-  void Answer(TEingabeDialog& d) {
+  void Answer(InputDialogForm& d) {
     shown.push_back({d.width(), d.height(), d.x(), d.y(), d.Edit->x(), d.Edit->width(),
                      d.OKBtn->x(), d.EscBtn->x(), d.Label1->x(), d.Label1->width(),
                      d.windowTitle(), d.Label1->text(), d.Edit->text(), d.Edit->selectedText(),
@@ -143,7 +143,7 @@ TEST_F(EingabeTest, LayoutFollowsThePromptAndTheValue) {
 TEST_F(EingabeTest, ThePromptIsShownAsPlainText) {
   for (const std::string prompt : {"Deklination von <b>Wega</b>", "Rektaszension von x <i>"}) {
     int shownWidth = 0, placedWidth = 0;
-    SetDialogShownHook([&](TEingabeDialog& d) {
+    SetDialogShownHook([&](InputDialogForm& d) {
       shownWidth = d.Label1->sizeHint().width();
       placedWidth = d.Label1->width();
       Answer(d);
@@ -240,7 +240,7 @@ TEST_F(EingabeTest, TheTimerGoesOnTickingDuringTheDialog) {
     ReadText("warten", value);
     asking = false;
   };
-  SetDialogShownHook([this](TEingabeDialog& d) {
+  SetDialogShownHook([this](InputDialogForm& d) {
     Spin(150);
     Answer(d);
   });
@@ -258,7 +258,7 @@ TEST_F(EingabeTest, TheTimerGoesOnTickingDuringTheDialog) {
 TEST_F(EingabeTest, KeysForTheMainWindowDoNotReachTheBufferWhileTheDialogIsOpen) {
   Fenster.KeyBuffer.clear();
   std::string buffered = "not looked at";
-  SetDialogShownHook([&](TEingabeDialog& d) {
+  SetDialogShownHook([&](InputDialogForm& d) {
     QTest::keyClick(MainForm->windowHandle(), Qt::Key_Left);
     QTest::keyClick(MainForm->windowHandle(), Qt::Key_F1);
     buffered = Fenster.KeyBuffer;
@@ -314,7 +314,7 @@ TEST_F(EingabeTest, TheButtonsSpeakTheDialogsLanguage) {
     Screen.DialogLanguage = c.Lang;
     QString ok, cancel, hint;
     QRect okBox, cancelBox;
-    SetDialogShownHook([&](TEingabeDialog& d) {
+    SetDialogShownHook([&](InputDialogForm& d) {
       ok = d.OKBtn->text();
       cancel = d.EscBtn->text();
       hint = d.EscBtn->toolTip();
@@ -359,7 +359,7 @@ class FileButtonTest : public EingabeTest {
   // (absolute), or empty to cancel it. Returns the answer.
   std::string AskWithChoice(const QString& choose, std::string value = "alt.jpg") {
     listed.clear();
-    SetDialogShownHook([&](TEingabeDialog& d) {
+    SetDialogShownHook([&](InputDialogForm& d) {
       fileButtonShown = d.FileBtn->isVisible();
       offered = d.Edit->text();
       fileButtonBox = d.FileBtn->geometry();
@@ -471,7 +471,7 @@ TEST_F(FileButtonTest, PlainQuestionsHaveNoFileButton) {
   AskWithChoice(here + "/top.BMP");
   bool visible = true;
   QWidget* afterTab = nullptr;
-  SetDialogShownHook([&](TEingabeDialog& d) {
+  SetDialogShownHook([&](InputDialogForm& d) {
     visible = d.FileBtn->isVisible();
     QTest::keyClick(d.windowHandle(), Qt::Key_Tab);
     afterTab = QApplication::focusWidget();
@@ -480,7 +480,7 @@ TEST_F(FileButtonTest, PlainQuestionsHaveNoFileButton) {
   std::string value = "3";
   ReadText("Tag", value);
   EXPECT_FALSE(visible);
-  EXPECT_EQ(afterTab, EingabeDialog->OKBtn) << "Tab leads from the field to OK, as before";
+  EXPECT_EQ(afterTab, InputForm->OKBtn) << "Tab leads from the field to OK, as before";
   EXPECT_EQ(value, "3");
 }
 

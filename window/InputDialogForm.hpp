@@ -17,17 +17,17 @@
 class QKeyEvent;
 
 // What the dialog calls in the program around it.
-struct EingabeCalls {
+struct InputDialogCalls {
   std::function<void()> EndProgram;       // Cancel and Esc
   std::function<bool()> InsideTimerTick;  // a tick of the main window's timer is under way
   std::function<void()> TimerTick;        // one tick of that timer
   std::function<void(const std::string&)> ErrorMessage;  // a message box (code-page text)
 };
 
-class TEingabeDialog : public QDialog {
+class InputDialogForm : public QDialog {
  public:
   // parent: the main window, over whose client area the dialog is centred.
-  TEingabeDialog(QWidget* parent, EingabeCalls calls);
+  InputDialogForm(QWidget* parent, InputDialogCalls calls);
 
   // Focus into Edit, its whole text selected.
   void Naechster();
@@ -40,7 +40,7 @@ class TEingabeDialog : public QDialog {
   void FileBtnClick();
 
   // Runs once the dialog is shown and active, inside its modal loop; empty: none.
-  static void SetShownHook(std::function<void(TEingabeDialog&)> hook);
+  static void SetShownHook(std::function<void(InputDialogForm&)> hook);
 
   QLabel* Label1;
   QLineEdit* Edit;
@@ -48,7 +48,7 @@ class TEingabeDialog : public QDialog {
   QPushButton* EscBtn;
   QPushButton* FileBtn;
   QStringList FileFilters;  // the file dialog's filters, "Pictures (*.jpg *.bmp)"
-  const EingabeCalls Calls;
+  const InputDialogCalls Calls;
 
   static constexpr int DesignHeight = 167;
 

@@ -1,5 +1,5 @@
 // The input dialog form: its design, activation, Cancel and Esc.
-#include "window/TEingabeDialog.hpp"
+#include "window/InputDialogForm.hpp"
 
 #include <QDir>
 #include <QEvent>
@@ -13,7 +13,7 @@
 
 namespace {
 
-std::function<void(TEingabeDialog&)> DialogShownHook;
+std::function<void(InputDialogForm&)> DialogShownHook;
 
 QFont DialogFont(int pixels) {
   QFont font(QStringLiteral("MS Sans Serif"));
@@ -24,11 +24,11 @@ QFont DialogFont(int pixels) {
 
 }  // namespace
 
-void TEingabeDialog::SetShownHook(std::function<void(TEingabeDialog&)> hook) {
+void InputDialogForm::SetShownHook(std::function<void(InputDialogForm&)> hook) {
   DialogShownHook = std::move(hook);
 }
 
-TEingabeDialog::TEingabeDialog(QWidget* parent, EingabeCalls calls)
+InputDialogForm::InputDialogForm(QWidget* parent, InputDialogCalls calls)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       Calls(std::move(calls)) {
   setModal(true);
@@ -70,12 +70,12 @@ TEingabeDialog::TEingabeDialog(QWidget* parent, EingabeCalls calls)
   QObject::connect(FileBtn, &QPushButton::clicked, this, [this] { FileBtnClick(); });
 }
 
-void TEingabeDialog::Naechster() {
+void InputDialogForm::Naechster() {
   Edit->setFocus(Qt::OtherFocusReason);
   Edit->selectAll();
 }
 
-void TEingabeDialog::EscBtnClick() {
+void InputDialogForm::EscBtnClick() {
   if (Calls.EndProgram) Calls.EndProgram();
   // Only reached when a test's hook stands in for ending the program.
   done(QDialog::Rejected);
@@ -99,7 +99,7 @@ QString NameFromCurrentFolder(const QString& chosen) {
 
 }  // namespace
 
-void TEingabeDialog::FileBtnClick() {
+void InputDialogForm::FileBtnClick() {
   const bool german = Screen.DialogLanguage == Language::German;
   QFileDialog files(this, german ? QStringLiteral("Datei w\u00e4hlen") : QStringLiteral("Choose a file"),
                     QDir::currentPath());
@@ -136,7 +136,7 @@ void TEingabeDialog::FileBtnClick() {
   Naechster();
 }
 
-void TEingabeDialog::showEvent(QShowEvent* event) {
+void InputDialogForm::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   Naechster();
   HookPending = true;
@@ -144,13 +144,13 @@ void TEingabeDialog::showEvent(QShowEvent* event) {
   QTimer::singleShot(500, this, [this] { RunShownHook(); });
 }
 
-void TEingabeDialog::RunShownHook() {
+void InputDialogForm::RunShownHook() {
   if (!HookPending || !isVisible()) return;
   HookPending = false;
   if (DialogShownHook) DialogShownHook(*this);
 }
 
-bool TEingabeDialog::event(QEvent* event) {
+bool InputDialogForm::event(QEvent* event) {
   if (event->type() == QEvent::WindowActivate) {
     Naechster();
     if (HookPending) QTimer::singleShot(0, this, [this] { RunShownHook(); });
@@ -158,7 +158,7 @@ bool TEingabeDialog::event(QEvent* event) {
   return QDialog::event(event);
 }
 
-void TEingabeDialog::keyPressEvent(QKeyEvent* event) {
+void InputDialogForm::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Escape && (event->modifiers() & ~Qt::KeypadModifier) == 0) {
     EscBtnClick();
     return;
@@ -167,4 +167,4 @@ void TEingabeDialog::keyPressEvent(QKeyEvent* event) {
 }
 
 // Closing through the window system counts as an answer.
-void TEingabeDialog::reject() { done(QDialog::Accepted); }
+void InputDialogForm::reject() { done(QDialog::Accepted); }
