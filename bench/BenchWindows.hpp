@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "window/FensterGraf.hpp"
+#include "window/MainWindow.hpp"
 #include "window/TextTerminal.hpp"
 
 // screenName: the name of the offscreen screen file in the temporary folder; empty for the

@@ -21,7 +21,7 @@
 #include "platefit/ShownPicture.hpp"
 #include "bench/BenchWindows.hpp"
 #include "tests/measure/SyntheticSky.hpp"
-#include "window/FensterGraf.hpp"
+#include "window/MainWindow.hpp"
 #include "window/Drawing.hpp"
 #include "window/TextTerminal.hpp"
 

@@ -24,7 +24,7 @@
 
 #include "platefit/Session.hpp"
 #include "bench/BenchWindows.hpp"
-#include "window/FensterGraf.hpp"
+#include "window/MainWindow.hpp"
 #include "window/TextTerminal.hpp"
 #include "window/MainWindowForm.hpp"
 
@@ -124,7 +124,7 @@ void FormatPointerMove(benchmark::State& state) {
 template <typename Send>
 void ToScreen(benchmark::State& state, Send send) {
   Session& s = Fitting(Photo, true, 1, false);
-  Fenster.TaskProc = [&s] { s.Tick(); };
+  WindowInput.TaskProc = [&s] { s.Tick(); };
   int i = 0;
   for (auto _ : state) {
     const long paints = MainForm->Paints;
@@ -136,7 +136,7 @@ void ToScreen(benchmark::State& state, Send send) {
     }
     if (MainForm->Paints == paints) state.SkipWithError("no paint");
   }
-  Fenster.TaskProc = [] {};
+  WindowInput.TaskProc = [] {};
 }
 
 void KeyToScreen(benchmark::State& state) {

@@ -21,7 +21,7 @@
 #include <QKeyEvent>
 
 #include "bench/BenchWindows.hpp"
-#include "window/FensterGraf.hpp"
+#include "window/MainWindow.hpp"
 #include "window/Drawing.hpp"
 #include "window/TextTerminal.hpp"
 #include "window/MainWindowForm.hpp"
@@ -174,7 +174,7 @@ void KeyToScreen(benchmark::State& state) {
   WritePhoto();
   StartWindows();
   ShowPicture(Photo.string(), 0, 0, true, 1);
-  Fenster.TaskProc = [] {
+  WindowInput.TaskProc = [] {
     if (ReadKey() == 14) FittingRedraw();
   };
   for (auto _ : state) {
@@ -188,7 +188,7 @@ void KeyToScreen(benchmark::State& state) {
     }
     if (MainForm->Paints == paints) state.SkipWithError("no paint");
   }
-  Fenster.TaskProc = [] {};
+  WindowInput.TaskProc = [] {};
 }
 
 BENCHMARK(JpegLoad)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -11,7 +11,7 @@
 #include <jpeglib.h>
 
 #include "fuzz/Checks.hpp"
-#include "window/FensterGraf.hpp"
+#include "window/MainWindow.hpp"
 #include "window/Drawing.hpp"
 #include "window/Surface.hpp"
 

@@ -8,7 +8,7 @@
 #include "platefit/Texts.hpp"
 #include "terminal/Prompts.hpp"
 #include "window/Eingabe.hpp"
-#include "window/FensterGraf.hpp"
+#include "window/MainWindow.hpp"
 #include "window/Drawing.hpp"
 #include "window/TextTerminal.hpp"
 #include "window/WindowPrompts.hpp"

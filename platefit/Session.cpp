@@ -16,7 +16,7 @@
 #include "platefit/Texts.hpp"
 #include "terminal/ConsoleTerminal.hpp"
 #include "terminal/SafeFile.hpp"
-#include "window/FensterGraf.hpp"
+#include "window/MainWindow.hpp"
 #include "window/Drawing.hpp"
 #include "window/TextTerminal.hpp"
 #include "window/PictureValues.hpp"
@@ -238,7 +238,7 @@ void Session::StartFitting() {
   phase_ = Phase::Fitting;
   // The screen was cleared; pointer events from before belong to the questions.
   fit_.Inset = InsetPlace{};
-  Fenster.PointerQueue.clear();
+  WindowInput.PointerQueue.clear();
   drag_ = PointerDrag{};
   ShowMagnifier();
 }

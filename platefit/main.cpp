@@ -3,7 +3,7 @@
 
 #include "platefit/CommandLine.hpp"
 #include "platefit/Session.hpp"
-#include "window/FensterGraf.hpp"
+#include "window/MainWindow.hpp"
 #include "window/TextTerminal.hpp"
 
 // The windows and the terminal, one session bound to the main window's timer, the loop.
@@ -16,8 +16,8 @@ int main(int argc, char** argv) {
   session.Value().Air.TemperatureC = line.Options.TemperatureC;
   CreateWindows(argc, argv);
   InitTerminal("Courier", 10, 0);
-  Fenster.TaskProc = [&session] { session.Tick(); };
+  WindowInput.TaskProc = [&session] { session.Tick(); };
   const int status = RunMessageLoop();
-  Fenster.TaskProc = [] {};
+  WindowInput.TaskProc = [] {};
   return status;
 }

@@ -23,7 +23,7 @@
 #include "astro/Constants.hpp"
 #include "terminal/ConsoleTerminal.hpp"
 #include "picture/PictureFormat.hpp"
-#include "window/FensterGraf.hpp"
+#include "window/MainWindow.hpp"
 #include "window/JpegErrors.hpp"
 #include "window/KeptPicture.hpp"
 #include "window/Surface.hpp"

@@ -10,7 +10,7 @@
 #include <vector>
 
 // The dialog form (its class is known to the window layer and to tests only); made by
-// CreateWindows (FensterGraf).
+// CreateWindows (MainWindow).
 class InputDialogForm;
 extern InputDialogForm* InputForm;
 

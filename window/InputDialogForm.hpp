@@ -1,7 +1,7 @@
 // The input dialog form: Label1 (prompt), Edit (answer), OKBtn (default), EscBtn
 // (cancel, ends the program), and FileBtn ("…" beside Edit, hidden unless a question
 // asks for a file name; it opens the file dialog). What it needs of the program around
-// it is handed in when it is made (FensterGraf sets that up), so the form knows nothing
+// it is handed in when it is made (MainWindow sets that up), so the form knows nothing
 // of the main window.
 #pragma once
 

@@ -1,7 +1,7 @@
 // The main window form. Shows the drawing surface and turns key events into key codes
 // and mouse events into pointer events;
 // its event handlers are thin and call what the program around it handed in when it
-// was made (FensterGraf sets that up), so the form knows nothing of the program.
+// was made (MainWindow sets that up), so the form knows nothing of the program.
 #pragma once
 
 #include <functional>

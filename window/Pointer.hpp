@@ -1,5 +1,5 @@
 // Pointer: what the main window makes of the mouse, one plain record per event, queued
-// beside the key codes (FensterGraf) and read by the program's task. No window-toolkit
+// beside the key codes (MainWindow) and read by the program's task. No window-toolkit
 // type.
 #pragma once
 

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "fuzz/Checks.hpp"
-#include "window/FensterGraf.hpp"
+#include "window/MainWindow.hpp"
 #include "window/Drawing.hpp"
 #include "window/TextTerminal.hpp"
 

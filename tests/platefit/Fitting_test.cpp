@@ -62,7 +62,7 @@ class FittingTest : public ::testing::Test {
     std::string problem;
     ASSERT_TRUE(WriteJpeg(Picture(), 800, 600, RenderSky(scene), 80, problem)) << problem;
     session_ = std::make_unique<PlatefitSession>();
-    Fenster.TaskProc = [] {};  // the test calls the task itself, once per key
+    WindowInput.TaskProc = [] {};  // the test calls the task itself, once per key
     InitPalette();
     SetTextBackground(Black);
     SetFont("Courier", 12, 0);

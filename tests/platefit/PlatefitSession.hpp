@@ -26,7 +26,7 @@
 #include "platefit/Program.hpp"
 #include "platefit/Session.hpp"
 #include "platefit/Texts.hpp"
-#include "window/FensterGraf.hpp"
+#include "window/MainWindow.hpp"
 #include "window/TextTerminal.hpp"
 #include "window/TestAccess.hpp"
 
@@ -43,14 +43,14 @@ class PlatefitSession {
       CreateWindows(argc, argv);
       InitTerminal("Courier", 10, 0);
     }
-    Fenster.KeyBuffer.clear();
-    Fenster.TaskProc = [this] { Controller.Tick(); };
+    WindowInput.KeyBuffer.clear();
+    WindowInput.TaskProc = [this] { Controller.Tick(); };
     SetErrorMessageHook([this](const std::string& text) { Messages.push_back(text); });
     SetEndProgramHook([this] { Ended = true; });
     SetDialogShownHook([this](InputDialogForm& d) { Answer(d); });
   }
   ~PlatefitSession() {
-    Fenster.TaskProc = [] {};
+    WindowInput.TaskProc = [] {};
     SetDialogShownHook({});
     SetErrorMessageHook({});
     SetEndProgramHook({});
@@ -88,13 +88,13 @@ class PlatefitSession {
   void Key(Qt::Key key, int times = 1) {
     for (int i = 0; i < times; ++i) {
       QTest::keyClick(MainForm, key);
-      RunUntil([] { return Fenster.KeyBuffer.empty(); }, 5000);
+      RunUntil([] { return WindowInput.KeyBuffer.empty(); }, 5000);
     }
   }
   void Char(char c, int times = 1) {
     for (int i = 0; i < times; ++i) {
       QTest::keyClick(MainForm, c);
-      RunUntil([] { return Fenster.KeyBuffer.empty(); }, 5000);
+      RunUntil([] { return WindowInput.KeyBuffer.empty(); }, 5000);
     }
   }
 
@@ -107,7 +107,7 @@ class PlatefitSession {
   }
   // Waits until the task has taken every pointer event.
   void Settle() {
-    RunUntil([] { return Fenster.PointerQueue.empty(); }, 5000);
+    RunUntil([] { return WindowInput.PointerQueue.empty(); }, 5000);
   }
   void Click(int x, int y) {
     Mouse(QEvent::MouseButtonPress, x, y, Qt::LeftButton, Qt::LeftButton);

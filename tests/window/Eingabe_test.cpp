@@ -226,7 +226,7 @@ TEST_F(EingabeTest, ReadersRunOverTheWindowTerminal) {
 TEST_F(EingabeTest, TheTimerGoesOnTickingDuringTheDialog) {
   int ticks = 0, ticksInDialog = 0;
   bool asking = false, asked = false, activeBefore = false;
-  Fenster.TaskProc = [&] {
+  WindowInput.TaskProc = [&] {
     ++ticks;
     if (asking) {
       ++ticksInDialog;
@@ -246,7 +246,7 @@ TEST_F(EingabeTest, TheTimerGoesOnTickingDuringTheDialog) {
   });
   answers = {"y"};
   Spin(400);
-  Fenster.TaskProc = [] {};
+  WindowInput.TaskProc = [] {};
   EXPECT_TRUE(asked);
   EXPECT_FALSE(asking);
   EXPECT_TRUE(activeBefore);
@@ -256,12 +256,12 @@ TEST_F(EingabeTest, TheTimerGoesOnTickingDuringTheDialog) {
 }
 
 TEST_F(EingabeTest, KeysForTheMainWindowDoNotReachTheBufferWhileTheDialogIsOpen) {
-  Fenster.KeyBuffer.clear();
+  WindowInput.KeyBuffer.clear();
   std::string buffered = "not looked at";
   SetDialogShownHook([&](InputDialogForm& d) {
     QTest::keyClick(MainForm->windowHandle(), Qt::Key_Left);
     QTest::keyClick(MainForm->windowHandle(), Qt::Key_F1);
-    buffered = Fenster.KeyBuffer;
+    buffered = WindowInput.KeyBuffer;
     Answer(d);
   });
   answers = {"ok"};
@@ -270,8 +270,8 @@ TEST_F(EingabeTest, KeysForTheMainWindowDoNotReachTheBufferWhileTheDialogIsOpen)
   EXPECT_EQ(buffered, "");
   EXPECT_EQ(value, "ok");
   QTest::keyClick(MainForm->windowHandle(), Qt::Key_Left);
-  EXPECT_EQ(Fenster.KeyBuffer, "\x0d") << "the main window takes keys again";
-  Fenster.KeyBuffer.clear();
+  EXPECT_EQ(WindowInput.KeyBuffer, "\x0d") << "the main window takes keys again";
+  WindowInput.KeyBuffer.clear();
 }
 
 // Ticks that come while a question is still under way (also between closing the dialog
@@ -279,7 +279,7 @@ TEST_F(EingabeTest, KeysForTheMainWindowDoNotReachTheBufferWhileTheDialogIsOpen)
 TEST_F(EingabeTest, TheMainWindowIsNotActiveWhileAQuestionIsUnderWay) {
   int questions = 0, overlapping = 0;
   bool inside = false;
-  Fenster.TaskProc = [&] {
+  WindowInput.TaskProc = [&] {
     if (!MainWindowActive()) return;
     if (inside) ++overlapping;
     if (questions == 30) return;
@@ -291,7 +291,7 @@ TEST_F(EingabeTest, TheMainWindowIsNotActiveWhileAQuestionIsUnderWay) {
     inside = false;
   };
   Spin(1500);
-  Fenster.TaskProc = [] {};
+  WindowInput.TaskProc = [] {};
   EXPECT_EQ(questions, 30);
   EXPECT_EQ(overlapping, 0);
   EXPECT_EQ(shown.size(), 30u);

@@ -15,7 +15,7 @@ class KeysTest : public ::testing::Test {
  protected:
   void SetUp() override {
     EnsureWindows();
-    Fenster.KeyBuffer.clear();
+    WindowInput.KeyBuffer.clear();
     ended = 0;
     SetEndProgramHook([this] { ++ended; });
   }
@@ -101,7 +101,7 @@ TEST_F(KeysTest, CodesAreReadInTheOrderPressed) {
   EXPECT_EQ(ReadKey(), 'r');
   EXPECT_FALSE(KeyPressed());
   EXPECT_EQ(ReadKey(), 0);
-  EXPECT_EQ(Fenster.KeyBuffer, "");
+  EXPECT_EQ(WindowInput.KeyBuffer, "");
 }
 
 TEST_F(KeysTest, CtrlCAloneEndsTheProgram) {
@@ -119,15 +119,15 @@ TEST_F(KeysTest, TheBufferHoldsAtMost255Codes) {
   for (int i = 0; i < 255; ++i) Press(Qt::Key_Up, Qt::NoModifier, "");
   Press(Qt::Key_Down, Qt::NoModifier, "");
   Press(Qt::Key_X, Qt::NoModifier, "x");
-  EXPECT_EQ(Fenster.KeyBuffer, std::string(255, '\x0f'));
+  EXPECT_EQ(WindowInput.KeyBuffer, std::string(255, '\x0f'));
   EXPECT_EQ(ReadKey(), 15);
   Press(Qt::Key_X, Qt::NoModifier, "x");
-  EXPECT_EQ(Fenster.KeyBuffer, std::string(254, '\x0f') + "x");
+  EXPECT_EQ(WindowInput.KeyBuffer, std::string(254, '\x0f') + "x");
 }
 
 TEST_F(KeysTest, TheTimerCallsTheTaskAndSetsTheTitle) {
   int ticks = 0;
-  Fenster.TaskProc = [&] { ++ticks; };
+  WindowInput.TaskProc = [&] { ++ticks; };
   Screen.TitleSuffix = "";
   Spin(100);
   EXPECT_GT(ticks, 10);
@@ -136,7 +136,7 @@ TEST_F(KeysTest, TheTimerCallsTheTaskAndSetsTheTitle) {
   Spin(20);
   EXPECT_EQ(MainForm->windowTitle(), QString::fromUtf8("platefit: Mond \xc3\xbc"));
   Screen.TitleSuffix = "";
-  Fenster.TaskProc = [] {};
+  WindowInput.TaskProc = [] {};
   Spin(20);
   EXPECT_EQ(MainForm->windowTitle(), "platefit");
 }

@@ -17,10 +17,10 @@ class PointerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     EnsureWindows();
-    Fenster.KeyBuffer.clear();
-    Fenster.PointerQueue.clear();
+    WindowInput.KeyBuffer.clear();
+    WindowInput.PointerQueue.clear();
   }
-  void TearDown() override { Fenster.PointerQueue.clear(); }
+  void TearDown() override { WindowInput.PointerQueue.clear(); }
 
   // A mouse event at client (x, y) as the window system delivers it.
   static void Mouse(QEvent::Type type, int x, int y, Qt::MouseButton button,
@@ -94,7 +94,7 @@ TEST_F(PointerTest, ClicksDragsAndDoubleClicksArriveInOrder) {
       {K::Move, B::None, false, 300, 301, 0},
   });
   EXPECT_FALSE(ReadPointer().has_value()) << "an empty queue gives none";
-  EXPECT_EQ(Fenster.KeyBuffer, "") << "the mouse gives no key codes";
+  EXPECT_EQ(WindowInput.KeyBuffer, "") << "the mouse gives no key codes";
 }
 
 TEST_F(PointerTest, TheWheelGivesOneEventPerNotchAndAddsUpPartialTurns) {
@@ -129,19 +129,19 @@ TEST_F(PointerTest, MovesCoalesceOnlyWithLikeMovesAndTheQueueIsBounded) {
     Mouse(QEvent::MouseButtonPress, i, 0, left, left);
     Mouse(QEvent::MouseMove, i, 1, none, left);
   }
-  ASSERT_EQ(Fenster.PointerQueue.size(), PointerQueueLimit);
-  EXPECT_EQ(Fenster.PointerQueue.back().Kind, K::Press) << "the later events were dropped";
-  EXPECT_EQ(Fenster.PointerQueue.back().X, int(PointerQueueLimit) / 2);
-  Fenster.PointerQueue.pop_back();
+  ASSERT_EQ(WindowInput.PointerQueue.size(), PointerQueueLimit);
+  EXPECT_EQ(WindowInput.PointerQueue.back().Kind, K::Press) << "the later events were dropped";
+  EXPECT_EQ(WindowInput.PointerQueue.back().X, int(PointerQueueLimit) / 2);
+  WindowInput.PointerQueue.pop_back();
   Mouse(QEvent::MouseMove, 500, 1, none, left);  // replaces the move before it
   Mouse(QEvent::MouseButtonPress, 502, 2, left, left);
-  ASSERT_EQ(Fenster.PointerQueue.size(), PointerQueueLimit);
+  ASSERT_EQ(WindowInput.PointerQueue.size(), PointerQueueLimit);
   Mouse(QEvent::MouseMove, 503, 2, none, left);  // full, and after a press: dropped
-  EXPECT_EQ(Fenster.PointerQueue.back().X, 502);
-  EXPECT_EQ(Fenster.PointerQueue[PointerQueueLimit - 2].X, 500);
+  EXPECT_EQ(WindowInput.PointerQueue.back().X, 502);
+  EXPECT_EQ(WindowInput.PointerQueue[PointerQueueLimit - 2].X, 500);
   ASSERT_TRUE(ReadPointer().has_value());
   Mouse(QEvent::MouseButtonRelease, 9, 9, left, none);
-  EXPECT_EQ(Fenster.PointerQueue.back().Kind, K::Release) << "room again after one read";
+  EXPECT_EQ(WindowInput.PointerQueue.back().Kind, K::Release) << "room again after one read";
 }
 
 TEST_F(PointerTest, KeysAndThePointerShareTheWindow) {
@@ -149,7 +149,7 @@ TEST_F(PointerTest, KeysAndThePointerShareTheWindow) {
   QTest::keyClick(window, Qt::Key_Left);
   Mouse(QEvent::MouseButtonPress, 10, 10, Qt::LeftButton, Qt::LeftButton);
   QTest::keyClick(window, Qt::Key_Return);
-  EXPECT_EQ(Fenster.KeyBuffer, "\x0d\x17");
+  EXPECT_EQ(WindowInput.KeyBuffer, "\x0d\x17");
   ExpectEvents(Events(), {{K::Press, B::Left, false, 10, 10, 0}});
 }
 

@@ -11,7 +11,7 @@
 #include <QImage>
 #include <QTimer>
 
-#include "window/FensterGraf.hpp"
+#include "window/MainWindow.hpp"
 #include "window/TextTerminal.hpp"
 #include "window/TestAccess.hpp"
 

@@ -4,7 +4,7 @@
 #include <chrono>
 #include <cstdio>
 
-#include "window/FensterGraf.hpp"
+#include "window/MainWindow.hpp"
 #include "window/Drawing.hpp"
 #include "window/TextTerminal.hpp"
 
@@ -14,7 +14,7 @@ int main(int argc, char** argv) {
   InitPalette();
   const auto start = std::chrono::steady_clock::now();
   bool drawn = false;
-  Fenster.TaskProc = [&] {
+  WindowInput.TaskProc = [&] {
     if (!drawn) {
       drawn = true;
       SetFill(255, Black, Black);

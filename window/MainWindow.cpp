@@ -1,6 +1,6 @@
 // The main window's procedures: the key buffer, program start and end, the error box.
 // Makes the two forms and hands each what it calls.
-#include "window/FensterGraf.hpp"
+#include "window/MainWindow.hpp"
 
 #include <clocale>
 #include <cstdio>
@@ -15,26 +15,26 @@
 #include "window/InputDialogForm.hpp"
 #include "window/MainWindowForm.hpp"
 
-FensterGrafState Fenster;
+MainWindowInput WindowInput;
 MainWindowForm* MainForm = nullptr;
 
 namespace {
 
-// The unit's own state (Fenster is the program's).
-struct FensterGrafUnitState {
+// The unit's own state (WindowInput is the program's).
+struct MainWindowUnitState {
   std::function<void()> EndProgramHook;
   std::function<void(const std::string&)> ErrorMessageHook;
   int MessageBoxes = 0;  // error message boxes under way
 };
-FensterGrafUnitState Unit;
+MainWindowUnitState Unit;
 
 void AppendKey(int code) {
-  if (code != 0 && Fenster.KeyBuffer.size() < KeyBufferLimit)
-    Fenster.KeyBuffer.push_back(char(code));
+  if (code != 0 && WindowInput.KeyBuffer.size() < KeyBufferLimit)
+    WindowInput.KeyBuffer.push_back(char(code));
 }
 
 void AppendPointer(const PointerEvent& e) {
-  std::deque<PointerEvent>& queue = Fenster.PointerQueue;
+  std::deque<PointerEvent>& queue = WindowInput.PointerQueue;
   if (e.Kind == PointerKind::Move && !queue.empty()) {
     PointerEvent& last = queue.back();
     if (last.Kind == PointerKind::Move && last.Button == e.Button && last.Shift == e.Shift) {
@@ -50,22 +50,22 @@ void AppendPointer(const PointerEvent& e) {
 // ---- Key buffer ------------------------------------------------------------------------
 
 std::uint8_t ReadKey() {
-  if (Fenster.KeyBuffer.empty()) return 0;
-  auto code = static_cast<std::uint8_t>(Fenster.KeyBuffer.front());
-  Fenster.KeyBuffer.erase(0, 1);
+  if (WindowInput.KeyBuffer.empty()) return 0;
+  auto code = static_cast<std::uint8_t>(WindowInput.KeyBuffer.front());
+  WindowInput.KeyBuffer.erase(0, 1);
   return code;
 }
 
-bool KeyPressed() { return !Fenster.KeyBuffer.empty(); }
+bool KeyPressed() { return !WindowInput.KeyBuffer.empty(); }
 
 std::optional<PointerEvent> ReadPointer() {
-  if (Fenster.PointerQueue.empty()) return std::nullopt;
-  PointerEvent e = Fenster.PointerQueue.front();
-  Fenster.PointerQueue.pop_front();
+  if (WindowInput.PointerQueue.empty()) return std::nullopt;
+  PointerEvent e = WindowInput.PointerQueue.front();
+  WindowInput.PointerQueue.pop_front();
   return e;
 }
 
-bool PointerWaiting() { return !Fenster.PointerQueue.empty(); }
+bool PointerWaiting() { return !WindowInput.PointerQueue.empty(); }
 
 // ---- Program start and end -------------------------------------------------------------
 
@@ -80,7 +80,7 @@ void CreateWindows(int& argc, char** argv) {
   // Qt takes the numeric locale from the environment; the program's numbers are
   // written and read with a decimal point whatever the user's language.
   std::setlocale(LC_NUMERIC, "C");
-  MainForm = new MainWindowForm({.Task = [] { Fenster.TaskProc(); },
+  MainForm = new MainWindowForm({.Task = [] { WindowInput.TaskProc(); },
                                     .Key = AppendKey,
                                     .Pointer = AppendPointer,
                                     .EndProgram = EndProgram});

@@ -1,4 +1,4 @@
-// FensterGraf: the main window of platefit. A borderless window covering the screen
+// MainWindow: the main window of platefit. A borderless window covering the screen
 // that shows the drawing surface, turns keys into one-byte codes in KeyBuffer, and
 // drives the program: a 1 ms timer calls TaskProc on every tick. The top of the window
 // layer: it makes the main window and the input dialog and hands each what it calls.
@@ -19,12 +19,12 @@
 #include "window/Pointer.hpp"
 
 // What the main window fills and what it calls; the program binds TaskProc to its controller.
-struct FensterGrafState {
+struct MainWindowInput {
   std::string KeyBuffer;                  // waiting key codes, oldest first, at most 255
   std::deque<PointerEvent> PointerQueue;  // waiting pointer events, oldest first
   std::function<void()> TaskProc = [] {};  // called on every timer tick
 };
-extern FensterGrafState Fenster;
+extern MainWindowInput WindowInput;
 
 constexpr std::size_t KeyBufferLimit = 255;
 
