@@ -7,7 +7,7 @@
 #include "platefit/Program.hpp"
 #include "platefit/Texts.hpp"
 #include "terminal/Prompts.hpp"
-#include "window/Eingabe.hpp"
+#include "window/InputDialog.hpp"
 #include "window/MainWindow.hpp"
 #include "window/Drawing.hpp"
 #include "window/TextTerminal.hpp"

@@ -10,7 +10,7 @@
 #include <QMessageBox>
 
 #include "terminal/ConsoleTerminal.hpp"
-#include "window/Eingabe.hpp"
+#include "window/InputDialog.hpp"
 #include "window/Surface.hpp"
 #include "window/InputDialogForm.hpp"
 #include "window/MainWindowForm.hpp"

@@ -1,4 +1,4 @@
-// Screen: the state of the window terminal, one record: screen and character size, the
+// TerminalState: the state of the window terminal, one record: screen and character size, the
 // text cursor, alignment, the palette and its colour-index variables, fill and text
 // colours, the program name and the dialog's language. The drawing units read and write
 // it; the program reads it and sets the colour-index variables. No window-toolkit type.

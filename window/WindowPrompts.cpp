@@ -1,7 +1,7 @@
 // The window terminal as a Terminal and the prompted readers over it.
 #include "window/WindowPrompts.hpp"
 
-#include "window/Eingabe.hpp"
+#include "window/InputDialog.hpp"
 #include "window/TextTerminal.hpp"
 
 void WindowTerminal::WriteText(const std::string& text) { ::WriteText(text); }

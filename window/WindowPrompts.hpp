@@ -10,7 +10,7 @@
 #include "terminal/ConsoleTerminal.hpp"
 #include "terminal/Prompts.hpp"
 
-// WriteText and WriteLine of TextTerminal, ReadText and ReadChar of the input dialog (Eingabe).
+// WriteText and WriteLine of TextTerminal, ReadText and ReadChar of the input dialog (InputDialog).
 class WindowTerminal : public Terminal {
  public:
   void WriteText(const std::string& text) override;

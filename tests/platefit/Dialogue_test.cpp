@@ -11,7 +11,7 @@
 #include "astro/Spherical.hpp"
 #include "examples/platefit/SkyPicture.hpp"
 #include "tests/platefit/PlatefitSession.hpp"
-#include "window/Eingabe.hpp"
+#include "window/InputDialog.hpp"
 
 namespace {
 

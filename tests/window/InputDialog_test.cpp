@@ -15,7 +15,7 @@
 #include <QTest>
 
 #include "WindowTest.hpp"
-#include "window/Eingabe.hpp"
+#include "window/InputDialog.hpp"
 #include "window/WindowPrompts.hpp"
 
 namespace fs = std::filesystem;
@@ -33,7 +33,7 @@ struct Shown {
 // A user in front of the dialog: each answer is typed (replacing the selected text)
 // and confirmed with Return; "<esc>" presses Esc, "<cancel>" clicks Cancel,
 // "<close>" closes the dialog through the window system.
-class EingabeTest : public ::testing::Test {
+class InputDialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
     EnsureWindows();
@@ -79,7 +79,7 @@ class EingabeTest : public ::testing::Test {
   int ended = 0;
 };
 
-TEST_F(EingabeTest, TheAnswerReplacesTheSelectedOfferedValue) {
+TEST_F(InputDialogTest, TheAnswerReplacesTheSelectedOfferedValue) {
   answers = {"M\xfcller"};
   std::string value = "Eddi";
   ReadText("Beobachter \xfc", value);
@@ -94,7 +94,7 @@ TEST_F(EingabeTest, TheAnswerReplacesTheSelectedOfferedValue) {
   EXPECT_EQ(ended, 0);
 }
 
-TEST_F(EingabeTest, LayoutFollowsThePromptAndTheValue) {
+TEST_F(InputDialogTest, LayoutFollowsThePromptAndTheValue) {
   struct Case {
     std::string Prompt, Value;
     int DialogWidth, EditLeft, EditWidth, OkLeft, EscLeft;
@@ -140,7 +140,7 @@ TEST_F(EingabeTest, LayoutFollowsThePromptAndTheValue) {
 
 // Prompts carry names the user typed; the label shows them as they are, also when they
 // look like markup, and the text it shows is the text whose width placed it.
-TEST_F(EingabeTest, ThePromptIsShownAsPlainText) {
+TEST_F(InputDialogTest, ThePromptIsShownAsPlainText) {
   for (const std::string prompt : {"Deklination von <b>Wega</b>", "Rektaszension von x <i>"}) {
     int shownWidth = 0, placedWidth = 0;
     SetDialogShownHook([&](InputDialogForm& d) {
@@ -156,7 +156,7 @@ TEST_F(EingabeTest, ThePromptIsShownAsPlainText) {
   }
 }
 
-TEST_F(EingabeTest, ReadCharTakesTheLastCharacter) {
+TEST_F(InputDialogTest, ReadCharTakesTheLastCharacter) {
   struct Case { char Default; std::string Answer; char Result; } cases[] = {
       {'g', "e", 'e'}, {'g', "german", 'n'}, {'y', "no", 'o'}, {'g', "", 'g'}, {'j', " ", ' '}};
   for (const Case& c : cases) {
@@ -168,7 +168,7 @@ TEST_F(EingabeTest, ReadCharTakesTheLastCharacter) {
   }
 }
 
-TEST_F(EingabeTest, EscAndCancelEndTheProgramAndClosingAnswers) {
+TEST_F(InputDialogTest, EscAndCancelEndTheProgramAndClosingAnswers) {
   for (const char* how : {"<esc>", "<cancel>"}) {
     answers = {how};
     std::string value = "5";
@@ -183,7 +183,7 @@ TEST_F(EingabeTest, EscAndCancelEndTheProgramAndClosingAnswers) {
   EXPECT_EQ(value, "15.18");
 }
 
-TEST_F(EingabeTest, ReadersRunOverTheWindowTerminal) {
+TEST_F(InputDialogTest, ReadersRunOverTheWindowTerminal) {
   SetTextAlign(0, 0);
   SetTextBackground(Black);
   MoveCursor(Screen.CharWidth, Screen.CharHeight);
@@ -223,7 +223,7 @@ TEST_F(EingabeTest, ReadersRunOverTheWindowTerminal) {
   EXPECT_EQ(ra, "");
 }
 
-TEST_F(EingabeTest, TheTimerGoesOnTickingDuringTheDialog) {
+TEST_F(InputDialogTest, TheTimerGoesOnTickingDuringTheDialog) {
   int ticks = 0, ticksInDialog = 0;
   bool asking = false, asked = false, activeBefore = false;
   WindowInput.TaskProc = [&] {
@@ -255,7 +255,7 @@ TEST_F(EingabeTest, TheTimerGoesOnTickingDuringTheDialog) {
   EXPECT_GT(ticks, ticksInDialog);
 }
 
-TEST_F(EingabeTest, KeysForTheMainWindowDoNotReachTheBufferWhileTheDialogIsOpen) {
+TEST_F(InputDialogTest, KeysForTheMainWindowDoNotReachTheBufferWhileTheDialogIsOpen) {
   WindowInput.KeyBuffer.clear();
   std::string buffered = "not looked at";
   SetDialogShownHook([&](InputDialogForm& d) {
@@ -276,7 +276,7 @@ TEST_F(EingabeTest, KeysForTheMainWindowDoNotReachTheBufferWhileTheDialogIsOpen)
 
 // Ticks that come while a question is still under way (also between closing the dialog
 // and ReadText returning) must not find the main window active.
-TEST_F(EingabeTest, TheMainWindowIsNotActiveWhileAQuestionIsUnderWay) {
+TEST_F(InputDialogTest, TheMainWindowIsNotActiveWhileAQuestionIsUnderWay) {
   int questions = 0, overlapping = 0;
   bool inside = false;
   WindowInput.TaskProc = [&] {
@@ -302,7 +302,7 @@ TEST_F(EingabeTest, TheMainWindowIsNotActiveWhileAQuestionIsUnderWay) {
 namespace {
 
 // The buttons in the dialog's language; the German dialog as it always was.
-TEST_F(EingabeTest, TheButtonsSpeakTheDialogsLanguage) {
+TEST_F(InputDialogTest, TheButtonsSpeakTheDialogsLanguage) {
   struct Case {
     Language Lang;
     QString Caption, Ok, Cancel, CancelHint;
@@ -336,10 +336,10 @@ TEST_F(EingabeTest, TheButtonsSpeakTheDialogsLanguage) {
 
 // A user who answers through the file button: Tab to it, Space, then in the file
 // dialog the file is chosen and accepted; afterwards Return confirms the field.
-class FileButtonTest : public EingabeTest {
+class FileButtonTest : public InputDialogTest {
  protected:
   void SetUp() override {
-    EingabeTest::SetUp();
+    InputDialogTest::SetUp();
     folder = fs::temp_directory_path() / ("windowio-files-" + std::to_string(::getpid()));
     fs::remove_all(folder);
     fs::create_directories(folder / "pictures");
@@ -352,7 +352,7 @@ class FileButtonTest : public EingabeTest {
     fs::current_path(previous);
     fs::remove_all(folder);
     SetErrorMessageHook({});
-    EingabeTest::TearDown();
+    InputDialogTest::TearDown();
   }
 
   // Asks with the file button; choose: the file typed into the file dialog's name field

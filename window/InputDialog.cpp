@@ -1,5 +1,5 @@
 // ReadText and ReadChar on the modal line input dialog.
-#include "window/Eingabe.hpp"
+#include "window/InputDialog.hpp"
 
 #include <QFontMetrics>
 #include <QTimer>

@@ -1,4 +1,4 @@
-// Eingabe: the modal line input dialog behind every question of platefit: a prompt,
+// InputDialog: the modal line input dialog behind every question of platefit: a prompt,
 // an edit field holding the offered value (whole text selected), OK (Return) and
 // Cancel (Esc), which ends the program at once. Caption "Eingabe" and Cancel button
 // "Abbruch" (DialogLanguage German) or "Input" and "Cancel". The main window's timer
