@@ -4,6 +4,7 @@
 #include "platefit/CommandLine.hpp"
 #include "platefit/Session.hpp"
 #include "window/MainWindow.hpp"
+#include "window/ScreenFonts.hpp"
 #include "window/TextTerminal.hpp"
 
 // The windows and the terminal, one session bound to the main window's timer, the loop.
@@ -16,6 +17,8 @@ int main(int argc, char** argv) {
   session.Value().Air.TemperatureC = line.Options.TemperatureC;
   CreateWindows(argc, argv);
   InitTerminal("Courier", 10, 0);
+  if (const std::string& problem = ScreenFonts().Problem; !problem.empty())
+    std::fprintf(stderr, "platefit: %s\n", problem.c_str());
   WindowInput.TaskProc = [&session] { session.Tick(); };
   const int status = RunMessageLoop();
   WindowInput.TaskProc = [] {};

@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "window/TerminalState.hpp"
+#include "window/ScreenFonts.hpp"
 #include "window/Surface.hpp"
 
 namespace {
@@ -16,7 +17,7 @@ namespace {
 std::function<void(InputDialogForm&)> DialogShownHook;
 
 QFont DialogFont(int pixels) {
-  QFont font(QStringLiteral("MS Sans Serif"));
+  QFont font(ScreenFontFamily("MS Sans Serif"));
   font.setPixelSize(pixels);
   font.setBold(true);
   return font;

@@ -13,6 +13,7 @@
 #include <QWheelEvent>
 
 #include "window/TextTerminal.hpp"
+#include "window/ScreenFonts.hpp"
 #include "window/Surface.hpp"
 
 namespace {
@@ -69,7 +70,7 @@ void MainWindowForm::OnCreate() {
   Screen.ScreenWidth = geometry.width();
   Screen.ScreenHeight = geometry.height();
   CreateSurface(Screen.ScreenWidth, Screen.ScreenHeight);
-  QFont font(QStringLiteral("System"));
+  QFont font(ScreenFontFamily("System"));
   font.setPixelSize(13);
   font.setFixedPitch(true);
   SetSurfaceFont(font);

@@ -14,6 +14,7 @@
 
 #include "astro/NumberText.hpp"
 #include "terminal/ConsoleTerminal.hpp"
+#include "window/ScreenFonts.hpp"
 #include "window/Surface.hpp"
 
 namespace {
@@ -136,7 +137,7 @@ void DrawLine(std::int32_t x1, std::int32_t y1, std::int32_t x2, std::int32_t y2
 }
 
 void SetFont(const std::string& name, std::int32_t size, std::int32_t style) {
-  QFont font(FromCodePage(name));
+  QFont font(ScreenFontFamily(name));
   if (size > 0) font.setPointSize(size);
   font.setBold(style == 1);
   SetSurfaceFont(font);
