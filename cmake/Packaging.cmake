@@ -117,9 +117,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 if(MOON_BUILD_WINDOW)
-  # Loaded by Qt at run time, so dpkg-shlibdeps cannot see them: the X11 window plugin, and
-  # the font that the program's "Courier" resolves to.
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS qt6-qpa-plugins)
-  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS fonts-liberation)
+  # Loaded at run time, so dpkg-shlibdeps cannot see them: Qt's X11 window plugin, and the
+  # Liberation fonts that platefit loads from their files for its screens.
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-liberation")
 endif()
 include(CPack)

@@ -11,6 +11,8 @@ packages=(
   libsep-dev wcslib-dev libcfitsio-dev libraw-dev libedit-dev
   qt6-image-formats-plugins
   zlib1g-dev
+  # further fonts: the screen tests run with them too, and must not see them
+  fonts-urw-base35 fonts-dejavu-core fonts-noto-mono
   lintian appstream dpkg-dev fakeroot file groff-base man-db libxml2-utils
   # the package's 64 px icon is drawn from its SVG; the desktop entry is validated
   librsvg2-bin desktop-file-utils
@@ -27,5 +29,4 @@ sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 export DEBIAN_FRONTEND=noninteractive
 $sudo apt-get update -qq
-# No recommends: further font packages would change which font "Courier" resolves to.
-$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+$sudo apt-get install -y -qq "${missing[@]}" >/dev/null

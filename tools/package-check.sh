@@ -34,7 +34,8 @@ status_of() { dpkg-query -W -f='${db:Status-Abbrev}' "$package" 2>/dev/null || t
 echo "package-check: $(basename "$deb"), $(stat -c %s "$deb") bytes," \
   "installed size $(dpkg-deb -f "$deb" Installed-Size) KiB"
 
-# 1. lintian
+# 1. lintian, and the dependencies named by hand
+dpkg-deb -f "$deb" Depends | grep -q "fonts-liberation" || fail "the package does not depend on fonts-liberation"
 lintian --fail-on error,warning "$deb" || fail "lintian reports errors or warnings"
 
 # 2. the contents
