@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up this machine, builds everything and runs all tests:
-#   1. the unit, whole-session and headless window tests (CTest),
+#   1. the unit, whole-session and headless window tests (CTest), the window tests again
+#      under two other font configurations,
 #   2. the same tests again under AddressSanitizer and UndefinedBehaviorSanitizer,
 #   3. each fuzz target for a bounded time,
 #   4. a real window under Xvfb, driven by xdotool,
@@ -22,6 +23,14 @@ echo "== build and test"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
+
+# The screens must not depend on the machine's other fonts: the window tests again with only
+# the Liberation fonts visible, and with "Courier" and "monospace" mapped to other families.
+for fonts in liberation-only other-fonts; do
+  echo "== window tests with the font configuration $fonts"
+  FONTCONFIG_FILE="$root/tests/fonts/$fonts.conf" \
+    ctest --test-dir build --output-on-failure -j "$jobs" -L 'window|platefit'
+done
 
 if [ "${SKIP_SANITIZE:-0}" != 1 ]; then
   echo "== sanitizer build and test"
