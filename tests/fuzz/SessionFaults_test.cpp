@@ -211,6 +211,31 @@ TEST(ReportFileFaults, TheBuiltProgramOnAFullAndAReadOnlyDisk) {
   }
 }
 
+// Under a file size limit smaller than the report (512 bytes, set by prlimit) the
+// program is not ended by the signal: the write fails with the system's reason like any
+// other, the console copy is shown, no temporary file is left, and the status is 3. The
+// console output goes through a pipe, which the limit does not cover.
+TEST(ReportFileFaults, TheBuiltProgramUnderAFileSizeLimit) {
+  const std::string answers = Method3Answers();
+  KeptReportFiles kept;
+  const SessionRun clean = RunInMemory(answers, kept);
+  ASSERT_GT(kept.files[ReportName()].size(), 512u) << "the report must pass the limit";
+  Scratch scratch;
+  const fs::path folder = scratch.Path() / "run";
+  fs::create_directory(folder);
+  const std::string base = scratch.Path().string() + "/limited";
+  Put(base + ".answers", answers);
+  const std::string command = "cd '" + folder.string() + "' && bash -c 'set -o pipefail; "
+                              "prlimit --fsize=512 \"$0\" <\"$1.answers\" 2>\"$1.err\" | "
+                              "cat >\"$1.out\"' '" DUALSIGHT_PROGRAM "' '" + base + "'";
+  const int raw = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(raw));
+  EXPECT_EQ(WEXITSTATUS(raw), ExitReportNotWritten);
+  EXPECT_EQ(Bytes(base + ".err"), "");
+  EXPECT_TRUE(SameText(Bytes(base + ".out"), WithFileMessage(clean.out, ReportName(), "File too large")));
+  EXPECT_EQ(Names(folder), std::vector<std::string>{});
+}
+
 // Report files whose writer fails at one step: the session says so with the system's
 // reason, writes the console copy, goes on, and ends with status 3; the folder holds no
 // file under the report's name and no temporary file.
