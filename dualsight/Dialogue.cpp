@@ -97,9 +97,8 @@ void AskPixel(Terminal& terminal, const std::string& heading, PixelTexts& text,
 
 // Day, month and year, each in its range, until they name a day of the calendar. A date
 // that does not exist rings, says why and asks all three again, the day offering the
-// text it had before.
+// month's last day, which makes the date exist: Enter at all three goes on.
 void AskDate(Terminal& terminal, ParallaxInput& input) {
-  const std::string dayOnEntry = input.DayText;
   for (;;) {
     ReadInteger(terminal, "   Day: ", input.DayText, input.Date.Day, DayRule);
     ReadInteger(terminal, " Month: ", input.MonthText, input.Date.Month, MonthRule);
@@ -108,7 +107,7 @@ void AskDate(Terminal& terminal, ParallaxInput& input) {
     if (refusal.empty()) return;
     terminal.WriteText(std::string(1, Bell));
     terminal.WriteLine(refusal);
-    input.DayText = dayOnEntry;
+    input.DayText = std::to_string(DaysInMonth(input.Date.Month, input.Date.Year));
   }
 }
 
