@@ -7,6 +7,7 @@
 #include "platefit/Program.hpp"
 #include "platefit/Texts.hpp"
 #include "terminal/Prompts.hpp"
+#include "terminal/SafeFile.hpp"
 #include "window/InputDialog.hpp"
 #include "window/MainWindow.hpp"
 #include "window/Drawing.hpp"
@@ -95,6 +96,12 @@ std::string PictureRefusal(const std::string& name, Language language) {
   std::error_code error;
   const std::filesystem::file_status status = std::filesystem::status(WinToDos(name), error);
   const std::string head = "\"" + name + "\": ";
+  // A name that leads nowhere is told as missing; any other failure (a loop of symbolic
+  // links, a folder that may not be searched) as the system tells it.
+  if (error && error != std::errc::no_such_file_or_directory && error != std::errc::not_a_directory) {
+    return head + TxtIn(TxtPictureUnreached, language) +
+           ReasonIn(language, DosToWin(SystemReason(error.value()))) + ".";
+  }
   if (name.empty() || !std::filesystem::exists(status)) return head + TxtIn(TxtPictureMissing, language);
   if (std::filesystem::is_directory(status)) return head + TxtIn(TxtPictureFolder, language);
   if (!std::filesystem::is_regular_file(status)) return head + TxtIn(TxtPictureSpecial, language);
@@ -103,7 +110,7 @@ std::string PictureRefusal(const std::string& name, Language language) {
   if (IsFormatPictureFile(name)) return {};
   const std::string problem = PictureHeaderProblem(name, IsJpegName(name));
   if (problem.empty()) return {};
-  return head + TxtIn(TxtPictureUnreadable, language) + problem;
+  return head + TxtIn(TxtPictureUnreadable, language) + ReasonIn(language, problem);
 }
 
 // The size question is asked for a JPEG by its name, and for the formats shown reduced

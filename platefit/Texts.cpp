@@ -168,6 +168,8 @@ std::vector<TextRow> TextRows() {
      R"(that is not an ordinary file.)"},
     {TxtPictureUnreadable, R"(Kein Bild, das das Programm lesen kann (JPEG, BMP, PNG, TIFF, FITS oder Kamera-Rohdaten): )",
      R"(not a picture this program can read (JPEG, BMP, PNG, TIFF, FITS or camera raw): )"},
+    {TxtPictureUnreached, R"(Die Datei ist nicht erreichbar: )",
+     R"(the file cannot be reached: )"},
     {TxtPaused, R"( Pause: weiter mit einer beliebigen Taste )",
      R"( Paused: any key goes on )"},
     {TxtScreenSavedHead, R"(Das Bild wurde in der Datei ")",

@@ -87,6 +87,7 @@ enum TextName {
   TxtPictureFolder,
   TxtPictureSpecial,
   TxtPictureUnreadable,  // the loader's reason follows
+  TxtPictureUnreached,   // the system's reason follows, then "."
   // The fitting screen.
   TxtPaused,
   TxtScreenSavedHead,  // the screen picture's file name follows, then TxtScreenSavedTail

@@ -73,6 +73,10 @@ std::string SystemReason(int error) {
   return text;
 }
 
+std::string ReasonIn(Language language, const std::string& reason) {
+  return language == Language::German ? "\"" + reason + "\"" : reason;
+}
+
 SafeWriteResult WriteFileSafely(const std::string& path, std::string_view bytes,
                                 const FileSystemCalls& calls) {
   std::string temporary;

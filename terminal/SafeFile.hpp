@@ -14,6 +14,8 @@
 #include <string>
 #include <string_view>
 
+#include "terminal/Language.hpp"
+
 // The system calls the writer makes (POSIX open, write, fsync, close, rename, unlink,
 // with their results and errno; SyncFolder opens a folder, fsyncs and closes it). A test
 // hands in its own to make any step fail.
@@ -52,6 +54,10 @@ SafeWriteResult WriteFileSafely(const std::string& path, std::string_view bytes,
 
 // The system's text for an error number; never empty and never "Unknown error ...".
 std::string SystemReason(int error);
+// A reason of the system or of a library, which is English, as it follows the text of a
+// message in the session's language: as it is in English; after German text in quotes,
+// so that it reads as a quotation.
+std::string ReasonIn(Language language, const std::string& reason);
 
 // Makes a write beyond the process's file size limit (ulimit -f) fail with EFBIG ("File
 // too large"), told like any other failed write, instead of ending the process by
