@@ -135,8 +135,12 @@ bool AskHintLine(Language language) {
 
 void AskObserver(Measurement& m) {
   const auto text = [&m](TextName name) -> const std::string& { return TxtIn(name, m.Lang); };
-  ReadText(text(TxtObserverPrompt), m.ObserverName);
-  ReadText(text(TxtLocationPrompt), m.LocationName);
+  // Both names go into the results file's name, in UTF-8.
+  const TextRule nameRule{[tooLong = text(TxtNameLength)](const std::string& name) {
+    return WinToDos(name).size() <= LongestName ? std::string() : tooLong;
+  }};
+  ReadText(Questions(), text(TxtObserverPrompt), m.ObserverName, nameRule);
+  ReadText(Questions(), text(TxtLocationPrompt), m.LocationName, nameRule);
   ReadAngle(Questions(), text(TxtLatitudePrompt), m.LatitudeText, m.ObserverPolar.Latitude,
             AngleWithin(-90.0, 90.0, TxtLatitudeRange, m.Lang));
   ReadAngle(Questions(), text(TxtLongitudePrompt), m.LongitudeText, m.ObserverPolar.Longitude,

@@ -156,6 +156,8 @@ std::vector<TextRow> TextRows() {
      R"(October 5 to 14, 1582 were left out at the calendar reform; please give the date again.)"},
     {TxtPlanetUnknown, R"(Unbekannter Planet; bekannt sind Merkur, Venus, Sonne, Mars, Jupiter, Saturn, Uranus, Neptun und Pluto (auch englisch).)",
      R"(Unknown planet; known are Mercury, Venus, Sun, Mars, Jupiter, Saturn, Uranus, Neptune and Pluto (German names too).)"},
+    {TxtNameLength, R"(Ein Name darf höchstens 100 Bytes lang sein (ein Buchstabe wie ü zählt zwei); bitte noch einmal eingeben.)",
+     R"(A name can be at most 100 bytes long (a letter such as ü takes two); please type it again.)"},
     {TxtSizeRange, R"(Die Größe muss 1, 2, 4 oder 8 sein.)",
      R"(The size must be 1, 2, 4 or 8.)"},
     {TxtPixelUnreadable, R"(Die Pixelposition muss eine ganze Zahl sein.)",

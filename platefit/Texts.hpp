@@ -81,6 +81,7 @@ enum TextName {
   TxtDateDays,
   TxtDateReform,
   TxtPlanetUnknown,
+  TxtNameLength,
   TxtSizeRange,
   TxtPixelUnreadable,
   TxtPictureMissing,  // each picture reason follows the quoted name and ": "

@@ -44,6 +44,21 @@ struct RefusalCase {
 const std::string DegreeSign(1, '\xB0');
 
 const RefusalCase Cases[] = {
+    // Names go into the results file's name in UTF-8, at most 100 bytes each.
+    {"observer's name over 100 bytes", "e", ObserverQ, {std::string(101, 'A'), std::string(100, 'A')},
+     {"A name can be at most 100 bytes long (a letter such as \xFC takes two); please type it again."},
+     [](const Measurement& m) {
+       EXPECT_EQ(m.ObserverName, std::string(100, 'A'));
+       EXPECT_EQ(m.ResultFileName, "Hamburg(" + std::string(100, 'A') + ")030520092000UT");
+     }},
+    {"place of 51 umlauts, 102 bytes", "g", LocationQ, {std::string(51, '\xFC'), std::string(50, '\xFC')},
+     {"Ein Name darf h\xF6" "chstens 100 Bytes lang sein (ein Buchstabe wie \xFC z\xE4hlt zwei); bitte "
+      "noch einmal eingeben."},
+     [](const Measurement& m) { EXPECT_EQ(m.LocationName, std::string(50, '\xFC')); }},
+    {"an answer over 4096 characters", "g", ObserverQ, {std::string(4097, 'A'), "Anna"},
+     {"Eine Antwort darf h\xF6" "chstens 4096 Zeichen lang sein; diese wurde nicht \xFC" "bernommen. "
+      "Bitte noch einmal eingeben."},
+     [](const Measurement& m) { EXPECT_EQ(m.ObserverName, "Anna"); }},
     {"language other than e or g", "x", LanguageQ, {"german", "x", "e"},
      {"Please answer e (english) or g (german). / Bitte e oder g eingeben.",
       "Please answer e (english) or g (german). / Bitte e oder g eingeben."},
