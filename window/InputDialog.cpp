@@ -8,7 +8,6 @@
 #include "window/TerminalState.hpp"
 #include "window/Surface.hpp"
 #include "window/InputDialogForm.hpp"
-#include "window/MainWindow.hpp"
 
 InputDialogForm* InputForm = nullptr;
 
@@ -104,7 +103,7 @@ void Ask(const std::string& prompt, std::string& value,
     if (d.Edit->text().size() <= int(LongestAnswer)) break;
     d.Edit->setText(offered);
     if (closed != QDialog::Accepted) break;
-    ShowErrorMessage(german ? AnswerTooLongGerman : AnswerTooLong);
+    if (d.Calls.ErrorMessage) d.Calls.ErrorMessage(german ? AnswerTooLongGerman : AnswerTooLong);
   }
   ticks.stop();
   d.FileBtn->hide();
