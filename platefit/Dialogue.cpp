@@ -149,11 +149,10 @@ void AskObserver(Measurement& m) {
 }
 
 // Day, month and year, each in its range, until they name a day of the calendar; a date
-// that is not one rings, says why and asks all three again, the day offering the text it
-// had before.
+// that is not one rings, says why and asks all three again, the day offering the month's
+// last day, which makes the date exist: Enter at all three goes on.
 void AskDateAndTime(Measurement& m) {
   const auto text = [&m](TextName name) -> const std::string& { return TxtIn(name, m.Lang); };
-  const std::string dayOnEntry = m.DayText;
   for (;;) {
     ReadInteger(Questions(), text(TxtDayPrompt), m.DayText, m.ObsDate.Day,
                 IntegerFrom(1, 31, TxtDayRange, m.Lang));
@@ -167,7 +166,7 @@ void AskDateAndTime(Measurement& m) {
     if (refusal.empty()) break;
     Questions().WriteText(std::string(1, Bell));
     Questions().WriteLine(refusal);
-    m.DayText = dayOnEntry;
+    m.DayText = PadDayOrMonth(std::to_string(DaysInMonth(m.ObsDate.Month, m.ObsDate.Year)));
   }
   const std::string& timeRange = text(TxtTimeRange);
   ReadReal(Questions(), text(TxtTimePrompt), m.TimeText, m.TimeUT,
