@@ -73,7 +73,8 @@ const RealRule DistanceRule{Said(DistanceUnreadable), [](double degrees) {
                             }};
 // Printable, and short enough that the report's name can hold both places.
 const TextRule NameRule{[control = WithoutControlCharacters(Said(NameCharacters)),
-                         length = AtMostBytes(LongestName, Said(NameLength))](const std::string& name) {
+                         length = AtMostBytes(LongestName, Said(NameLength))](
+                            const std::string& name) {
   const std::string refusal = control(name);
   return refusal.empty() ? length(name) : refusal;
 }};

@@ -98,7 +98,8 @@ std::string PictureRefusal(const std::string& name, Language language) {
   const std::string head = "\"" + name + "\": ";
   // A name that leads nowhere is told as missing; any other failure (a loop of symbolic
   // links, a folder that may not be searched) as the system tells it.
-  if (error && error != std::errc::no_such_file_or_directory && error != std::errc::not_a_directory) {
+  if (error && error != std::errc::no_such_file_or_directory &&
+      error != std::errc::not_a_directory) {
     return head + TxtIn(TxtPictureUnreached, language) +
            ReasonIn(language, DosToWin(SystemReason(error.value()))) + ".";
   }

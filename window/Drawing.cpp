@@ -62,7 +62,8 @@ double PositiveAngle(double a) {
 
 std::string PictureError(const std::string& path, const std::string& problem) {
   if (Screen.DialogLanguage == Language::German)
-    return "Das Bild " + path + " kann nicht geladen werden: " + ReasonIn(Language::German, problem);
+    return "Das Bild " + path + " kann nicht geladen werden: " +
+           ReasonIn(Language::German, problem);
   return PictureLoadMessage(path, problem);
 }
 
