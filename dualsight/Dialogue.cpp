@@ -39,6 +39,9 @@ const char* const DistanceRange =
     "The angular distance must lie between 0\xB0 and 180\xB0, both excluded.";
 const char* const NameCharacters =
     "A name cannot hold control characters (such as NUL or tab); please type it again.";
+const char* const NameLength =
+    "A name can be at most 100 bytes long (a letter such as \xFC takes two); please type it "
+    "again.";
 const char* const DayRange = "The day must be a whole number from 1 to 31.";
 const char* const MonthRange = "The month must be a whole number from 1 to 12.";
 const char* const YearRange = "The year must be a whole number from -4712 to 9999.";
@@ -68,7 +71,13 @@ const RealRule DistanceRule{Said(DistanceUnreadable), [](double degrees) {
                               return degrees > 0.0 && degrees < 180.0 ? std::string()
                                                                       : Said(DistanceRange);
                             }};
-const TextRule NameRule{WithoutControlCharacters(Said(NameCharacters))};
+// Printable, and short enough that the report's name can hold both places.
+const TextRule NameRule{[control = WithoutControlCharacters(Said(NameCharacters)),
+                         length = AtMostBytes(LongestName, Said(NameLength))](
+                            const std::string& name) {
+  const std::string refusal = control(name);
+  return refusal.empty() ? length(name) : refusal;
+}};
 const IntegerRule DayRule = IntegerFrom(1, 31, DayRange);
 const IntegerRule MonthRule = IntegerFrom(1, 12, MonthRange);
 const IntegerRule YearRule = IntegerFrom(FirstCalendarYear, LastCalendarYear, YearRange);
@@ -97,9 +106,8 @@ void AskPixel(Terminal& terminal, const std::string& heading, PixelTexts& text,
 
 // Day, month and year, each in its range, until they name a day of the calendar. A date
 // that does not exist rings, says why and asks all three again, the day offering the
-// text it had before.
+// month's last day, which makes the date exist: Enter at all three goes on.
 void AskDate(Terminal& terminal, ParallaxInput& input) {
-  const std::string dayOnEntry = input.DayText;
   for (;;) {
     ReadInteger(terminal, "   Day: ", input.DayText, input.Date.Day, DayRule);
     ReadInteger(terminal, " Month: ", input.MonthText, input.Date.Month, MonthRule);
@@ -108,7 +116,7 @@ void AskDate(Terminal& terminal, ParallaxInput& input) {
     if (refusal.empty()) return;
     terminal.WriteText(std::string(1, Bell));
     terminal.WriteLine(refusal);
-    input.DayText = dayOnEntry;
+    input.DayText = std::to_string(DaysInMonth(input.Date.Month, input.Date.Year));
   }
 }
 

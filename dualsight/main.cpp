@@ -12,10 +12,12 @@
 #include "dualsight/Reports.hpp"
 #include "terminal/ConsoleTerminal.hpp"
 #include "terminal/LineEditor.hpp"
+#include "terminal/SafeFile.hpp"
 
 int main(int argc, char** argv) {
   // A closed output pipe is reported as a write error instead of ending the process silently.
   std::signal(SIGPIPE, SIG_IGN);
+  FailWritesBeyondTheFileSizeLimit();
   const Command command = ParseCommandLine(argc, argv);
   FolderReportFiles files(".");
   switch (command.Kind) {

@@ -7,6 +7,7 @@
 #include "platefit/Program.hpp"
 #include "platefit/Texts.hpp"
 #include "terminal/Prompts.hpp"
+#include "terminal/SafeFile.hpp"
 #include "window/InputDialog.hpp"
 #include "window/MainWindow.hpp"
 #include "window/Drawing.hpp"
@@ -95,6 +96,13 @@ std::string PictureRefusal(const std::string& name, Language language) {
   std::error_code error;
   const std::filesystem::file_status status = std::filesystem::status(WinToDos(name), error);
   const std::string head = "\"" + name + "\": ";
+  // A name that leads nowhere is told as missing; any other failure (a loop of symbolic
+  // links, a folder that may not be searched) as the system tells it.
+  if (error && error != std::errc::no_such_file_or_directory &&
+      error != std::errc::not_a_directory) {
+    return head + TxtIn(TxtPictureUnreached, language) +
+           ReasonIn(language, DosToWin(SystemReason(error.value()))) + ".";
+  }
   if (name.empty() || !std::filesystem::exists(status)) return head + TxtIn(TxtPictureMissing, language);
   if (std::filesystem::is_directory(status)) return head + TxtIn(TxtPictureFolder, language);
   if (!std::filesystem::is_regular_file(status)) return head + TxtIn(TxtPictureSpecial, language);
@@ -103,7 +111,7 @@ std::string PictureRefusal(const std::string& name, Language language) {
   if (IsFormatPictureFile(name)) return {};
   const std::string problem = PictureHeaderProblem(name, IsJpegName(name));
   if (problem.empty()) return {};
-  return head + TxtIn(TxtPictureUnreadable, language) + problem;
+  return head + TxtIn(TxtPictureUnreadable, language) + ReasonIn(language, problem);
 }
 
 // The size question is asked for a JPEG by its name, and for the formats shown reduced
@@ -128,8 +136,12 @@ bool AskHintLine(Language language) {
 
 void AskObserver(Measurement& m) {
   const auto text = [&m](TextName name) -> const std::string& { return TxtIn(name, m.Lang); };
-  ReadText(text(TxtObserverPrompt), m.ObserverName);
-  ReadText(text(TxtLocationPrompt), m.LocationName);
+  // Both names go into the results file's name, in UTF-8.
+  const TextRule nameRule{[tooLong = text(TxtNameLength)](const std::string& name) {
+    return WinToDos(name).size() <= LongestName ? std::string() : tooLong;
+  }};
+  ReadText(Questions(), text(TxtObserverPrompt), m.ObserverName, nameRule);
+  ReadText(Questions(), text(TxtLocationPrompt), m.LocationName, nameRule);
   ReadAngle(Questions(), text(TxtLatitudePrompt), m.LatitudeText, m.ObserverPolar.Latitude,
             AngleWithin(-90.0, 90.0, TxtLatitudeRange, m.Lang));
   ReadAngle(Questions(), text(TxtLongitudePrompt), m.LongitudeText, m.ObserverPolar.Longitude,
@@ -138,11 +150,10 @@ void AskObserver(Measurement& m) {
 }
 
 // Day, month and year, each in its range, until they name a day of the calendar; a date
-// that is not one rings, says why and asks all three again, the day offering the text it
-// had before.
+// that is not one rings, says why and asks all three again, the day offering the month's
+// last day, which makes the date exist: Enter at all three goes on.
 void AskDateAndTime(Measurement& m) {
   const auto text = [&m](TextName name) -> const std::string& { return TxtIn(name, m.Lang); };
-  const std::string dayOnEntry = m.DayText;
   for (;;) {
     ReadInteger(Questions(), text(TxtDayPrompt), m.DayText, m.ObsDate.Day,
                 IntegerFrom(1, 31, TxtDayRange, m.Lang));
@@ -156,7 +167,7 @@ void AskDateAndTime(Measurement& m) {
     if (refusal.empty()) break;
     Questions().WriteText(std::string(1, Bell));
     Questions().WriteLine(refusal);
-    m.DayText = dayOnEntry;
+    m.DayText = PadDayOrMonth(std::to_string(DaysInMonth(m.ObsDate.Month, m.ObsDate.Year)));
   }
   const std::string& timeRange = text(TxtTimeRange);
   ReadReal(Questions(), text(TxtTimePrompt), m.TimeText, m.TimeUT,

@@ -91,7 +91,8 @@ WriteResult WriteLinesFile(const std::string& fileName, const std::vector<std::s
           ? TxtCannotCreateResults
           : TxtCannotWriteResults;
   result.Ok = false;
-  result.Message = TxtIn(what, language) + " \"" + fileName + "\": " + written.Reason;
+  result.Message =
+      TxtIn(what, language) + " \"" + fileName + "\": " + ReasonIn(language, written.Reason);
   return result;
 }
 

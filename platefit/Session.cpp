@@ -406,7 +406,8 @@ void Session::WriteResults() {
         WriteFileSafely(WinToDos(m_.ResultFileName + ".wcs"), wcs, *fileCalls_);
     if (!header.Ok)
       ShowErrorMessage(TxtIn(TxtFileNotWrittenHead, m_.Lang) + m_.ResultFileName + ".wcs" +
-                       TxtIn(TxtFileNotWrittenTail, m_.Lang) + DosToWin(header.Reason) + ".");
+                       TxtIn(TxtFileNotWrittenTail, m_.Lang) +
+                       ReasonIn(m_.Lang, DosToWin(header.Reason)) + ".");
   }
 }
 

@@ -81,12 +81,14 @@ enum TextName {
   TxtDateDays,
   TxtDateReform,
   TxtPlanetUnknown,
+  TxtNameLength,
   TxtSizeRange,
   TxtPixelUnreadable,
   TxtPictureMissing,  // each picture reason follows the quoted name and ": "
   TxtPictureFolder,
   TxtPictureSpecial,
   TxtPictureUnreadable,  // the loader's reason follows
+  TxtPictureUnreached,   // the system's reason follows, then "."
   // The fitting screen.
   TxtPaused,
   TxtScreenSavedHead,  // the screen picture's file name follows, then TxtScreenSavedTail

@@ -3,12 +3,14 @@
 
 #include "platefit/CommandLine.hpp"
 #include "platefit/Session.hpp"
+#include "terminal/SafeFile.hpp"
 #include "window/MainWindow.hpp"
 #include "window/ScreenFonts.hpp"
 #include "window/TextTerminal.hpp"
 
 // The windows and the terminal, one session bound to the main window's timer, the loop.
 int main(int argc, char** argv) {
+  FailWritesBeyondTheFileSizeLimit();
   // Options are answered before any window exists: --version needs no display.
   const PlatefitCommandLine line = ParsePlatefitCommandLine(argc, argv);
   if (const int status = AnswerPlatefitCommandLine(line, stdout, stderr); status >= 0) return status;

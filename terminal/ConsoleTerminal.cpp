@@ -5,6 +5,9 @@
 
 // ---- The terminal interface --------------------------------------------------------
 
+const char* const AnswerTooLong =
+    "An answer can be at most 4096 bytes long; this one was not taken. Please type it again.";
+
 void Terminal::ReadChar(const std::string& prompt, char& ch) {
   std::string text(1, ch);
   ReadText(prompt, text);
@@ -133,11 +136,7 @@ void ConsoleTerminal::WriteText(const std::string& text) { Put(text); }
 
 void ConsoleTerminal::WriteLine(const std::string& text) { Put(text + '\n'); }
 
-void ConsoleTerminal::ReadText(const std::string& prompt, std::string& value) {
-  std::string shown = WinToDos(prompt);
-  if (!value.empty()) shown += " (" + value + ") ";
-  Put(shown);
-
+std::string ConsoleTerminal::ReadLine() {
   std::string line;
   bool gotAny = false;
   for (;;) {
@@ -145,13 +144,29 @@ void ConsoleTerminal::ReadText(const std::string& prompt, std::string& value) {
     if (c == EOF) break;
     gotAny = true;
     if (c == '\n') break;
-    line += static_cast<char>(c);
+    // One byte more than an answer can hold tells a line that is too long, CR or not.
+    if (line.size() <= LongestAnswer + 1) line += static_cast<char>(c);
   }
   if (std::ferror(in_)) {
     throw TerminalClosed(std::string("error reading standard input: ") + std::strerror(errno));
   }
   if (!gotAny) throw TerminalClosed("standard input ended before the dialogue was complete");
-  // An answers file written on Windows ends its lines in CR LF; the CR is no part of the answer.
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  if (!line.empty()) value = line;
+  return line;
+}
+
+void ConsoleTerminal::ReadText(const std::string& prompt, std::string& value) {
+  std::string shown = WinToDos(prompt);
+  if (!value.empty()) shown += " (" + value + ") ";
+  for (;;) {
+    Put(shown);
+    std::string line = ReadLine();
+    // An answers file written on Windows ends its lines in CR LF; the CR is no part of the answer.
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.size() > LongestAnswer) {
+      WriteLine(AnswerTooLong);
+      continue;
+    }
+    if (!line.empty()) value = line;
+    return;
+  }
 }

@@ -6,6 +6,7 @@
 // Texts are 8-bit strings; the programs' own texts are in the Windows Western code page.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <stdexcept>
@@ -37,6 +38,13 @@ class Terminal {
   RealText TextToReal(const std::string& text) const { return ::TextToReal(text); }
 };
 
+// The longest answer a terminal takes, in bytes (its line end not counted). A longer line
+// is not taken: the terminal says so with AnswerTooLong (a line of its own, no BEL) and
+// asks the question again. The console keeps no more of such a line than this while it
+// reads the rest, so that an endless line cannot fill the memory.
+constexpr std::size_t LongestAnswer = 4096;
+extern const char* const AnswerTooLong;
+
 // ---- Code pages --------------------------------------------------------------------
 // This console speaks UTF-8. WinToDos turns Windows-code-page text into UTF-8 for
 // display; DosToWin turns typed UTF-8 into the Windows code page ('?' for a character
@@ -54,8 +62,8 @@ int UnicodeToCodePage(char32_t codePoint);
 // ---- The console -------------------------------------------------------------------
 // Standard input and output as line streams. Lines written end in LF. ReadText writes
 // WinToDos(prompt) and, for a non-empty default, " (" + default + ") ", then reads one
-// line; an empty line keeps the default. End of input or an I/O error throws
-// TerminalClosed.
+// line; an empty line keeps the default; a line longer than LongestAnswer is refused and
+// the question asked again. End of input or an I/O error throws TerminalClosed.
 class ConsoleTerminal : public Terminal {
  public:
   ConsoleTerminal(std::FILE* in = stdin, std::FILE* out = stdout);
@@ -65,6 +73,8 @@ class ConsoleTerminal : public Terminal {
 
  private:
   void Put(const std::string& bytes);
+  // One line without its line end, at most LongestAnswer + 1 bytes of it kept.
+  std::string ReadLine();
   std::FILE* in_;
   std::FILE* out_;
 };

@@ -111,6 +111,10 @@ TextCheck WithoutControlCharacters(const std::string& message) {
   };
 }
 
+TextCheck AtMostBytes(std::size_t limit, const std::string& message) {
+  return [=](const std::string& text) { return text.size() <= limit ? std::string() : message; };
+}
+
 void ReadText(Terminal& terminal, const std::string& prompt, std::string& text,
               const TextRule& rule) {
   AskUntilTaken(terminal, prompt, text, false, RefusedText::Forgotten,

@@ -3,6 +3,7 @@
 // kept exactly as typed) and the converted value.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -57,6 +58,13 @@ RealCheck DegreesWithin(double lowDegrees, double highDegrees, const std::string
 // Refuses with message a text that holds a control character (bytes 0 to 31 and 127:
 // NUL, tab, escape and the like), so that names stay printable in files and on screens.
 TextCheck WithoutControlCharacters(const std::string& message);
+
+// The longest name taken, in bytes as typed: two place names and the rest of a report's
+// or results file's name (date, time, method, observer) stay within the 255 bytes a file
+// name may have.
+constexpr std::size_t LongestName = 100;
+// Refuses with message a text longer than limit bytes.
+TextCheck AtMostBytes(std::size_t limit, const std::string& message);
 
 void ReadReal(Terminal& terminal, const std::string& prompt, std::string& text, double& value,
               const RealRule& rule);

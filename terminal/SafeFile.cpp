@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 
 namespace {
@@ -15,6 +16,13 @@ constexpr int TemporaryNameAttempts = 100;
 constexpr std::size_t TemporaryNameKept = 64;  // bytes of the file's name in the temporary name
 // A write that takes no byte and sets no error number.
 const char* const NothingWritten = "the file system took no more bytes";
+
+// The folder that holds path, as open(2) takes it.
+std::string FolderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
 
 std::string TemporaryPath(const std::string& path) {
   const std::size_t slash = path.rfind('/');
@@ -43,6 +51,15 @@ const FileSystemCalls& SystemFileCalls() {
       [](int fd) { return ::close(fd); },
       [](const char* from, const char* to) { return ::rename(from, to); },
       [](const char* path) { return ::unlink(path); },
+      [](const char* folder) {
+        const int fd = ::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0) return -1;
+        const int synced = ::fsync(fd);
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        return synced;
+      },
   };
   return calls;
 }
@@ -54,6 +71,10 @@ std::string SystemReason(int error) {
     return "system error number " + std::to_string(error);
   }
   return text;
+}
+
+std::string ReasonIn(Language language, const std::string& reason) {
+  return language == Language::German ? "\"" + reason + "\"" : reason;
 }
 
 SafeWriteResult WriteFileSafely(const std::string& path, std::string_view bytes,
@@ -93,5 +114,11 @@ SafeWriteResult WriteFileSafely(const std::string& path, std::string_view bytes,
   if (calls.Rename(temporary.c_str(), path.c_str()) != 0) {
     return abandon(WriteStep::Rename, SystemReason(errno), false);
   }
+  errno = 0;
+  if (calls.SyncFolder(FolderOf(path).c_str()) != 0 && errno != EINVAL) {
+    return Failed(path, WriteStep::SyncFolder, SystemReason(errno));
+  }
   return SafeWriteResult{};
 }
+
+void FailWritesBeyondTheFileSizeLimit() { std::signal(SIGXFSZ, SIG_IGN); }

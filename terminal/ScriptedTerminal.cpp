@@ -28,10 +28,18 @@ void ScriptedTerminal::WriteText(const std::string& text) { transcript_ += text;
 void ScriptedTerminal::WriteLine(const std::string& text) { transcript_ += text + '\n'; }
 
 void ScriptedTerminal::ReadText(const std::string& prompt, std::string& value) {
-  transcript_ += WinToDos(prompt);
-  if (!value.empty()) transcript_ += " (" + value + ") ";
-  if (next_ >= answers_.size()) throw TerminalClosed("the scripted answers ended");
-  const std::string& line = answers_[next_++];
-  if (echo_) transcript_ += line + '\n';
-  if (!line.empty()) value = line;
+  std::string shown = WinToDos(prompt);
+  if (!value.empty()) shown += " (" + value + ") ";
+  for (;;) {
+    transcript_ += shown;
+    if (next_ >= answers_.size()) throw TerminalClosed("the scripted answers ended");
+    const std::string& line = answers_[next_++];
+    if (echo_) transcript_ += line + '\n';
+    if (line.size() > LongestAnswer) {
+      WriteLine(AnswerTooLong);
+      continue;
+    }
+    if (!line.empty()) value = line;
+    return;
+  }
 }

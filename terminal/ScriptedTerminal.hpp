@@ -20,7 +20,8 @@ class ScriptedTerminal : public Terminal {
 
   void WriteText(const std::string& text) override;
   void WriteLine(const std::string& text) override;
-  // Throws TerminalClosed when the answers are used up.
+  // Throws TerminalClosed when the answers are used up. An answer longer than
+  // LongestAnswer is refused as the console refuses it.
   void ReadText(const std::string& prompt, std::string& value) override;
 
   const std::string& Transcript() const { return transcript_; }

@@ -2,7 +2,8 @@
 # A whole measurement with the real platefit program on a real X display (Xvfb):
 # the synthetic photograph of the walk-through, every question answered by typing into
 # the dialog, the three circles fitted with the cursor and page keys, three Returns, a
-# saved screen; then the results file is checked and Ctrl+C ends the program.
+# saved screen; then the results file is checked and Ctrl+C ends the program. The same
+# measurement again under a file size limit leaves the program running and no file.
 #   bash tools/xvfb-platefit.sh <build dir>
 set -euo pipefail
 build=$(cd "${1:?usage: xvfb-platefit.sh <build dir>}" && pwd)
@@ -63,15 +64,7 @@ answer() {
   answered=$id
 }
 
-for a in g j "Observatory" "Hamburg" "53.55" "10" 3 5 2009 20.00 p Saturn s Regulus \
-         sky.jpg 2 0 0; do
-  answer "$a"
-done
-sleep 0.5
-dialog_shown && fail "a question more than expected is open"
-
 # The circles, in displayed pixels of the half-size picture.
-step=16; cx=100; cy=100; cr=15
 press() { xdotool key --delay 12 --repeat "$2" "$1"; }
 fit() {
   local x=$1 y=$2 r=$3 s n
@@ -92,14 +85,26 @@ sx=$(half "$(object Saturn 4)"); sy=$(half "$(object Saturn 7)")
 rx=$(half "$(object Regulus 4)"); ry=$(half "$(object Regulus 7)")
 mx=$(half "$(object Moon 4)"); my=$(half "$(object Moon 7)")
 
-fit "$sx" "$sy" 3
-press Return 1
-cx=$((cx + 50))
-fit "$rx" "$ry" 3
-press Return 1
-cr=$((cr + 30))
-fit "$mx" "$my" 11
-press Return 1
+# Every question answered, the three circles fitted, each confirmed with Return.
+measure() {
+  answered=""
+  for a in g j "Observatory" "Hamburg" "53.55" "10" 3 5 2009 20.00 p Saturn s Regulus \
+           sky.jpg 2 0 0; do
+    answer "$a"
+  done
+  sleep 0.5
+  dialog_shown && fail "a question more than expected is open"
+  step=16; cx=100; cy=100; cr=15
+  fit "$sx" "$sy" 3
+  press Return 1
+  cx=$((cx + 50))
+  fit "$rx" "$ry" 3
+  press Return 1
+  cr=$((cr + 30))
+  fit "$mx" "$my" 11
+  press Return 1
+}
+measure
 
 results="$tmp/Hamburg(Observatory)030520092000UT.txt"
 for _ in $(seq 100); do
@@ -168,6 +173,22 @@ done
 kill -0 "$app_pid" 2>/dev/null && fail "Ctrl+C did not end the program"
 wait "$app_pid" || fail "the program ended with status $?"
 app_pid=""
+
+# Under a file size limit smaller than the results file the write fails like one on a
+# full disk (a message box): the program goes on, and the folder holds no results file
+# and no temporary file, only the picture.
+limited=$tmp/limited
+mkdir "$limited"
+cp "$tmp/sky.jpg" "$limited/"
+(cd "$limited" && exec prlimit --fsize=1024 "$program") >"$tmp/out" 2>"$tmp/err" &
+app_pid=$!
+measure
+sleep 1
+kill -0 "$app_pid" 2>/dev/null || fail "the program ended at the results file under a file size limit"
+[ "$(ls -A "$limited")" = "sky.jpg" ] || fail "under a file size limit the folder holds: $(ls -A "$limited")"
+kill "$app_pid"
+wait "$app_pid" 2>/dev/null || true
+app_pid=""
 echo "xvfb-platefit: passed (18 answers, 3 circles fitted by keys, results file checked," \
      "Moon $error degrees from its true place, screen saved in the current folder, Ctrl+C ended" \
-     "the program)"
+     "the program; under a file size limit the program went on and left no file)"

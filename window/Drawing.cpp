@@ -62,7 +62,8 @@ double PositiveAngle(double a) {
 
 std::string PictureError(const std::string& path, const std::string& problem) {
   if (Screen.DialogLanguage == Language::German)
-    return "Das Bild " + path + " kann nicht geladen werden: " + problem;
+    return "Das Bild " + path + " kann nicht geladen werden: " +
+           ReasonIn(Language::German, problem);
   return PictureLoadMessage(path, problem);
 }
 
@@ -369,7 +370,8 @@ bool SaveScreenRegion(const std::string& fileName, std::int32_t x1, std::int32_t
                       std::int32_t x2, std::int32_t y2, const FileSystemCalls& calls) {
   auto fail = [&](const std::string& reason) {
     ShowErrorMessage(Screen.DialogLanguage == Language::German
-                         ? "Das Bildschirmbild " + fileName + " kann nicht geschrieben werden: " + reason
+                         ? "Das Bildschirmbild " + fileName + " kann nicht geschrieben werden: " +
+                               ReasonIn(Language::German, reason)
                          : "Cannot write the screen picture " + fileName + ": " + reason);
     return false;
   };

@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QTimer>
 
+#include "terminal/ConsoleTerminal.hpp"
 #include "window/TerminalState.hpp"
 #include "window/Surface.hpp"
 #include "window/InputDialogForm.hpp"
@@ -20,6 +21,12 @@ bool Asking = false;
 bool QuestionUnderWay() { return Asking; }
 
 namespace {
+
+// Said when an answer is longer than LongestAnswer; the field can hold one character
+// more, so that a longer text pasted into it is seen as too long.
+const char* const AnswerTooLongGerman =
+    "Eine Antwort darf h\xF6" "chstens 4096 Zeichen lang sein; diese wurde nicht "
+    "\xFC" "bernommen. Bitte noch einmal eingeben.";
 
 QString FilterText(const FileNameFilter& filter) {
   QStringList patterns;
@@ -86,7 +93,18 @@ void Ask(const std::string& prompt, std::string& value,
     d.FileBtn->setGeometry(d.Edit->x() + d.Edit->width() + 6, d.Edit->y(), 25, d.Edit->height());
     d.FileBtn->show();
   }
-  d.exec();
+  d.Edit->setMaxLength(int(LongestAnswer) + 1);
+  const QString offered = d.Edit->text();
+  // A text too long is refused whenever the dialog answers (OK, Return, closed by the
+  // window system); a Cancel that did not end the program (a test's hook) gives the
+  // value offered.
+  for (;;) {
+    const int closed = d.exec();
+    if (d.Edit->text().size() <= int(LongestAnswer)) break;
+    d.Edit->setText(offered);
+    if (closed != QDialog::Accepted) break;
+    if (d.Calls.ErrorMessage) d.Calls.ErrorMessage(german ? AnswerTooLongGerman : AnswerTooLong);
+  }
   ticks.stop();
   d.FileBtn->hide();
   value = ToCodePage(d.Edit->text());

@@ -15,7 +15,9 @@ class InputDialogForm;
 extern InputDialogForm* InputForm;
 
 // Shows the dialog with value in the edit field; value := the edit text when the dialog
-// closes by OK, Return or the window system (an emptied field gives an empty value).
+// closes by OK, Return or the window system (an emptied field gives an empty value). A
+// text longer than LongestAnswer (terminal/ConsoleTerminal) is refused in the message box
+// and the dialog comes again with value.
 // Cancel ends the program; where a test hook stands in for that (SetEndProgramHook),
 // the dialog closes and value is the edit text as well. Typed characters outside the
 // Windows code page arrive as '?'.

@@ -393,44 +393,81 @@ TEST(RefusedAnswers, AnswersAtTheEdgesAreTaken) {
 }
 
 // A date of valid fields that the calendar lacks is refused after the year: BEL, the
-// reason, and the three questions again, the day offering the text it had before.
+// reason, and the three questions again, the day offering the month's last day.
 TEST(RefusedAnswers, ADateTheCalendarLacksIsAskedAgain) {
   struct Case {
     const char* name;
     std::vector<std::string> date;  // day, month, year
     std::string message;
+    std::string lastDay;  // offered when the date is asked again
   };
   const Case cases[] = {
       {"29 February 2023", {"29", "2", "2023"},
-       "Month 2 of the year 2023 has 28 days; please give the date again."},
+       "Month 2 of the year 2023 has 28 days; please give the date again.", "28"},
       {"31 April", {"31", "4", ""},
-       "Month 4 of the year 2009 has 30 days; please give the date again."},
+       "Month 4 of the year 2009 has 30 days; please give the date again.", "30"},
       {"29 February 1900", {"29", "2", "1900"},
-       "Month 2 of the year 1900 has 28 days; please give the date again."},
+       "Month 2 of the year 1900 has 28 days; please give the date again.", "28"},
       {"10 October 1582", {"10", "10", "1582"},
-       "October 5 to 14, 1582 were left out at the calendar reform; please give the date again."},
+       "October 5 to 14, 1582 were left out at the calendar reform; please give the date again.",
+       "31"},
   };
   const std::vector<std::string> own = Lines(ReadFile(Sessions + Method3 + ".answers"));
   const NotedRun base = RunNoted(own);
   const std::size_t day = QuestionIndex(base, "   Day: ");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    // The date refused, then given again: the day by Enter (3), month 5 and year 2009 typed.
+    // The date refused, then given again: day 3, month 5 and year 2009 typed.
     std::vector<std::string> answers(own.begin(), own.begin() + static_cast<std::ptrdiff_t>(day));
     answers.insert(answers.end(), c.date.begin(), c.date.end());
-    answers.insert(answers.end(), {"", "5", "2009"});
+    answers.insert(answers.end(), {"3", "5", "2009"});
     answers.insert(answers.end(), own.begin() + static_cast<std::ptrdiff_t>(day + 3), own.end());
     const NotedRun run = RunNoted(answers);
     const std::string year = c.date[2].empty() ? "2009" : c.date[2];
     const std::string expected =
         base.transcript.substr(0, base.questions[day].Start) +
         "   Day:  (3)  Month:  (5)   Year:  (2009) \a" + c.message + "\n" +
-        "   Day:  (3)  Month:  (" + c.date[1] + ")   Year:  (" + year + ") " +
+        "   Day:  (" + c.lastDay + ")  Month:  (" + c.date[1] + ")   Year:  (" + year + ") " +
         base.transcript.substr(base.questions[day + 3].Start);
     EXPECT_EQ(run.status, 0);
     EXPECT_TRUE(SameText(run.transcript, expected));
     ExpectSameReports(run.files.files, base.files.files);
   }
+}
+
+// The second pass keeps the first pass's day 31 and gets April typed: the date is refused
+// once, and Enter at the three questions then takes April 30, the day offered. The session
+// goes on to the same reports as one where April 30 was typed.
+TEST(RefusedAnswers, EnterAfterAnImpossibleDateTakesTheMonthsLastDay) {
+  const std::vector<std::string> first = {
+      "3", "", "", "", "",  // method 3, the reference objects as offered
+      "31", "", "", "",     // day 31, month, year and time as offered
+      "A", "K", "50", "7", "160", "10", "B", "L", "-30", "20", "161", "9", "y"};
+  // Method and reference objects as offered, the day 31 as offered, April, the year as
+  // offered; the refusal; the date again by Enter; the rest as offered, then the end.
+  std::vector<std::string> answers = first;
+  answers.insert(answers.end(), {"", "", "", "", "", "", "4", ""});
+  answers.insert(answers.end(), {"", "", ""});
+  answers.insert(answers.end(), 13, "");
+  answers.push_back("n");
+  std::vector<std::string> typed = first;
+  typed.insert(typed.end(), {"", "", "", "", "", "30", "4", ""});
+  typed.insert(typed.end(), 13, "");
+  typed.push_back("n");
+
+  const NotedRun run = RunNoted(answers);
+  const NotedRun direct = RunNoted(typed);
+  ASSERT_EQ(direct.status, 0);
+  EXPECT_EQ(run.status, 0);
+  const std::string refusal = "\aMonth 4 of the year 2009 has 30 days; please give the date again.\n";
+  const std::size_t refused = run.transcript.find(refusal);
+  ASSERT_NE(refused, std::string::npos);
+  EXPECT_EQ(run.transcript.find(refusal, refused + 1), std::string::npos) << "refused twice";
+  const std::string again = "   Day:  (30)  Month:  (4)   Year:  (2009) ";
+  EXPECT_EQ(run.transcript.compare(refused + refusal.size(), again.size(), again), 0);
+  EXPECT_EQ(run.questions.size(), direct.questions.size() + 3);
+  ASSERT_EQ(direct.files.files.size(), 2u);
+  ExpectSameReports(run.files.files, direct.files.files);
 }
 
 TEST(RefusedAnswers, TheTwentyNinthOfFebruaryIsTakenInALeapYear) {

@@ -103,12 +103,12 @@ TEST_F(PictureFaults, APictureThatDisappearsAfterTheQuestionFailsWithItsNameAndR
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0], "Cannot load the picture " + path + ": " + c.reason);
     EXPECT_EQ(KeptPictureSize(c.jpeg).Width, 0) << "the old picture is not drawn as the new one";
-    // In a German session the message is German; the system's reason stays.
+    // In a German session the message is German; the system's reason stays, in quotes.
     Screen.DialogLanguage = Language::German;
     EXPECT_FALSE(ShowPicture(path, 0, 0, c.jpeg, 1));
     Screen.DialogLanguage = Language::English;
     ASSERT_EQ(messages.size(), 2u);
-    EXPECT_EQ(messages[1], "Das Bild " + path + " kann nicht geladen werden: " + c.reason);
+    EXPECT_EQ(messages[1], "Das Bild " + path + " kann nicht geladen werden: \"" + c.reason + "\"");
   }
 }
 

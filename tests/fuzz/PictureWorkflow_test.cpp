@@ -42,7 +42,7 @@ TEST(PictureWorkflow, APictureThatDisappearsBeforeItsLoadIsAskedForAgain) {
 
   EXPECT_FALSE(fs::exists("vanish.jpg"));
   const std::vector<std::string> messages = {
-      "Das Bild vanish.jpg kann nicht geladen werden: No such file or directory"};
+      "Das Bild vanish.jpg kann nicht geladen werden: \"No such file or directory\""};
   EXPECT_EQ(s.Messages, messages);
   ASSERT_GE(s.Transcript.size(), 8u);
   const std::vector<std::string> tail(s.Transcript.end() - 8, s.Transcript.end());

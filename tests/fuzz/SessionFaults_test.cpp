@@ -5,10 +5,13 @@
 // with a run that had no fault: the fault may add its one message and nothing else.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
@@ -23,6 +26,7 @@
 #include "fuzz/CountingTerminal.hpp"
 #include "dualsight/Reports.hpp"
 #include "terminal/ConsoleTerminal.hpp"
+#include "terminal/Prompts.hpp"
 #include "terminal/SafeFile.hpp"
 #include "tests/SmallFileSystem.hpp"
 
@@ -211,6 +215,31 @@ TEST(ReportFileFaults, TheBuiltProgramOnAFullAndAReadOnlyDisk) {
   }
 }
 
+// Under a file size limit smaller than the report (512 bytes, set by prlimit) the
+// program is not ended by the signal: the write fails with the system's reason like any
+// other, the console copy is shown, no temporary file is left, and the status is 3. The
+// console output goes through a pipe, which the limit does not cover.
+TEST(ReportFileFaults, TheBuiltProgramUnderAFileSizeLimit) {
+  const std::string answers = Method3Answers();
+  KeptReportFiles kept;
+  const SessionRun clean = RunInMemory(answers, kept);
+  ASSERT_GT(kept.files[ReportName()].size(), 512u) << "the report must pass the limit";
+  Scratch scratch;
+  const fs::path folder = scratch.Path() / "run";
+  fs::create_directory(folder);
+  const std::string base = scratch.Path().string() + "/limited";
+  Put(base + ".answers", answers);
+  const std::string command = "cd '" + folder.string() + "' && bash -c 'set -o pipefail; "
+                              "prlimit --fsize=512 \"$0\" <\"$1.answers\" 2>\"$1.err\" | "
+                              "cat >\"$1.out\"' '" DUALSIGHT_PROGRAM "' '" + base + "'";
+  const int raw = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(raw));
+  EXPECT_EQ(WEXITSTATUS(raw), ExitReportNotWritten);
+  EXPECT_EQ(Bytes(base + ".err"), "");
+  EXPECT_TRUE(SameText(Bytes(base + ".out"), WithFileMessage(clean.out, ReportName(), "File too large")));
+  EXPECT_EQ(Names(folder), std::vector<std::string>{});
+}
+
 // Report files whose writer fails at one step: the session says so with the system's
 // reason, writes the console copy, goes on, and ends with status 3; the folder holds no
 // file under the report's name and no temporary file.
@@ -279,11 +308,13 @@ TEST(ReportFileFaults, AFolderThatIsAFileOrMissingAndANameTooLong) {
     std::string location;
     std::string reason;
   };
-  const std::string longName(300, 'K');
+  // Names are at most 100 bytes, so a report's own name always fits; a folder's path
+  // longer than the system takes gives the reason.
+  const std::string longPath(PATH_MAX, 'K');
   const Case cases[] = {
       {"below a regular file", scratch.Path() / "plain-file" / "reports", "Kiel", "Not a directory"},
       {"missing folder", scratch.Path() / "no" / "such", "Kiel", "No such file or directory"},
-      {"name too long", scratch.Path(), longName, "File name too long"},
+      {"path too long", scratch.Path() / longPath, "Kiel", "File name too long"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -343,33 +374,127 @@ TEST(EndOfInput, TheBuiltProgramStopsWithOneLineOrEndsOnALastNWithoutLineEnd) {
   EXPECT_EQ(run.err, EndOfInput);
 }
 
-TEST(LongAnswers, AMegabyteNameGoesIntoTheReportAndAMegabyteNumberIsAskedAgain) {
-  const std::string big(1 << 20, 'M');
-  {
-    SCOPED_TRACE("name");
+// An answer line longer than 4096 bytes is refused at its question before it is kept
+// (the console holds no more of it than that), and the question comes again; a name
+// longer than 100 bytes is refused by the name's rule. Each run is the clean run with the
+// refusal added; the longest names still give a report whose name fits.
+TEST(LongAnswers, ALineOrANameOverTheLimitIsRefusedAndAskedAgain) {
+  const std::string tooLong =
+      "An answer can be at most 4096 bytes long; this one was not taken. Please type it again.\n";
+  const std::string nameTooLong =
+      "A name can be at most 100 bytes long (a letter such as \xC3\xBC takes two); please type it "
+      "again.\n";
+  const std::string longestName(LongestName, 'M');
+  struct Case {
+    const char* name;
+    std::string observer;   // the first observer's name as typed
+    std::string prompt;     // the question that refuses it
+    std::string refusal;    // what is said
+  };
+  const Case cases[] = {
+      {"a line of a megabyte", std::string(1 << 20, 'M'), " Observer's name: ", tooLong},
+      {"a line one byte too long", std::string(LongestAnswer + 1, 'M'), " Observer's name: ", tooLong},
+      {"a line too long, ended in CR LF", std::string(LongestAnswer + 1, 'M') + "\r", " Observer's name: ",
+       tooLong},
+      {"a name one byte too long", std::string(LongestName + 1, 'M'), " Observer's name: ", nameTooLong},
+      {"a longest name with umlauts too long", std::string(LongestName - 1, 'M') + "\xC3\xBC",
+       " Observer's name: ", nameTooLong},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The refused name first, then the name of the clean run.
+    KeptReportFiles cleanFiles;
+    const SessionRun clean = RunInMemory(Method3Answers("Kiel", "Anna Schmidt"), cleanFiles);
     KeptReportFiles files;
-    const SessionRun run = RunInMemory(Method3Answers("Kiel", big), files);
+    const SessionRun run = RunInMemory(Method3Answers("Kiel", c.observer + "\nAnna Schmidt"), files);
     EXPECT_EQ(run.status, 0);
-    ASSERT_EQ(files.files.count(ReportName()), 1u);
-    EXPECT_NE(files.files[ReportName()].find("\r\nObserver: " + big + "\r\nLocation: Kiel\r\n"),
-              std::string::npos);
-    EXPECT_NE(run.out.find("\nObserver: " + big + "\nLocation: Kiel\n"), std::string::npos);
+    EXPECT_EQ(run.err, "");
+    const std::size_t asked = clean.out.find(c.prompt);
+    ASSERT_NE(asked, std::string::npos);
+    const std::size_t after = asked + c.prompt.size();
+    EXPECT_TRUE(SameText(run.out, clean.out.substr(0, after) + c.refusal + clean.out.substr(asked)));
+    EXPECT_EQ(files.files, cleanFiles.files);
   }
   {
-    SCOPED_TRACE("day");
-    // The day question gets a megabyte of digits (too large), then 3; the refused text
-    // is not offered back.
+    SCOPED_TRACE("a number of a megabyte");
     std::string answers = Method3Answers();
     const std::size_t day = std::string("3\n\n\n\n\n").size();
     answers.replace(day, 1, std::string(1 << 20, '7') + "\n3\n");
     KeptReportFiles files;
     const SessionRun run = RunInMemory(answers, files);
     EXPECT_EQ(run.status, 0);
-    EXPECT_NE(run.out.find("   Day:  (3) \aThe day must be a whole number from 1 to 31.\n"
-                           "   Day:  (3)  Month:  (5) "),
-              std::string::npos);
+    EXPECT_NE(run.out.find("   Day:  (3) " + tooLong + "   Day:  (3)  Month:  (5) "), std::string::npos);
     EXPECT_EQ(files.files.count(ReportName()), 1u);
   }
+  {
+    SCOPED_TRACE("the longest names");
+    const std::string place(LongestName, 'K');
+    std::string answers = Method3Answers(place, longestName);
+    const std::size_t second = answers.find("L\xC3\xBC" "deritz");
+    answers.replace(second, std::string("L\xC3\xBC" "deritz").size(), std::string(LongestName, 'L'));
+    Scratch scratch;
+    FolderReportFiles folder(scratch.Path().string());
+    const SessionRun run = RunInMemory(answers, folder);
+    EXPECT_EQ(run.status, 0);
+    const std::string name = place + "+" + std::string(LongestName, 'L') + "(3)35200920.00UT.txt";
+    EXPECT_EQ(Names(scratch.Path()), std::vector<std::string>{name});
+    EXPECT_NE(Bytes(scratch.Path() / name).find("\r\nObserver: " + longestName + "\r\nLocation: " + place + "\r\n"),
+              std::string::npos);
+  }
+}
+
+// The built program, fed a name line of 200 MB through a pipe, refuses it without
+// keeping it: the session goes on as without it, and the program's largest resident size
+// stays far below the line's size.
+TEST(LongAnswers, TheBuiltProgramDoesNotKeepAnEndlessLine) {
+  Scratch scratch;
+  const fs::path folder = scratch.Path() / "run";
+  fs::create_directory(folder);
+  const std::string answers = Method3Answers();
+  const std::size_t name = answers.find("Anna Schmidt");
+  int input[2];
+  ASSERT_EQ(::pipe(input), 0);
+  const std::string out = (scratch.Path() / "out").string();
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(input[1]);
+    ::dup2(input[0], STDIN_FILENO);
+    const int outFd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(outFd, STDOUT_FILENO);
+    if (::chdir(folder.c_str()) != 0) ::_exit(127);
+    ::execl(DUALSIGHT_PROGRAM, DUALSIGHT_PROGRAM, static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(input[0]);
+  const auto send = [&](const std::string& bytes) {
+    for (std::size_t done = 0; done < bytes.size();) {
+      const ssize_t n = ::write(input[1], bytes.data() + done, bytes.size() - done);
+      if (n <= 0) return false;
+      done += static_cast<std::size_t>(n);
+    }
+    return true;
+  };
+  const std::size_t lineSize = 200u << 20;
+  const std::string chunk(1 << 20, 'M');
+  bool sent = send(answers.substr(0, name));
+  for (std::size_t k = 0; sent && k < lineSize / chunk.size(); ++k) sent = send(chunk);
+  sent = sent && send("\n" + answers.substr(name));
+  ::close(input[1]);
+  int status = 0;
+  rusage usage{};
+  ASSERT_EQ(::wait4(child, &status, 0, &usage), child);
+  EXPECT_TRUE(sent);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_LT(usage.ru_maxrss, 100 * 1024) << "kilobytes resident";
+  KeptReportFiles kept;
+  const SessionRun clean = RunInMemory(answers, kept);
+  const std::string prompt = " Observer's name: ";
+  const std::size_t asked = clean.out.find(prompt);
+  EXPECT_TRUE(SameText(Bytes(out), clean.out.substr(0, asked + prompt.size()) + AnswerTooLong +
+                                       "\n" + clean.out.substr(asked)));
+  EXPECT_EQ(Bytes(folder / ReportName()), kept.files[ReportName()]);
 }
 
 // Bytes that are not UTF-8 are kept as typed on the console, become "_" in the file name

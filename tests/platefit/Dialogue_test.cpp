@@ -39,11 +39,27 @@ struct RefusalCase {
   std::vector<std::string> Messages;  // one per refused answer
   std::function<void(const Measurement&)> Check;  // the good answer was taken
   bool SameQuestionAgain = true;  // the refused question itself comes again
+  std::string DayAgain = "";      // a refused date: the day offered when it comes again
 };
 
 const std::string DegreeSign(1, '\xB0');
 
 const RefusalCase Cases[] = {
+    // Names go into the results file's name in UTF-8, at most 100 bytes each.
+    {"observer's name over 100 bytes", "e", ObserverQ, {std::string(101, 'A'), std::string(100, 'A')},
+     {"A name can be at most 100 bytes long (a letter such as \xFC takes two); please type it again."},
+     [](const Measurement& m) {
+       EXPECT_EQ(m.ObserverName, std::string(100, 'A'));
+       EXPECT_EQ(m.ResultFileName, "Hamburg(" + std::string(100, 'A') + ")030520092000UT");
+     }},
+    {"place of 51 umlauts, 102 bytes", "g", LocationQ, {std::string(51, '\xFC'), std::string(50, '\xFC')},
+     {"Ein Name darf h\xF6" "chstens 100 Bytes lang sein (ein Buchstabe wie \xFC z\xE4hlt zwei); bitte "
+      "noch einmal eingeben."},
+     [](const Measurement& m) { EXPECT_EQ(m.LocationName, std::string(50, '\xFC')); }},
+    {"an answer over 4096 characters", "g", ObserverQ, {std::string(4097, 'A'), "Anna"},
+     {"Eine Antwort darf h\xF6" "chstens 4096 Zeichen lang sein; diese wurde nicht \xFC" "bernommen. "
+      "Bitte noch einmal eingeben."},
+     [](const Measurement& m) { EXPECT_EQ(m.ObserverName, "Anna"); }},
     {"language other than e or g", "x", LanguageQ, {"german", "x", "e"},
      {"Please answer e (english) or g (german). / Bitte e oder g eingeben.",
       "Please answer e (english) or g (german). / Bitte e oder g eingeben."},
@@ -86,10 +102,19 @@ const RefusalCase Cases[] = {
        EXPECT_EQ(m.ObsDate.Year, 2024);
        EXPECT_EQ(m.ResultFileName, "Hamburg(Anna)290220242000UT");
      },
-     false},
+     false, "28"},
     {"October 10 1582", "e", DayQ, {"10", "10", "1582", "15", Keep, Keep},
      {"October 5 to 14, 1582 were left out at the calendar reform; please give the date again."},
-     [](const Measurement& m) { EXPECT_EQ(m.ObsDate.Day, 15); }, false},
+     [](const Measurement& m) { EXPECT_EQ(m.ObsDate.Day, 15); }, false, "31"},
+    // Enter at the three questions after the refusal takes the day offered: April 30.
+    {"April 31, then Enter", "e", DayQ, {"31", "4", Keep, Keep, Keep, Keep},
+     {"Month 4 of the year 2009 has 30 days; please give the date again."},
+     [](const Measurement& m) {
+       EXPECT_EQ(m.ObsDate.Day, 30);
+       EXPECT_EQ(m.ObsDate.Month, 4);
+       EXPECT_EQ(m.ResultFileName, "Hamburg(Anna)300420092000UT");
+     },
+     false, "30"},
     {"time 24.00 refused, 23.59 taken", "e", TimeQ, {"24.00", "20.75", "-5", "1e308", "23.59"},
      {"The time must be hh.mm with hours 0 to 23 and minutes 0 to 59, such as 20.30.",
       "The time must be hh.mm with hours 0 to 23 and minutes 0 to 59, such as 20.30.",
@@ -180,9 +205,9 @@ TEST_P(DialogueTest, RefusedWithTheReasonThenTheGoodAnswerTaken) {
       EXPECT_EQ(Offered(asked), Offered(s.Transcript[first])) << "a refused text is not offered: " << asked;
     }
   } else {
-    // The day comes again offering what it offered before the refused date.
+    // The day comes again offering the month's last day.
     EXPECT_EQ(Prompt(s.Transcript[first + 3]), Prompt(s.Transcript[first]));
-    EXPECT_EQ(Offered(s.Transcript[first + 3]), Offered(s.Transcript[first]));
+    EXPECT_EQ(Offered(s.Transcript[first + 3]), " [" + c.DayAgain + "]");
   }
 }
 

@@ -3,6 +3,7 @@
 // keys sent to the main window, the timer running the task.
 #pragma once
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -199,8 +200,11 @@ class PlatefitSession {
       d.Edit->selectAll();
       if (answer.empty()) {
         QTest::keyClick(d.Edit, Qt::Key_Delete);
-      } else {
+      } else if (std::all_of(answer.begin(), answer.end(), [](char c) { return (c & 0x80) == 0; })) {
         QTest::keyClicks(d.Edit, FromCodePage(answer));
+      } else {
+        // The test keyboard types ASCII only; other letters come in as a paste does.
+        d.Edit->insert(FromCodePage(answer));
       }
     }
     QTest::keyClick(d.Edit, Qt::Key_Return);

@@ -187,9 +187,9 @@ TEST_F(ResultsFileOnDisk, AFileThatCannotBeCreatedIsReportedWithNameAndReason) {
   EXPECT_FALSE(missingFolder.Ok);
   EXPECT_EQ(missingFolder.Message,
             "Cannot create the results file \"no-such-folder/x.txt\": No such file or directory");
-  // In a German session; the system's reason stays as it is.
+  // In a German session the system's reason stays English, quoted after the German text.
   EXPECT_EQ(WriteLinesFile("no-such-folder/x.txt", {"a"}, SystemFileCalls(), Language::German).Message,
-            "Fehler beim Anlegen der Ergebnisdatei \"no-such-folder/x.txt\": No such file or directory");
+            "Fehler beim Anlegen der Ergebnisdatei \"no-such-folder/x.txt\": \"No such file or directory\"");
   std::filesystem::create_directory(dir_ / "taken.txt");
   const WriteResult folder = WriteLinesFile("taken.txt", {"a"});
   EXPECT_FALSE(folder.Ok);

@@ -113,17 +113,17 @@ TEST_F(SafeWritingTest, AFailureAtAnyStepKeepsTheMeasurementAndWWritesItAgain) {
   const Case cases[] = {
       {"read-only folder",
        [](FileSystemCalls& c) { c.Open = [](const char*, int, mode_t) { return errno = EROFS, -1; }; },
-       "Fehler beim Anlegen der Ergebnisdatei" + file + "Read-only file system"},
+       "Fehler beim Anlegen der Ergebnisdatei" + file + "\"Read-only file system\""},
       {"full disk",
        [](FileSystemCalls& c) {
          c.Write = [](int, const void*, size_t) -> ssize_t { return errno = ENOSPC, -1; };
        },
-       "Fehler beim Schreiben der Ergebnisdatei" + file + "No space left on device"},
+       "Fehler beim Schreiben der Ergebnisdatei" + file + "\"No space left on device\""},
       {"sync", [](FileSystemCalls& c) { c.Sync = [](int) { return errno = EIO, -1; }; },
-       "Fehler beim Schreiben der Ergebnisdatei" + file + "Input/output error"},
+       "Fehler beim Schreiben der Ergebnisdatei" + file + "\"Input/output error\""},
       {"rename",
        [](FileSystemCalls& c) { c.Rename = [](const char*, const char*) { return errno = EACCES, -1; }; },
-       "Fehler beim Anlegen der Ergebnisdatei" + file + "Permission denied"},
+       "Fehler beim Anlegen der Ergebnisdatei" + file + "\"Permission denied\""},
   };
   CleanRun();
   for (const Case& c : cases) {
@@ -168,7 +168,7 @@ TEST_F(SafeWritingTest, ARealFullDiskThenRoomAgain) {
   ASSERT_TRUE(s.WaitForFitting());
   Measure(s);
   ASSERT_EQ(s.Messages, std::vector<std::string>{std::string("Fehler beim Schreiben der Ergebnisdatei \"") +
-                                                 ResultsName + "\": No space left on device"});
+                                                 ResultsName + "\": \"No space left on device\""});
   EXPECT_EQ(Names(disk), std::vector<std::string>{"filler"});
   ExpectBlockShown(s, false);
   // "w" on a disk still full says so again and leaves nothing.
@@ -197,7 +197,7 @@ TEST_F(SafeWritingTest, AScreenPictureThatFailsLeavesNoFileAndTheNumberFree) {
   const QImage shown = SurfaceImage().copy(0, 0, ((MaxX() + 1) / 32) * 32, MaxY() + 1);
   s.Char('s');
   ASSERT_EQ(s.Messages, std::vector<std::string>{"Das Bildschirmbild " + screen +
-                                                 " kann nicht geschrieben werden: No space left on device"});
+                                                 " kann nicht geschrieben werden: \"No space left on device\""});
   EXPECT_FALSE(fs::exists(screen));
   EXPECT_EQ(s.Controller.ScreenFileName(s.Controller.Run().SaveCounter), screen);
   calls = SystemFileCalls();
@@ -221,7 +221,7 @@ TEST_F(SafeWritingTest, AHeaderThatCannotBeWrittenIsReportedInTheSessionsLanguag
   };
   const std::string header = "Hamburg(Anna)030520092000UT.wcs";
   const Case cases[] = {
-      {"g", "Die Datei \"" + header + "\" konnte nicht geschrieben werden: Permission denied."},
+      {"g", "Die Datei \"" + header + "\" konnte nicht geschrieben werden: \"Permission denied\"."},
       {"e", "The file \"" + header + "\" could not be written: Permission denied."},
   };
   for (const Case& c : cases) {

@@ -105,27 +105,31 @@ TEST_F(WorkflowTest, EscStartsANewInputWithoutObserverAndReferences) {
   EXPECT_TRUE(s.Messages.empty());
 }
 
-// A file that is no picture, a folder and a missing file are refused at the picture
-// question with their reason, before size and position are asked; a good name is then
+// A file that is no picture, a folder, a missing file and a loop of symbolic links are
+// refused at the picture question with their reason (the system's or the loader's,
+// quoted after the German text), before size and position are asked; a good name is then
 // taken. (A picture that fails only at its load is asked again after the load: fuzz tests.)
 TEST_F(WorkflowTest, PicturesThatCannotBeShownAreRefusedAtTheirQuestion) {
   std::filesystem::create_directory("folder.jpg");
+  std::filesystem::create_symlink("loop.jpg", "loop.jpg");
   PlatefitSession s;
   s.Answers(FirstPass());
-  s.Answers({"broken.jpg", "folder.jpg", "missing.bmp", "sky.jpg", "8", Keep, Keep});
+  s.Answers({"broken.jpg", "folder.jpg", "missing.bmp", "loop.jpg", "sky.jpg", "8", Keep, Keep});
   ASSERT_TRUE(s.WaitForFitting());
   const std::vector<std::string> messages = {
       "\"broken.jpg\": Kein Bild, das das Programm lesen kann (JPEG, BMP, PNG, TIFF, FITS oder Kamera-Rohdaten): "
-      "Not a JPEG file: starts with 0x74 0x68",
+      "\"Not a JPEG file: starts with 0x74 0x68\"",
       "\"folder.jpg\": Das ist ein Ordner, kein Bild.",
       "\"missing.bmp\": Diese Datei gibt es nicht.",
+      "\"loop.jpg\": Die Datei ist nicht erreichbar: \"Too many levels of symbolic links\".",
   };
   EXPECT_EQ(s.Messages, messages);
-  const std::vector<std::string> tail(s.Transcript.end() - 7, s.Transcript.end());
+  const std::vector<std::string> tail(s.Transcript.end() - 8, s.Transcript.end());
   const std::vector<std::string> expected = {
       "Name des Bildes (mit Extension) [] broken.jpg",
       "Name des Bildes (mit Extension) [] folder.jpg",
       "Name des Bildes (mit Extension) [] missing.bmp",
+      "Name des Bildes (mit Extension) [] loop.jpg",
       "Name des Bildes (mit Extension) [] sky.jpg",
       "Gr\xF6\xDF" "e (1(gro\xDF),2,4,8 (sehr klein)) [2] 8",
       "hor. Pixelposition des Bildes [0] 0",
@@ -202,7 +206,7 @@ TEST_F(WorkflowTest, AResultsFileThatCannotBeWrittenIsReportedAndTheDisplayStays
   Measure(s);
   ASSERT_EQ(s.Messages.size(), 1u);
   EXPECT_EQ(s.Messages[0],
-            "Fehler beim Anlegen der Ergebnisdatei \"Hamburg(Anna)030520092000UT.txt\": Is a directory");
+            "Fehler beim Anlegen der Ergebnisdatei \"Hamburg(Anna)030520092000UT.txt\": \"Is a directory\"");
   EXPECT_EQ(s.Controller.Result().Outcome, EvaluationOutcome::Solved);
   // The program goes on: the picture still shifts.
   s.Char('r');

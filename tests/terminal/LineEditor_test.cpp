@@ -7,6 +7,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <functional>
@@ -39,13 +40,24 @@ class PseudoTerminal {
   // Types each chunk of keys as soon as the editor reads without line processing (the
   // next chunk after it has gone back to cooked mode and into raw mode again), while read
   // runs. True when read ended with TerminalClosed.
+  // What the editor draws meanwhile is read away at once, so that a long line's echo
+  // never fills the terminal.
   bool TypeWhileReading(const std::vector<std::string>& chunks, const std::function<void()>& read) {
-    std::thread typist([this, chunks] {
+    std::atomic<bool> typed{false};
+    std::thread typist([this, chunks, &typed] {
       for (const std::string& keys : chunks) {
         WaitForRawMode(true);
-        EXPECT_EQ(write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+        for (std::size_t done = 0; done < keys.size();) {
+          const ssize_t n = write(master_, keys.data() + done, keys.size() - done);
+          if (n <= 0) break;
+          done += static_cast<std::size_t>(n);
+        }
         WaitForRawMode(false);
       }
+      typed = true;
+    });
+    std::thread reader([this, &typed] {
+      while (!typed) Drain();
     });
     bool closed = false;
     try {
@@ -54,6 +66,7 @@ class PseudoTerminal {
       closed = true;
     }
     typist.join();
+    reader.join();
     Drain();
     return closed;
   }
@@ -132,6 +145,34 @@ TEST(LineEditor, ReadersRepeatAndEndOfInputClosesTheTerminal) {
   std::string value = "y";
   EXPECT_TRUE(pty.TypeWhileReading({"\x04"}, [&] { editor.ReadText("once more (y/n) ? ", value); }));
   EXPECT_EQ(value, "y");
+}
+
+// A line longer than an answer can be is refused with the plain console's line and the
+// question comes again; the longest line is taken; an endless line is not kept.
+TEST(LineEditor, ALineOverTheLimitIsRefusedAndAskedAgain) {
+  PseudoTerminal pty;
+  LineEditorTerminal editor(pty.In(), pty.Out(), pty.Out());
+  struct Case {
+    const char* name;
+    std::vector<std::string> chunks;  // the lines typed, one a chunk
+    std::string value;                // the answer taken
+    bool refused;
+  };
+  const std::string longest(LongestAnswer, 'M');
+  const Case cases[] = {
+      {"the longest line", {longest + "\r"}, longest, false},
+      {"one byte too long", {longest + "M\r", "Kiel\r"}, "Kiel", true},
+      {"a line of 100 kilobytes", {std::string(100 * 1024, 'M') + "\r", "Kiel\r"}, "Kiel", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::size_t before = pty.Drawn().size();
+    std::string value = "Hamburg";
+    EXPECT_FALSE(pty.TypeWhileReading(c.chunks, [&] { editor.ReadText("Name of location = ", value); }));
+    EXPECT_EQ(value, c.value);
+    const std::string drawn = pty.Drawn().substr(before);
+    EXPECT_EQ(drawn.find(AnswerTooLong) != std::string::npos, c.refused);
+  }
 }
 
 }  // namespace

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,6 +17,7 @@
 #include <iterator>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "terminal/SafeFile.hpp"
 #include "tests/SmallFileSystem.hpp"
@@ -70,6 +73,9 @@ FileSystemCalls FailingAt(WriteStep step, int error) {
       break;
     case WriteStep::Rename:
       calls.Rename = [fail](const char*, const char*) { return fail(-1); };
+      break;
+    case WriteStep::SyncFolder:
+      calls.SyncFolder = [fail](const char*) { return fail(-1); };
       break;
     case WriteStep::None:
       break;
@@ -141,6 +147,120 @@ TEST(WriteFileSafely, EachFailedStepNamesTheFileAndTheReasonAndLeavesNothing) {
         EXPECT_TRUE(Names(scratch.Path()).empty());
       }
     }
+  }
+}
+
+// The folder is synced after the rename, so that the new name is on the disk when the
+// write is reported done; a folder sync that fails is told, and the whole new file stays.
+TEST(WriteFileSafely, TheFolderIsSyncedAfterTheRename) {
+  Scratch scratch;
+  const std::string folder = scratch.Path().string();
+  struct Case {
+    const char* name;
+    std::string path;          // the file written
+    std::string syncedFolder;  // the folder synced
+  };
+  const Case cases[] = {
+      {"a path with its folder", folder + "/report.txt", folder},
+      {"a name in the current folder", "report.txt", "."},
+  };
+  const fs::path current = fs::current_path();
+  fs::current_path(scratch.Path());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> steps;
+    FileSystemCalls calls = SystemFileCalls();
+    const FileSystemCalls system = SystemFileCalls();
+    calls.Rename = [&](const char* from, const char* to) {
+      steps.push_back(std::string("rename to ") + to);
+      return system.Rename(from, to);
+    };
+    calls.SyncFolder = [&](const char* synced) {
+      steps.push_back(std::string("sync folder ") + synced);
+      return system.SyncFolder(synced);
+    };
+    const SafeWriteResult result = WriteFileSafely(c.path, Report, calls);
+    EXPECT_TRUE(result.Ok) << result.Message;
+    EXPECT_EQ(steps, (std::vector<std::string>{"rename to " + c.path, "sync folder " + c.syncedFolder}));
+    EXPECT_EQ(Bytes(scratch.Path() / "report.txt"), Report);
+  }
+  fs::current_path(current);
+
+  struct Failure {
+    const char* name;
+    int error;
+    std::string reason;  // empty: the write is done
+  };
+  const Failure failures[] = {
+      {"input/output error", EIO, "Input/output error"},
+      {"no room for the folder's change", ENOSPC, "No space left on device"},
+      {"a file system that cannot sync folders", EINVAL, ""},
+  };
+  for (const Failure& f : failures) {
+    SCOPED_TRACE(f.name);
+    const fs::path file = scratch.Path() / "report.txt";
+    std::ofstream(file, std::ios::binary) << "the earlier report";
+    const SafeWriteResult result = WriteFileSafely(file, Report, FailingAt(WriteStep::SyncFolder, f.error));
+    EXPECT_EQ(result.Ok, f.reason.empty());
+    EXPECT_EQ(result.FailedStep, f.reason.empty() ? WriteStep::None : WriteStep::SyncFolder);
+    EXPECT_EQ(result.Reason, f.reason);
+    if (!f.reason.empty()) {
+      EXPECT_EQ(result.Message,
+                "The file \"" + file.string() + "\" could not be written: " + f.reason + ".");
+    }
+    EXPECT_EQ(Bytes(file), Report);
+    EXPECT_EQ(Names(scratch.Path()), std::set<std::string>{"report.txt"});
+  }
+}
+
+// Under a file size limit (ulimit -f) a write beyond it fails with its reason and leaves
+// nothing, instead of the signal ending the process. Run in a child, whose limit and
+// signal setting end with it; the child reports the result through a pipe.
+TEST(WriteFileSafely, AWriteBeyondTheFileSizeLimitFailsAndLeavesNothing) {
+  Scratch scratch;
+  const fs::path file = scratch.Path() / "report.txt";
+  std::ofstream(file, std::ios::binary) << "the earlier report";
+  struct Case {
+    const char* name;
+    std::size_t size;
+    std::string reason;  // empty: written
+  };
+  const Case cases[] = {
+      {"within the limit", 1000, ""},
+      {"beyond the limit", 5000, "File too large"},
+      {"far beyond the limit", 1 << 20, "File too large"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe(pipeEnds), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::close(pipeEnds[0]);
+      FailWritesBeyondTheFileSizeLimit();
+      const rlimit limit{4096, 4096};
+      ::setrlimit(RLIMIT_FSIZE, &limit);
+      const SafeWriteResult result = WriteFileSafely(file, std::string(c.size, 'r'));
+      const std::string told = result.Ok ? std::string() : result.Message;
+      ssize_t ignored = ::write(pipeEnds[1], told.data(), told.size());
+      (void)ignored;
+      ::_exit(0);
+    }
+    ::close(pipeEnds[1]);
+    std::string told;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;) told.append(buffer, n);
+    ::close(pipeEnds[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(told, c.reason.empty() ? std::string()
+                                     : "The file \"" + file.string() + "\" could not be written: " +
+                                           c.reason + ".");
+    EXPECT_EQ(Bytes(file), c.reason.empty() ? std::string(c.size, 'r') : std::string("the earlier report"));
+    EXPECT_EQ(Names(scratch.Path()), std::set<std::string>{"report.txt"});
+    std::ofstream(file, std::ios::binary) << "the earlier report";
   }
 }
 

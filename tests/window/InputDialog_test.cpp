@@ -15,6 +15,7 @@
 #include <QTest>
 
 #include "WindowTest.hpp"
+#include "terminal/ConsoleTerminal.hpp"
 #include "window/InputDialog.hpp"
 #include "window/WindowPrompts.hpp"
 
@@ -32,7 +33,8 @@ struct Shown {
 
 // A user in front of the dialog: each answer is typed (replacing the selected text)
 // and confirmed with Return; "<esc>" presses Esc, "<cancel>" clicks Cancel,
-// "<close>" closes the dialog through the window system.
+// "<close>" closes the dialog through the window system, "<insert>TEXT" puts TEXT in
+// at once, as a paste does, and presses Return ("<insert-close>TEXT" closes instead).
 class InputDialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -64,6 +66,16 @@ class InputDialogTest : public ::testing::Test {
       QTest::mouseClick(d.EscBtn, Qt::LeftButton);
     } else if (a == "<close>") {
       d.close();
+    } else if (a.rfind("<insert>", 0) == 0 || a.rfind("<insert-close>", 0) == 0) {
+      // Put in at once, as a paste does (the field keeps what its length allows).
+      const bool close = a.rfind("<insert-close>", 0) == 0;
+      d.Edit->selectAll();
+      d.Edit->insert(FromCodePage(a.substr(close ? 14 : 8)));
+      if (close) {
+        d.close();
+      } else {
+        QTest::keyClick(w, Qt::Key_Return);
+      }
     } else {
       if (a.empty()) {
         QTest::keyClick(w, Qt::Key_Delete);
@@ -181,6 +193,48 @@ TEST_F(InputDialogTest, EscAndCancelEndTheProgramAndClosingAnswers) {
   ReadText("Zeit", value);
   EXPECT_EQ(ended, 0);
   EXPECT_EQ(value, "15.18");
+}
+
+// A text longer than an answer can be is refused in the message box in the dialog's
+// language, and the dialog comes again offering the value it offered first; the longest
+// text is taken; a pasted megabyte leaves the field one character over the limit.
+TEST_F(InputDialogTest, ATextOverTheLimitIsRefusedAndAskedAgain) {
+  std::vector<std::string> messages;
+  SetErrorMessageHook([&](const std::string& m) { messages.push_back(m); });
+  const std::string german =
+      "Eine Antwort darf h\xF6" "chstens 4096 Zeichen lang sein; diese wurde nicht \xFC" "bernommen. "
+      "Bitte noch einmal eingeben.";
+  const std::string longest(LongestAnswer, 'M');
+  struct Case {
+    const char* name;
+    Language language;
+    std::vector<std::string> answers;
+    std::string value;    // the answer taken
+    std::string message;  // empty: none
+  };
+  const Case cases[] = {
+      {"the longest text", Language::German, {"<insert>" + longest}, longest, ""},
+      {"one character too long", Language::German, {"<insert>" + longest + "M", "Hamburg"}, "Hamburg", german},
+      {"a pasted megabyte", Language::German, {"<insert>" + std::string(1 << 20, 'M'), "Hamburg"}, "Hamburg",
+       german},
+      {"in English", Language::English, {"<insert>" + longest + "M", "Hamburg"}, "Hamburg", AnswerTooLong},
+      {"closed with a text too long", Language::German, {"<insert-close>" + longest + "M", "Hamburg"},
+       "Hamburg", german},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Screen.DialogLanguage = c.language;
+    answers.assign(c.answers.begin(), c.answers.end());
+    shown.clear();
+    messages.clear();
+    std::string value = "Kiel";
+    ReadText("Ort", value);
+    EXPECT_EQ(value, c.value);
+    EXPECT_EQ(messages, c.message.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.message});
+    ASSERT_EQ(shown.size(), c.answers.size());
+    for (const Shown& s : shown) EXPECT_EQ(s.Offered, "Kiel");
+  }
+  SetErrorMessageHook({});
 }
 
 TEST_F(InputDialogTest, ReadersRunOverTheWindowTerminal) {

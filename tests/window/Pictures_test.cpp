@@ -225,7 +225,7 @@ TEST_F(PicturesTest, AScreenPictureThatCannotBeWrittenIsReported) {
   Screen.DialogLanguage = Language::English;
   ASSERT_EQ(messages.size(), 3u);
   EXPECT_EQ(messages[2],
-            "Das Bildschirmbild " + full + " kann nicht geschrieben werden: No space left on device");
+            "Das Bildschirmbild " + full + " kann nicht geschrieben werden: \"No space left on device\"");
   messages.pop_back();
   EXPECT_FALSE(SaveScreenRegion((dir / "empty.bmp").string(), 10, 10, 9, 20));
   EXPECT_EQ(messages.size(), 3u);
