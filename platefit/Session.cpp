@@ -162,8 +162,10 @@ void Session::Setup() {
   SetFill(255, Black, Black);
   FillBar(0, 0, MaxX() + 1, MaxY() + 1);
   SetTextBackground(Black);
-  // No language has been chosen yet: the title is English.
+  // No language has been chosen yet: the title is English, and so is the dialog that asks
+  // for one, its buttons too.
   ShowTitle(Language::English);
+  Screen.DialogLanguage = Language::English;
   m_.Lang = AskLanguage();
   Screen.DialogLanguage = m_.Lang;
   ShowIntroduction(m_.Lang);
@@ -245,11 +247,12 @@ void Session::StartFitting() {
 
 void Session::MoveRedraw() {
   EraseMagnifier();
+  ClearFittingTexts(m_);
   RedrawPicture(m_.Pic);
   HintLine(m_, static_cast<int>(confirmed_) + 1, false);
   DrawCircles(m_, confirmed_, fit_.Current);
   ShowMagnifier();
-  ShowReadout(m_, fit_.Current);
+  ShowReadout(m_, fit_.Current, fit_.Precise);
 }
 
 void Session::EraseMagnifier() {
@@ -261,7 +264,7 @@ void Session::EraseMagnifier() {
 void Session::ShowMagnifier() {
   if (!run_.MagnifierOn || confirmed_ >= TargetCount) return;
   fit_.Inset = MagnifierPlace(m_, fit_.Current);
-  DrawMagnifierInset(m_, fit_.Current, fit_.Inset);
+  DrawMagnifierInset(m_, fit_.Current, fit_.Inset, fit_.Precise);
 }
 
 void Session::ToggleMagnifier() {
@@ -350,6 +353,7 @@ void Session::Confirm() {
   fit_.Precise = SubPixelCentre();
   fit_.ListY = ListObject(m_, fit_.ListY, ObjectName(m_, object), fit_.Current.x, fit_.Current.y);
   EraseMagnifier();
+  ClearFittingTexts(m_);
   RedrawPicture(m_.Pic);
   HintLine(m_, static_cast<int>(confirmed_) + 1, confirmed_ == TargetCount);
   for (std::size_t i = 0; i < confirmed_; ++i) DrawCircle(m_.Pic, m_.Circles[i]);
@@ -376,8 +380,9 @@ void Session::FinishFitting() {
   if (confirmed_ != TargetCount) return;
   result_ = Evaluate(m_);
   plate_ = EvaluateOnPlate(m_, result_);
+  moonSigma_ = MoonPlaceUncertainty(m_, result_, plate_);
   DrawEvaluation(m_, result_);
-  DrawPlateEvaluation(m_, plate_);
+  DrawPlateEvaluation(m_, plate_, moonSigma_);
   resultsUnwritten_ = false;
   // Without a Moon position there is nothing to save; the block says why.
   if (result_.Outcome == EvaluationOutcome::Solved) WriteResults();
@@ -448,10 +453,10 @@ void Session::DrawScreen() {
   ShowMagnifier();
   if (done) {
     DrawEvaluation(m_, result_);
-    DrawPlateEvaluation(m_, plate_);
+    DrawPlateEvaluation(m_, plate_, moonSigma_);
     if (resultsUnwritten_) DrawResultsNotWritten(m_, result_);
   } else {
-    ShowReadout(m_, fit_.Current);
+    ShowReadout(m_, fit_.Current, fit_.Precise);
     std::int32_t listY = ListTop;
     for (std::size_t i = 0; i < confirmed_; ++i) {
       const Target object = static_cast<Target>(i);

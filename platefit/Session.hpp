@@ -12,6 +12,7 @@
 #include "platefit/Evaluation.hpp"
 #include "platefit/MagnifierInset.hpp"
 #include "platefit/Measurement.hpp"
+#include "platefit/PlaceUncertainty.hpp"
 #include "platefit/PlateEvaluation.hpp"
 #include "terminal/SafeFile.hpp"
 #include "window/Pointer.hpp"
@@ -137,6 +138,7 @@ class Session {
   const Measurement& Value() const { return m_; }
   const EvaluationState& Result() const { return result_; }
   const PlateEvaluation& PlateResult() const { return plate_; }
+  const MoonPlaceSigma& PlateMoonSigma() const { return moonSigma_; }
   FittingState& Fitting() { return fit_; }
   RunState& Run() { return run_; }
   // The last write of the results file failed (its message was shown).
@@ -165,6 +167,7 @@ class Session {
   Measurement m_;
   EvaluationState result_;
   PlateEvaluation plate_;
+  MoonPlaceSigma moonSigma_;
   FittingState fit_;
   RunState run_;
   Phase phase_ = Phase::WaitingForInput;

@@ -42,10 +42,12 @@ app_pid=$!
 # over the main window otherwise.
 xdotool mousemove --sync 640 512
 
-dialog_shown() { xdotool search --onlyvisible --name '^Eingabe$' >/dev/null 2>&1; }
+# The dialog speaks its question's language: "Input" for the language question, asked in
+# English, then "Eingabe" in this German session.
+dialog_shown() { xdotool search --onlyvisible --name '^(Eingabe|Input)$' >/dev/null 2>&1; }
 # The dialog's X window is made anew for every question: an answer waits for a window
 # other than the one of the previous answer, so that none is typed before its question.
-current_dialog() { xdotool search --onlyvisible --name '^Eingabe$' 2>/dev/null | head -1 || true; }
+current_dialog() { xdotool search --onlyvisible --name '^(Eingabe|Input)$' 2>/dev/null | head -1 || true; }
 answered=""
 answer() {
   local text=$1 id=""
