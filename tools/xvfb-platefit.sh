@@ -65,6 +65,13 @@ answer() {
   answered=$id
 }
 
+# The language question comes first, in English: its dialog is "Input".
+for _ in $(seq 150); do
+  xdotool search --onlyvisible --name '^Input$' >/dev/null 2>&1 && break
+  kill -0 "$app_pid" 2>/dev/null || fail "the program ended before the first question"
+  sleep 0.1
+done
+xdotool search --onlyvisible --name '^Input$' >/dev/null 2>&1 || fail "the language question's dialog is not \"Input\""
 for a in g j "Observatory" "Hamburg" "53.55" "10" 3 5 2009 20.00 p Saturn s Regulus \
          sky.jpg 2 0 0; do
   answer "$a"
