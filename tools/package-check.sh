@@ -16,13 +16,14 @@ deb=$(realpath "${1:?usage: package-check.sh <package.deb> <build folder>}")
 build=$(realpath "${2:?usage: package-check.sh <package.deb> <build folder>}")
 package=$(dpkg-deb -f "$deb" Package)
 version=$(dpkg-deb -f "$deb" Version)
-sudo=""
-[ "$(id -u)" -eq 0 ] || sudo="sudo"
+# $sudo, and dpkg_waiting: dpkg after another package manager has let go of its locks.
+. "$root/tools/lib/apt.sh"
+dpkg_waiting() { wait_for_package_locks && $sudo dpkg "$@"; }
 
 tmp=$(mktemp -d)
 installed_here=0
 cleanup() {
-  [ "$installed_here" = 0 ] || $sudo dpkg -P "$package" >/dev/null 2>&1 || true
+  [ "$installed_here" = 0 ] || dpkg_waiting -P "$package" >/dev/null 2>&1 || true
   rm -rf "$tmp"
 }
 trap cleanup EXIT
@@ -96,7 +97,7 @@ done
 was_installed=0
 [ "$(status_of | cut -c1-2)" != ii ] || was_installed=1
 installed_here=1
-$sudo dpkg -i "$deb" >/dev/null
+dpkg_waiting -i "$deb" >/dev/null
 [ "$(status_of | cut -c1-2)" = ii ] || fail "dpkg -i left the status $(status_of)"
 dpkg-query -L "$package" >"$tmp/owned"
 cd "$tmp"
@@ -145,12 +146,12 @@ while IFS= read -r shown; do
 done <"$tmp/readme-shown"
 
 # 4. removed and purged
-$sudo dpkg -r "$package" >/dev/null
+dpkg_waiting -r "$package" >/dev/null
 while IFS= read -r f; do
   [ -d "$f" ] || [ ! -e "$f" ] || fail "dpkg -r left $f"
 done <"$tmp/owned"
 # Without conffiles dpkg -r removes the package whole; -P takes whatever it kept.
-[ -z "$(status_of)" ] || $sudo dpkg -P "$package" >/dev/null
+[ -z "$(status_of)" ] || dpkg_waiting -P "$package" >/dev/null
 installed_here=0
 case "$(status_of)" in "" | un* | pn*) ;; *) fail "dpkg -P left the status $(status_of)" ;; esac
 [ ! -e "/usr/share/doc/$package" ] || fail "/usr/share/doc/$package is left"
@@ -158,7 +159,7 @@ left=$(find /usr /etc /var/lib/dpkg/info -path /usr/local -prune -o \( -name "$p
         -o -name 'platefit*' -o -name 'dualsight*' \) -print 2>/dev/null || true)
 [ -z "$left" ] || fail "left behind: $left"
 if [ "$was_installed" = 1 ]; then
-  $sudo dpkg -i "$deb" >/dev/null
+  dpkg_waiting -i "$deb" >/dev/null
 fi
 echo "package-check: lintian clean, installed, example report identical, the README's examples run," \
   "removed and purged without a trace"
