@@ -59,7 +59,7 @@ void DrawEvaluation(const Measurement& m, const EvaluationState& e) {
 }
 
 std::vector<ResultLine> PlateEvaluationLines(const Measurement& m, const PlateEvaluation& p,
-                                             const MoonPlaceSigma& sigma) {
+                                             const MoonPlaceSigma& sigma, bool wcsWritten) {
   std::vector<ResultLine> lines = PlateScreenLines(m, p, PlateEvaluationRow);
   if (!p.MoonFound || lines.empty()) return lines;
   const auto text = [&m](TextName name) -> const std::string& { return TxtIn(name, m.Lang); };
@@ -69,13 +69,17 @@ std::vector<ResultLine> PlateEvaluationLines(const Measurement& m, const PlateEv
                      text(TxtPlaneMeasured) + FixedField(sigma.Total() * ArcsecondsPerRadian, 5, 2) +
                          text(TxtPlaneSigmaTail)});
   }
-  lines.push_back({row, LineColour::Yellow, text(TxtPlaneWcsHead) + m.ResultFileName + text(TxtPlaneWcsTail)});
+  // Longer when not written, so that its box covers the line drawn before the writing.
+  lines.push_back({row, wcsWritten ? LineColour::Yellow : LineColour::LightRed,
+                   text(TxtPlaneWcsHead) + m.ResultFileName + text(TxtPlaneWcsTail) +
+                       (wcsWritten ? std::string() : text(TxtPlaneWcsUnwritten))});
   lines.push_back({FlatLabelRow, LineColour::Yellow, text(TxtFlatLabel)});
   return lines;
 }
 
-void DrawPlateEvaluation(const Measurement& m, const PlateEvaluation& p, const MoonPlaceSigma& sigma) {
-  DrawResultBlock(PlateEvaluationLines(m, p, sigma));
+void DrawPlateEvaluation(const Measurement& m, const PlateEvaluation& p, const MoonPlaceSigma& sigma,
+                         bool wcsWritten) {
+  DrawResultBlock(PlateEvaluationLines(m, p, sigma, wcsWritten));
 }
 
 void DrawResultsNotWritten(const Measurement& m, const EvaluationState& e) {

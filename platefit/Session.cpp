@@ -384,6 +384,7 @@ void Session::FinishFitting() {
   DrawEvaluation(m_, result_);
   DrawPlateEvaluation(m_, plate_, moonSigma_);
   resultsUnwritten_ = false;
+  wcsUnwritten_ = false;
   // Without a Moon position there is nothing to save; the block says why.
   if (result_.Outcome == EvaluationOutcome::Solved) WriteResults();
   phase_ = Phase::Done;
@@ -396,23 +397,29 @@ void Session::WriteResults() {
   std::vector<std::string> lines = ResultsFileLines(m_, result_);
   for (std::string& line : PlateSectionLines(m_, plate_)) lines.push_back(std::move(line));
   const WriteResult written = WriteLinesFile(m_.ResultFileName + ".txt", lines, *fileCalls_, m_.Lang);
-  const bool before = resultsUnwritten_;
+  const bool before = resultsUnwritten_ || wcsUnwritten_;
   resultsUnwritten_ = !written.Ok;
+  // The plate's header goes with a written results file.
+  const std::string wcs = PlateWcsText(m_, plate_);
   if (resultsUnwritten_) {
+    wcsUnwritten_ = !wcs.empty();
     DrawResultsNotWritten(m_, result_);
+    DrawPlateEvaluation(m_, plate_, moonSigma_, !wcsUnwritten_);
     ShowErrorMessage(written.Message);
     return;
   }
-  if (before) DrawScreen();  // the block as a measurement whose file was written shows it
-  // The plate's header goes with a written results file.
-  const std::string wcs = PlateWcsText(m_, plate_);
-  if (!wcs.empty()) {
-    const SafeWriteResult header =
-        WriteFileSafely(WinToDos(m_.ResultFileName + ".wcs"), wcs, *fileCalls_);
-    if (!header.Ok)
-      ShowErrorMessage(TxtIn(TxtFileNotWrittenHead, m_.Lang) + m_.ResultFileName + ".wcs" +
-                       TxtIn(TxtFileNotWrittenTail, m_.Lang) + DosToWin(header.Reason) + ".");
+  SafeWriteResult header;
+  if (!wcs.empty()) header = WriteFileSafely(WinToDos(m_.ResultFileName + ".wcs"), wcs, *fileCalls_);
+  wcsUnwritten_ = !header.Ok;
+  // The screen as a measurement whose files were written shows it, or says which was not.
+  if (before) {
+    DrawScreen();
+  } else if (wcsUnwritten_) {
+    DrawPlateEvaluation(m_, plate_, moonSigma_, false);
   }
+  if (wcsUnwritten_)
+    ShowErrorMessage(TxtIn(TxtFileNotWrittenHead, m_.Lang) + m_.ResultFileName + ".wcs" +
+                     TxtIn(TxtFileNotWrittenTail, m_.Lang) + DosToWin(header.Reason) + ".");
 }
 
 void Session::WriteResultsAgain() {
@@ -453,7 +460,7 @@ void Session::DrawScreen() {
   ShowMagnifier();
   if (done) {
     DrawEvaluation(m_, result_);
-    DrawPlateEvaluation(m_, plate_, moonSigma_);
+    DrawPlateEvaluation(m_, plate_, moonSigma_, !wcsUnwritten_);
     if (resultsUnwritten_) DrawResultsNotWritten(m_, result_);
   } else {
     ShowReadout(m_, fit_.Current, fit_.Precise);

@@ -143,6 +143,8 @@ class Session {
   RunState& Run() { return run_; }
   // The last write of the results file failed (its message was shown).
   bool ResultsUnwritten() const { return resultsUnwritten_; }
+  // The .wcs header was not written (with the results file, or after it).
+  bool WcsUnwritten() const { return wcsUnwritten_; }
   // The system calls through which the results file and the screen pictures are written
   // (tests hand in failing ones); kept by reference, the system's by default.
   void UseFileCalls(const FileSystemCalls& calls) { fileCalls_ = &calls; }
@@ -177,5 +179,6 @@ class Session {
   std::string savedScreen_;  // the file of the last "s" of this fitting, shown on the screen
   const FileSystemCalls* fileCalls_ = &SystemFileCalls();
   bool resultsUnwritten_ = false;
+  bool wcsUnwritten_ = false;  // the .wcs header beside the results file failed or waits for it
   PointerDrag drag_;
 };

@@ -206,6 +206,8 @@ std::vector<TextRow> TextRows() {
      R"( Plate solution (FITS WCS) with the results file: ")"},
     {TxtPlaneWcsTail, R"(.wcs")",
      R"(.wcs")"},
+    {TxtPlaneWcsUnwritten, R"( (nicht geschrieben; "w" schreibt sie erneut))",
+     R"( (not written; "w" writes it again))"},
   };
 }
 

@@ -108,6 +108,7 @@ enum TextName {
   TxtPlaneSigmaTail,
   TxtPlaneWcsHead,      // the .wcs file's name follows, then TxtPlaneWcsTail
   TxtPlaneWcsTail,
+  TxtPlaneWcsUnwritten,  // after TxtPlaneWcsTail when the header could not be written
   TextNameCount
 };
 
