@@ -71,8 +71,9 @@ void HintLine(const Measurement& m, int n, bool done) {
 
 namespace {
 
-// Characters of the readout's longest line: its label and a centre to a hundredth.
-constexpr std::int32_t ReadoutChars = 6 + 7;
+// Characters of the readout's longest line: its label and a centre to a hundredth, up to
+// 99999.99 pixels.
+constexpr std::int32_t ReadoutChars = 6 + 8;
 
 }  // namespace
 
