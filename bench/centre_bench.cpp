@@ -5,6 +5,7 @@
 //     side from the ephemeris, the limb fit on the sky)
 //   PlateEvaluationWork: after the third Return, the tangent-plane evaluation, the results
 //     file's section and the .wcs header of one measurement
+//   MoonPlaceUncertaintyWork: then the uncertainty of its Moon place
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +18,7 @@
 #include "astro/Spherical.hpp"
 #include "platefit/Centre.hpp"
 #include "platefit/Evaluation.hpp"
+#include "platefit/PlaceUncertainty.hpp"
 #include "platefit/PlateEvaluation.hpp"
 #include "platefit/ShownPicture.hpp"
 #include "bench/BenchWindows.hpp"
@@ -130,9 +132,25 @@ void PlateEvaluationWork(benchmark::State& state) {
   }
 }
 
+// After the third Return, beside PlateEvaluationWork: the uncertainty of the tangent-plane
+// Moon place (twelve evaluations more, by central differences).
+void MoonPlaceUncertaintyWork(benchmark::State& state) {
+  Setup& s = TheSetup();
+  Measurement m = s.M;
+  if (state.range(0) == 0) m.Air.PressureHpa = 0.0;
+  m.Centres[0] = SubPixelCentre{true, 900.03, 699.98, 0.02};
+  m.Centres[1] = SubPixelCentre{true, 5199.96, 3300.02, 0.02};
+  m.Centres[2] = SubPixelCentre{true, 2999.51, 1999.47, 0.03};
+  const EvaluationState flat = Evaluate(m);
+  const PlateEvaluation p = EvaluateOnPlate(m, flat);
+  if (!p.MoonFound) state.SkipWithError("no tangent-plane Moon");
+  for (auto _ : state) benchmark::DoNotOptimize(MoonPlaceUncertainty(m, flat, p).Total());
+}
+
 }  // namespace
 
 BENCHMARK(CentreReferenceKey)->Unit(benchmark::kMillisecond);
 BENCHMARK(CentreMoonKey)->Unit(benchmark::kMillisecond)->Arg(1)->Arg(0);
 BENCHMARK(PlateEvaluationWork)->Unit(benchmark::kMicrosecond)->Arg(1)->Arg(0);
+BENCHMARK(MoonPlaceUncertaintyWork)->Unit(benchmark::kMicrosecond)->Arg(1)->Arg(0);
 BENCHMARK_MAIN();

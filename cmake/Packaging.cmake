@@ -81,8 +81,14 @@ add_custom_target(moon_package_files ALL DEPENDS ${moon_generated})
 
 install(FILES README.md ${moon_pkg_src}/copyright ${moon_pkg_out}/changelog.gz
         DESTINATION ${MOON_INSTALL_DOCDIR})
+# The partner schools' photographs and platefit's results files from them ship too, so
+# that the README's "dualsight RESULTS1 RESULTS2" runs on the installed files.
 install(FILES examples/dualsight/README.md examples/dualsight/answers.txt
               "examples/dualsight/Kiel+Windhoek(4)35200920.00UT.txt"
+              "examples/dualsight/Kiel+Windhoek(3)35200920.00UT.svg"
+              "examples/dualsight/Kiel(C. Meier)030520092000UT.txt"
+              "examples/dualsight/Windhoek(D. Nkosi)030520092000UT.txt"
+              examples/dualsight/kiel-2009-05-03.jpg examples/dualsight/windhoek-2009-05-03.jpg
         DESTINATION ${MOON_INSTALL_DOCDIR}/examples/dualsight)
 install(FILES examples/platefit/README.md examples/platefit/hamburg-2009-05-03.jpg
               examples/platefit/fitting-screen.png examples/platefit/measurement-screen.png

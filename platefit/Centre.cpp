@@ -64,7 +64,8 @@ CentreOutcome CentreOnObject(const Measurement& m, Target t, const Circle& curre
   outcome.Found = true;
   outcome.Centred.x = static_cast<std::int32_t>(std::lround(found.X / s));
   outcome.Centred.y = static_cast<std::int32_t>(std::lround(found.Y / s));
-  outcome.Centred.r = std::max<std::int32_t>(1, static_cast<std::int32_t>(std::lround(found.R / s)));
+  outcome.Centred.r =
+      std::max<std::int32_t>(CentredRadiusAtLeast, static_cast<std::int32_t>(std::lround(found.R / s)));
   outcome.Precise = SubPixelCentre{true, found.X, found.Y, found.Sigma()};
   return outcome;
 }

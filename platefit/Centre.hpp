@@ -6,18 +6,24 @@
 // confirmed references, with its lit side from the Sun's and the Moon's places.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
 #include "measure/Centring.hpp"
 #include "platefit/Measurement.hpp"
 
+// The smallest radius (displayed pixels) a centred circle gets, so that it stays visible
+// around a star that covers a pixel or two of a reduced picture.
+constexpr std::int32_t CentredRadiusAtLeast = 5;
+
 // The picture's values of a rectangle (full-size pixels) as a grey window.
 using PictureWindowSource = std::function<GreyWindow(const PixelRect& rect)>;
 
 struct CentreOutcome {
   bool Found = false;
-  Circle Centred;      // when found: the circle on the object (rounded, displayed pixels)
+  Circle Centred;      // when found: the circle on the object (rounded, displayed pixels;
+                       // radius the object's, at least CentredRadiusAtLeast)
   SubPixelCentre Precise;  // and its centre in full-size pixels
   CentringReason Reason = CentringReason::Found;
   std::string Hint;    // when not found: the reason in the session's language (code page)

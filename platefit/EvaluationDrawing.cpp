@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "astro/Constants.hpp"
+#include "astro/NumberText.hpp"
 #include "platefit/FittingScreen.hpp"
 #include "platefit/Texts.hpp"
 #include "window/Drawing.hpp"
@@ -56,11 +58,28 @@ void DrawEvaluation(const Measurement& m, const EvaluationState& e) {
   DrawResultBlock(ResultLines(e, m.Refs[0].Name, m.Refs[1].Name, m.Lang, m.ResultFileName));
 }
 
-void DrawPlateEvaluation(const Measurement& m, const PlateEvaluation& p) {
-  SetTextAlign(0, 0);
-  for (const ResultLine& line : PlateScreenLines(m, p, PlateEvaluationRow)) {
-    DrawTextAt(0, line.Row * Screen.CharHeight, line.Text, ColourIndex(line.Colour));
+std::vector<ResultLine> PlateEvaluationLines(const Measurement& m, const PlateEvaluation& p,
+                                             const MoonPlaceSigma& sigma, bool wcsWritten) {
+  std::vector<ResultLine> lines = PlateScreenLines(m, p, PlateEvaluationRow);
+  if (!p.MoonFound || lines.empty()) return lines;
+  const auto text = [&m](TextName name) -> const std::string& { return TxtIn(name, m.Lang); };
+  int row = lines.back().Row + 1;
+  if (sigma.Known) {
+    lines.push_back({row++, LineColour::LightRed,
+                     text(TxtPlaneMeasured) + FixedField(sigma.Total() * ArcsecondsPerRadian, 5, 2) +
+                         text(TxtPlaneSigmaTail)});
   }
+  // Longer when not written, so that its box covers the line drawn before the writing.
+  lines.push_back({row, wcsWritten ? LineColour::Yellow : LineColour::LightRed,
+                   text(TxtPlaneWcsHead) + m.ResultFileName + text(TxtPlaneWcsTail) +
+                       (wcsWritten ? std::string() : text(TxtPlaneWcsUnwritten))});
+  lines.push_back({FlatLabelRow, LineColour::Yellow, text(TxtFlatLabel)});
+  return lines;
+}
+
+void DrawPlateEvaluation(const Measurement& m, const PlateEvaluation& p, const MoonPlaceSigma& sigma,
+                         bool wcsWritten) {
+  DrawResultBlock(PlateEvaluationLines(m, p, sigma, wcsWritten));
 }
 
 void DrawResultsNotWritten(const Measurement& m, const EvaluationState& e) {

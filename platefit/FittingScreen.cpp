@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "astro/NumberText.hpp"
 #include "platefit/Texts.hpp"
 #include "window/Drawing.hpp"
 #include "window/TextTerminal.hpp"
@@ -60,14 +61,37 @@ void HintLine(const Measurement& m, int n, bool done) {
   DrawTextAt(x, MaxY(), name + " ", LightRed);
   x += static_cast<std::int32_t>(name.size()) * w;
   DrawTextAt(x, MaxY(), tail, White);
-  DrawTextAt(0, MaxY() - Screen.CharHeight, TxtIn(TxtHelpKey, m.Lang), LightRed);
+  const std::string& help = TxtIn(TxtHelpKey, m.Lang);
+  DrawTextAt(0, MaxY() - Screen.CharHeight, help, LightRed);
+  if (!done) {
+    DrawTextAt(static_cast<std::int32_t>(help.size() + 1) * w, MaxY() - Screen.CharHeight,
+               TxtIn(TxtHintMoreKeys, m.Lang), White);
+  }
 }
 
-void ShowReadout(const Measurement& m, const Circle& current) {
+namespace {
+
+// Characters of the readout's longest line: its label and a centre to a hundredth, up to
+// 99999.99 pixels.
+constexpr std::int32_t ReadoutChars = 6 + 8;
+
+}  // namespace
+
+void ClearFittingTexts(const Measurement& m) {
+  const std::int32_t h = Screen.CharHeight;
+  SetFill(255, Black, Black);
+  FillBar(0, h, ReadoutChars * Screen.CharWidth, 3 * h);
+  if (m.HintLineOn) FillBar(0, MaxY() - 2 * h, MaxX() + 1, 2 * h);
+}
+
+void ShowReadout(const Measurement& m, const Circle& current, const SubPixelCentre& precise) {
   SetTextAlign(0, 0);
   const std::int32_t h = Screen.CharHeight, s = m.Pic.Scale;
-  DrawTextAt(0, 2 * h, TxtIn(TxtReadoutX, m.Lang) + FormatNumber(double(current.x) * s, 4.0), White);
-  DrawTextAt(0, 3 * h, TxtIn(TxtReadoutY, m.Lang) + FormatNumber(double(current.y) * s, 4.0), White);
+  const auto centre = [&](double shown, double found) {
+    return precise.Known ? FixedField(found, 7, 2) : FormatNumber(shown * s, 4.0);
+  };
+  DrawTextAt(0, 2 * h, TxtIn(TxtReadoutX, m.Lang) + centre(current.x, precise.X), White);
+  DrawTextAt(0, 3 * h, TxtIn(TxtReadoutY, m.Lang) + centre(current.y, precise.Y), White);
   DrawTextAt(0, 4 * h, TxtIn(TxtReadoutR, m.Lang) + FormatNumber(double(current.r) * s, 4.0), White);
 }
 

@@ -24,10 +24,16 @@ void EraseCircle(const Picture& pic, const Circle& c);
 // The first `confirmed` circles of the measurement, then the circle being fitted.
 void DrawCircles(const Measurement& m, std::size_t confirmed, const Circle& current);
 // The hint line for object n (1, 2, 3; any other n has no name) when the measurement has
-// it on; `done` draws the hint of a finished fitting instead.
+// it on, with the F1 hint above it and, while fitting, the other keys and the mouse beside
+// that; `done` draws the hint of a finished fitting instead.
 void HintLine(const Measurement& m, int n, bool done);
-// Centre and radius of the circle being fitted, in full-size pixels, at the top left.
-void ShowReadout(const Measurement& m, const Circle& current);
+// The rows of the hint lines (when on) and the readout's place filled Black. Called before
+// the picture is drawn again, so that a shorter text leaves nothing of a longer one where
+// the picture does not reach, while the picture shows again where it does.
+void ClearFittingTexts(const Measurement& m);
+// Centre and radius of the circle being fitted, in full-size pixels, at the top left; the
+// centre to a hundredth of a pixel when the centre key found it (precise.Known).
+void ShowReadout(const Measurement& m, const Circle& current, const SubPixelCentre& precise = {});
 // Name and full-size centre of a confirmed object at the right margin from listY;
 // returns the listY of the next entry.
 std::int32_t ListObject(const Measurement& m, std::int32_t listY, const std::string& name,

@@ -40,15 +40,16 @@ double MagnifierFactor(double r, std::int32_t side) {
   return std::clamp(0.4 * side / r, 1.0 / 16, 40.0);
 }
 
-void DrawMagnifierInset(const Measurement& m, const Circle& current, const InsetPlace& place) {
+void DrawMagnifierInset(const Measurement& m, const Circle& current, const InsetPlace& place,
+                        const SubPixelCentre& precise) {
   if (place.Side <= 0) return;
   const double s = m.Pic.Scale;
   MagnifierView view;
   view.Left = place.Left;
   view.Top = place.Top;
   view.Side = place.Side;
-  view.CentreX = view.CircleX = current.x * s;
-  view.CentreY = view.CircleY = current.y * s;
+  view.CentreX = view.CircleX = precise.Known ? precise.X : current.x * s;
+  view.CentreY = view.CircleY = precise.Known ? precise.Y : current.y * s;
   view.CircleR = current.r * s;
   view.Factor = MagnifierFactor(view.CircleR, place.Side);
   view.PictureScale = m.Pic.Scale;

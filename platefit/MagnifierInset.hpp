@@ -24,7 +24,10 @@ InsetPlace MagnifierPlace(const Measurement& m, const Circle& current);
 // four fifths of an inset of the given side (within 1/16 .. 40; 40 for r <= 1).
 double MagnifierFactor(double r, std::int32_t side);
 // The inset at place: the picture around the circle's full-size centre (the readout's
-// numbers), the circle in LightRed, a White frame, Black outside the picture.
-void DrawMagnifierInset(const Measurement& m, const Circle& current, const InsetPlace& place);
+// numbers: the centre key's sub-pixel centre when precise.Known, which the circle is then
+// drawn around, at the inset's own scale), the circle in LightRed, a White frame, Black
+// outside the picture.
+void DrawMagnifierInset(const Measurement& m, const Circle& current, const InsetPlace& place,
+                        const SubPixelCentre& precise = {});
 // The inset's square filled Black (the picture and circles are drawn again after it).
 void EraseMagnifierInset(const InsetPlace& place);

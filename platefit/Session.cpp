@@ -162,8 +162,10 @@ void Session::Setup() {
   SetFill(255, Black, Black);
   FillBar(0, 0, MaxX() + 1, MaxY() + 1);
   SetTextBackground(Black);
-  // No language has been chosen yet: the title is English.
+  // No language has been chosen yet: the title is English, and so is the dialog that asks
+  // for one, its buttons too.
   ShowTitle(Language::English);
+  Screen.DialogLanguage = Language::English;
   m_.Lang = AskLanguage();
   Screen.DialogLanguage = m_.Lang;
   ShowIntroduction(m_.Lang);
@@ -245,11 +247,12 @@ void Session::StartFitting() {
 
 void Session::MoveRedraw() {
   EraseMagnifier();
+  ClearFittingTexts(m_);
   RedrawPicture(m_.Pic);
   HintLine(m_, static_cast<int>(confirmed_) + 1, false);
   DrawCircles(m_, confirmed_, fit_.Current);
   ShowMagnifier();
-  ShowReadout(m_, fit_.Current);
+  ShowReadout(m_, fit_.Current, fit_.Precise);
 }
 
 void Session::EraseMagnifier() {
@@ -261,7 +264,7 @@ void Session::EraseMagnifier() {
 void Session::ShowMagnifier() {
   if (!run_.MagnifierOn || confirmed_ >= TargetCount) return;
   fit_.Inset = MagnifierPlace(m_, fit_.Current);
-  DrawMagnifierInset(m_, fit_.Current, fit_.Inset);
+  DrawMagnifierInset(m_, fit_.Current, fit_.Inset, fit_.Precise);
 }
 
 void Session::ToggleMagnifier() {
@@ -350,6 +353,7 @@ void Session::Confirm() {
   fit_.Precise = SubPixelCentre();
   fit_.ListY = ListObject(m_, fit_.ListY, ObjectName(m_, object), fit_.Current.x, fit_.Current.y);
   EraseMagnifier();
+  ClearFittingTexts(m_);
   RedrawPicture(m_.Pic);
   HintLine(m_, static_cast<int>(confirmed_) + 1, confirmed_ == TargetCount);
   for (std::size_t i = 0; i < confirmed_; ++i) DrawCircle(m_.Pic, m_.Circles[i]);
@@ -376,9 +380,11 @@ void Session::FinishFitting() {
   if (confirmed_ != TargetCount) return;
   result_ = Evaluate(m_);
   plate_ = EvaluateOnPlate(m_, result_);
+  moonSigma_ = MoonPlaceUncertainty(m_, result_, plate_);
   DrawEvaluation(m_, result_);
-  DrawPlateEvaluation(m_, plate_);
+  DrawPlateEvaluation(m_, plate_, moonSigma_);
   resultsUnwritten_ = false;
+  wcsUnwritten_ = false;
   // Without a Moon position there is nothing to save; the block says why.
   if (result_.Outcome == EvaluationOutcome::Solved) WriteResults();
   phase_ = Phase::Done;
@@ -391,24 +397,30 @@ void Session::WriteResults() {
   std::vector<std::string> lines = ResultsFileLines(m_, result_);
   for (std::string& line : PlateSectionLines(m_, plate_)) lines.push_back(std::move(line));
   const WriteResult written = WriteLinesFile(m_.ResultFileName + ".txt", lines, *fileCalls_, m_.Lang);
-  const bool before = resultsUnwritten_;
+  const bool before = resultsUnwritten_ || wcsUnwritten_;
   resultsUnwritten_ = !written.Ok;
+  // The plate's header goes with a written results file.
+  const std::string wcs = PlateWcsText(m_, plate_);
   if (resultsUnwritten_) {
+    wcsUnwritten_ = !wcs.empty();
     DrawResultsNotWritten(m_, result_);
+    DrawPlateEvaluation(m_, plate_, moonSigma_, !wcsUnwritten_);
     ShowErrorMessage(written.Message);
     return;
   }
-  if (before) DrawScreen();  // the block as a measurement whose file was written shows it
-  // The plate's header goes with a written results file.
-  const std::string wcs = PlateWcsText(m_, plate_);
-  if (!wcs.empty()) {
-    const SafeWriteResult header =
-        WriteFileSafely(WinToDos(m_.ResultFileName + ".wcs"), wcs, *fileCalls_);
-    if (!header.Ok)
-      ShowErrorMessage(TxtIn(TxtFileNotWrittenHead, m_.Lang) + m_.ResultFileName + ".wcs" +
-                       TxtIn(TxtFileNotWrittenTail, m_.Lang) +
-                       ReasonIn(m_.Lang, DosToWin(header.Reason)) + ".");
+  SafeWriteResult header;
+  if (!wcs.empty()) header = WriteFileSafely(WinToDos(m_.ResultFileName + ".wcs"), wcs, *fileCalls_);
+  wcsUnwritten_ = !header.Ok;
+  // The screen as a measurement whose files were written shows it, or says which was not.
+  if (before) {
+    DrawScreen();
+  } else if (wcsUnwritten_) {
+    DrawPlateEvaluation(m_, plate_, moonSigma_, false);
   }
+  if (wcsUnwritten_)
+    ShowErrorMessage(TxtIn(TxtFileNotWrittenHead, m_.Lang) + m_.ResultFileName + ".wcs" +
+                     TxtIn(TxtFileNotWrittenTail, m_.Lang) +
+                     ReasonIn(m_.Lang, DosToWin(header.Reason)) + ".");
 }
 
 void Session::WriteResultsAgain() {
@@ -449,10 +461,10 @@ void Session::DrawScreen() {
   ShowMagnifier();
   if (done) {
     DrawEvaluation(m_, result_);
-    DrawPlateEvaluation(m_, plate_);
+    DrawPlateEvaluation(m_, plate_, moonSigma_, !wcsUnwritten_);
     if (resultsUnwritten_) DrawResultsNotWritten(m_, result_);
   } else {
-    ShowReadout(m_, fit_.Current);
+    ShowReadout(m_, fit_.Current, fit_.Precise);
     std::int32_t listY = ListTop;
     for (std::size_t i = 0; i < confirmed_; ++i) {
       const Target object = static_cast<Target>(i);

@@ -12,6 +12,7 @@
 #include "platefit/Evaluation.hpp"
 #include "platefit/MagnifierInset.hpp"
 #include "platefit/Measurement.hpp"
+#include "platefit/PlaceUncertainty.hpp"
 #include "platefit/PlateEvaluation.hpp"
 #include "terminal/SafeFile.hpp"
 #include "window/Pointer.hpp"
@@ -137,10 +138,13 @@ class Session {
   const Measurement& Value() const { return m_; }
   const EvaluationState& Result() const { return result_; }
   const PlateEvaluation& PlateResult() const { return plate_; }
+  const MoonPlaceSigma& PlateMoonSigma() const { return moonSigma_; }
   FittingState& Fitting() { return fit_; }
   RunState& Run() { return run_; }
   // The last write of the results file failed (its message was shown).
   bool ResultsUnwritten() const { return resultsUnwritten_; }
+  // The .wcs header was not written (with the results file, or after it).
+  bool WcsUnwritten() const { return wcsUnwritten_; }
   // The system calls through which the results file and the screen pictures are written
   // (tests hand in failing ones); kept by reference, the system's by default.
   void UseFileCalls(const FileSystemCalls& calls) { fileCalls_ = &calls; }
@@ -165,6 +169,7 @@ class Session {
   Measurement m_;
   EvaluationState result_;
   PlateEvaluation plate_;
+  MoonPlaceSigma moonSigma_;
   FittingState fit_;
   RunState run_;
   Phase phase_ = Phase::WaitingForInput;
@@ -174,5 +179,6 @@ class Session {
   std::string savedScreen_;  // the file of the last "s" of this fitting, shown on the screen
   const FileSystemCalls* fileCalls_ = &SystemFileCalls();
   bool resultsUnwritten_ = false;
+  bool wcsUnwritten_ = false;  // the .wcs header beside the results file failed or waits for it
   PointerDrag drag_;
 };

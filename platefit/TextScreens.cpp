@@ -37,6 +37,9 @@ void ShowIntroduction(Language language) {
   ShowTitle(language);
   SetTextColour(White);
   std::vector<std::string> lines = IntroductionLines(language);
+  // Below the introduction, after an empty line: the formats the program reads.
+  lines.push_back(std::string());
+  lines.push_back(TxtIn(TxtFormatsRead, language));
   // Written from one character in and from 5 rows + 30 below the top, with a character to
   // spare at the right; below the smallest size the lines are wrapped.
   const auto rows = static_cast<std::int32_t>(lines.size());
@@ -64,7 +67,8 @@ void ShowHelp(Language language) {
   SetTextAlign(0, 0);
   std::vector<std::string> texts;
   int lastRow = 0;
-  for (const auto* lines : {&HelpLines(language), &PointerHelpLines(language)}) {
+  const auto all = {&HelpLines(language), &PointerHelpLines(language), &MoreKeysHelpLines(language)};
+  for (const auto* lines : all) {
     for (const HelpLine& line : *lines) {
       texts.push_back(line.Text);
       lastRow = std::max(lastRow, line.Row);
@@ -73,7 +77,7 @@ void ShowHelp(Language language) {
   // Drawn in the fitting screen's font where it fits, else in a smaller one; the rows
   // leave the pause line and the two hint lines at the bottom free.
   FitFontSize("Courier", 0, texts, SizesFrom(TextSize), TextArea{50, 1, 0, lastRow + 3});
-  for (const auto* lines : {&HelpLines(language), &PointerHelpLines(language)}) {
+  for (const auto* lines : all) {
     for (const HelpLine& line : *lines) DrawTextAt(50, line.Row * Screen.CharHeight, line.Text, LightRed);
   }
   SetFont("Courier", TextSize, 0);

@@ -196,6 +196,22 @@ std::vector<TextRow> TextRows() {
      R"(The results file has not been written; "w" writes it again.)"},
     {TxtPictureFiles, R"(Bilder)",
      R"(Pictures)"},
+    {TxtHintMoreKeys, R"("c": Kreis aufs Objekt, "m": Lupe, Maus: Klick, Rad, Ziehen, Doppelklick)",
+     R"("c": circle onto the object, "m": magnifier, mouse: click, wheel, drag, double click)"},
+    {TxtFormatsRead, R"(Das Programm liest Bilder im JPEG-, BMP-, PNG-, TIFF- und FITS-Format sowie Kamera-Rohdaten (DNG, CR2, NEF, ...).)",
+     R"(The program reads pictures in the JPEG, BMP, PNG, TIFF and FITS formats and camera raw files (DNG, CR2, NEF, ...).)"},
+    {TxtFlatLabel, R"( Auswertung mit einem Maßstab über das Bild, zum Vergleich:)",
+     R"( Evaluation with one scale across the picture, for comparison:)"},
+    {TxtPlaneMeasured, R"( ==> Messergebnis: die Mondposition der Tangentialebene, ±)",
+     R"( ==> The measurement: the tangent-plane place of the moon, ±)"},
+    {TxtPlaneSigmaTail, R"(" (1 Sigma))",
+     R"(" (1 sigma))"},
+    {TxtPlaneWcsHead, R"( Plattenlösung (FITS-WCS) mit der Ergebnisdatei: ")",
+     R"( Plate solution (FITS WCS) with the results file: ")"},
+    {TxtPlaneWcsTail, R"(.wcs")",
+     R"(.wcs")"},
+    {TxtPlaneWcsUnwritten, R"( (nicht geschrieben; "w" schreibt sie erneut))",
+     R"( (not written; "w" writes it again))"},
   };
 }
 
@@ -278,6 +294,17 @@ const HelpRow PointerHelpRows[] = {
     {26, R"(   Doppelklick:  Bestätigung wie "Return")", R"(   double click: confirmation as "Return")"},
 };
 
+// Below the pointer's help, in its columns.
+const HelpRow MoreKeysHelpRows[] = {
+    {28, R"( Weitere Tasten:)", R"( More keys:)"},
+    {29, R"(   Bild auf:     Radius um 1 größer)", R"(   Page Up:      radius larger by 1)"},
+    {30, R"(   Bild ab:      Radius um 1 kleiner)", R"(   Page Down:    radius smaller by 1)"},
+    {31, R"(   Eingabetaste: Kreis bestätigen (nach dem dritten: Auswertung))",
+         R"(   Return:       confirmation of the circle (after the third: evaluation))"},
+    {32, R"(   "p":          Pause, weiter mit einer beliebigen Taste)", R"(   "p":          pause, any key goes on)"},
+    {33, R"(   F1:           diese Hilfe)", R"(   F1:           this help)"},
+};
+
 std::vector<std::string> ToCodePage(std::vector<std::string> lines) {
   for (std::string& line : lines) line = Cp(line);
   return lines;
@@ -325,5 +352,11 @@ const std::vector<HelpLine>& HelpLines(Language language) {
 const std::vector<HelpLine>& PointerHelpLines(Language language) {
   static const std::vector<HelpLine> german = HelpIn(PointerHelpRows, Language::German);
   static const std::vector<HelpLine> english = HelpIn(PointerHelpRows, Language::English);
+  return language == Language::German ? german : english;
+}
+
+const std::vector<HelpLine>& MoreKeysHelpLines(Language language) {
+  static const std::vector<HelpLine> german = HelpIn(MoreKeysHelpRows, Language::German);
+  static const std::vector<HelpLine> english = HelpIn(MoreKeysHelpRows, Language::English);
   return language == Language::German ? german : english;
 }

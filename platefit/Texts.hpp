@@ -102,6 +102,15 @@ enum TextName {
   TxtCentreNotFound,   // the centre key's hint line; the reason follows
   TxtResultsNotWritten,  // in place of the saved line when the results file failed
   TxtPictureFiles,  // the file dialog's name for the readable pictures
+  TxtHintMoreKeys,  // beside the F1 hint while fitting: the centre key, the magnifier, the mouse
+  TxtFormatsRead,   // the start screen's line below the introduction: the formats read
+  // The result screen's labels: which Moon place is the measurement.
+  TxtFlatLabel,         // above the result block
+  TxtPlaneMeasured,     // after the tangent-plane rows; the uncertainty follows, then TxtPlaneSigmaTail
+  TxtPlaneSigmaTail,
+  TxtPlaneWcsHead,      // the .wcs file's name follows, then TxtPlaneWcsTail
+  TxtPlaneWcsTail,
+  TxtPlaneWcsUnwritten,  // after TxtPlaneWcsTail when the header could not be written
   TextNameCount
 };
 
@@ -118,3 +127,6 @@ struct HelpLine {
 const std::vector<HelpLine>& HelpLines(Language language);
 // The lines of the help for the magnifier key and the pointer, drawn with HelpLines.
 const std::vector<HelpLine>& PointerHelpLines(Language language);
+// The lines of the help for the keys the others do not name (Page Up/Down, Return, "p",
+// F1), below the pointer's.
+const std::vector<HelpLine>& MoreKeysHelpLines(Language language);

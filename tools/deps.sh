@@ -1,22 +1,48 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing need, if missing.
+# Installs the Debian packages this project needs, where they are missing:
+#   tools/deps.sh          what building both programs and their Debian package, and running
+#                          them, need (tools/start.sh)
+#   tools/deps.sh --test   that and what the tests add: clang for the sanitizers and fuzzing,
+#                          GoogleTest, Google Benchmark, Xvfb, xdotool and ImageMagick for the
+#                          real windows, the reference ephemeris, lintian and the validators
+#                          of the package check (tools/test.sh)
+#   tools/deps.sh [--test] --list   prints those packages, one a line, and installs nothing
+# While another package manager holds dpkg's or apt's lock it waits and says so
+# (tools/lib/apt.sh).
 set -euo pipefail
+here=$(dirname "$0")
 
-packages=(
-  cmake g++ make clang libclang-rt-14-dev pkg-config python3
-  libgtest-dev libgmock-dev googletest libbenchmark-dev liberfa-dev
-  qt6-base-dev libjpeg-dev libjpeg-turbo-progs fonts-liberation
+build_and_run=(
+  cmake g++ make pkg-config
+  qt6-base-dev qt6-qpa-plugins qt6-image-formats-plugins fonts-liberation
+  libjpeg-dev liberfa-dev libsep-dev wcslib-dev libcfitsio-dev libraw-dev libedit-dev
+  # the package: Debian's build flags and dpkg-shlibdeps, CPack's look at the programs,
+  # the 64 px icon drawn from its SVG
+  dpkg-dev file librsvg2-bin
+)
+testing=(
+  clang libclang-rt-14-dev python3
+  libgtest-dev libgmock-dev googletest libbenchmark-dev zlib1g-dev libjpeg-turbo-progs
   xvfb xauth xdotool x11-apps imagemagick
   swetest swe-basic-data
-  libsep-dev wcslib-dev libcfitsio-dev libraw-dev libedit-dev
-  qt6-image-formats-plugins
-  zlib1g-dev
   # further fonts: the screen tests run with them too, and must not see them
   fonts-urw-base35 fonts-dejavu-core fonts-noto-mono
-  lintian appstream dpkg-dev fakeroot file groff-base man-db libxml2-utils
-  # the package's 64 px icon is drawn from its SVG; the desktop entry is validated
-  librsvg2-bin desktop-file-utils
+  lintian appstream fakeroot groff-base man-db libxml2-utils desktop-file-utils
 )
+
+packages=("${build_and_run[@]}")
+list=0
+for option in "$@"; do
+  case "$option" in
+    --test) packages+=("${testing[@]}") ;;
+    --list) list=1 ;;
+    *) echo "usage: tools/deps.sh [--test] [--list]" >&2; exit 2 ;;
+  esac
+done
+if [ "$list" = 1 ]; then
+  printf '%s\n' "${packages[@]}"
+  exit 0
+fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -24,9 +50,8 @@ for p in "${packages[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
+# shellcheck source=tools/lib/apt.sh
+. "$here/lib/apt.sh"
 echo "Installing: ${missing[*]}"
-sudo=""
-[ "$(id -u)" -eq 0 ] || sudo="sudo"
-export DEBIAN_FRONTEND=noninteractive
-$sudo apt-get update -qq
-$sudo apt-get install -y -qq "${missing[@]}" >/dev/null
+apt_get_waiting update -qq
+apt_get_waiting install -y -qq "${missing[@]}" >/dev/null

@@ -13,7 +13,7 @@ cd "$(dirname "$0")/.."
 root=$(pwd)
 jobs=$(nproc)
 
-bash tools/deps.sh
+bash tools/deps.sh --test
 
 export QT_QPA_PLATFORM=offscreen
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-/tmp/runtime-$(id -u)}
@@ -53,7 +53,14 @@ done
 
 if [ "${SKIP_PACKAGE:-0}" != 1 ]; then
   echo "== Debian package: lintian, install, the dualsight example, removal"
-  deb=$(JOBS=$jobs bash tools/package.sh)
+  # package.sh tells its stages and the build's progress as it goes (shown here too).
+  progress=$(mktemp)
+  JOBS=$jobs bash tools/package.sh 2>&1 >"$progress.deb" | tee "$progress" >&2
+  deb=$(cat "$progress.deb")
+  for told in "configuring the Release build" "building with $jobs jobs" "built 100 %" "making the package"; do
+    grep -q "^package.sh: $told" "$progress" || { echo "tools/package.sh did not tell: $told" >&2; exit 1; }
+  done
+  rm -f "$progress" "$progress.deb"
   bash tools/package-check.sh "$deb" build-deb
 fi
 echo "all stages passed"

@@ -43,10 +43,12 @@ app_pid=$!
 # over the main window otherwise.
 xdotool mousemove --sync 640 512
 
-dialog_shown() { xdotool search --onlyvisible --name '^Eingabe$' >/dev/null 2>&1; }
+# The dialog speaks its question's language: "Input" for the language question, asked in
+# English, then "Eingabe" in this German session.
+dialog_shown() { xdotool search --onlyvisible --name '^(Eingabe|Input)$' >/dev/null 2>&1; }
 # The dialog's X window is made anew for every question: an answer waits for a window
 # other than the one of the previous answer, so that none is typed before its question.
-current_dialog() { xdotool search --onlyvisible --name '^Eingabe$' 2>/dev/null | head -1 || true; }
+current_dialog() { xdotool search --onlyvisible --name '^(Eingabe|Input)$' 2>/dev/null | head -1 || true; }
 answered=""
 answer() {
   local text=$1 id=""
@@ -63,6 +65,14 @@ answer() {
   xdotool key Return
   answered=$id
 }
+
+# The language question comes first, in English: its dialog is "Input".
+for _ in $(seq 150); do
+  xdotool search --onlyvisible --name '^Input$' >/dev/null 2>&1 && break
+  kill -0 "$app_pid" 2>/dev/null || fail "the program ended before the first question"
+  sleep 0.1
+done
+xdotool search --onlyvisible --name '^Input$' >/dev/null 2>&1 || fail "the language question's dialog is not \"Input\""
 
 # The circles, in displayed pixels of the half-size picture.
 press() { xdotool key --delay 12 --repeat "$2" "$1"; }

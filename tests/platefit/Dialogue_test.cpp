@@ -211,8 +211,8 @@ TEST_P(DialogueTest, RefusedWithTheReasonThenTheGoodAnswerTaken) {
   }
 }
 
-// After the language question every dialog speaks the chosen language, its Cancel
-// button too.
+// The language question, asked in English before any language is chosen, has English
+// buttons; after it every dialog speaks the chosen language, its Cancel button too.
 TEST(DialogueLanguage, TheDialogsCancelButtonInTheChosenLanguage) {
   const CurrentFolder folder("platefit-dialogue-language");
   const SkyScene scene = HamburgScene();
@@ -225,6 +225,7 @@ TEST(DialogueLanguage, TheDialogsCancelButtonInTheChosenLanguage) {
     for (const auto& a : BaseAnswers(language)) s.Answers(a);
     ASSERT_TRUE(s.WaitForFitting());
     ASSERT_EQ(buttons.size(), std::size_t(SlotCount));
+    EXPECT_EQ(buttons[0], "Cancel") << s.Transcript[0];
     const std::string expected = language[0] == 'e' ? "Cancel" : "Abbruch";
     for (std::size_t i = 1; i < buttons.size(); ++i) EXPECT_EQ(buttons[i], expected) << s.Transcript[i];
   }

@@ -15,6 +15,7 @@
 #include <iterator>
 
 #include "examples/platefit/SkyPicture.hpp"
+#include "platefit/EvaluationDrawing.hpp"
 #include "tests/SmallFileSystem.hpp"
 #include "tests/platefit/PlatefitSession.hpp"
 #include "window/Drawing.hpp"
@@ -154,6 +155,45 @@ TEST_F(SafeWritingTest, AFailureAtAnyStepKeepsTheMeasurementAndWWritesItAgain) {
     EXPECT_TRUE(SurfaceImage() == cleanScreen_) << "the screen after w is that of a file written at once";
     for (const std::string& name : cleanNames_) fs::remove(name);
   }
+}
+
+// The results file is written but its .wcs header beside it is not: the message names the
+// header, the screen's plate line says it was not written, and "w" writes both again,
+// leaving the screen of a measurement whose files were written at once.
+TEST_F(SafeWritingTest, AHeaderThatFailsIsSaidOnTheScreenAndWWritesItAgain) {
+  CleanRun();
+  FileSystemCalls calls = SystemFileCalls();
+  calls.Open = [real = calls.Open](const char* path, int flags, mode_t mode) {
+    if (std::string(path).find(".wcs.") != std::string::npos) return errno = EROFS, -1;
+    return real(path, flags, mode);
+  };
+  PlatefitSession s;
+  s.Controller.UseFileCalls(calls);
+  Start(s, "sky.jpg");
+  ASSERT_TRUE(s.WaitForFitting());
+  Measure(s);
+  const std::string header = "Hamburg(Anna)030520092000UT.wcs";
+  ASSERT_EQ(s.Messages, std::vector<std::string>{"Die Datei \"" + header +
+                                                 "\" konnte nicht geschrieben werden: Read-only file system."});
+  EXPECT_FALSE(s.Controller.ResultsUnwritten());
+  EXPECT_TRUE(s.Controller.WcsUnwritten());
+  EXPECT_EQ(Bytes(ResultsName), cleanBytes_);
+  EXPECT_FALSE(fs::exists(header));
+  ExpectBlockShown(s, true);
+  const std::vector<ResultLine> plate = PlateEvaluationLines(s.Controller.Value(), s.Controller.PlateResult(),
+                                                             s.Controller.PlateMoonSigma(), false);
+  const ResultLine& line = plate[plate.size() - 2];
+  EXPECT_EQ(line.Text, " Plattenl\xF6sung (FITS-WCS) mit der Ergebnisdatei: \"Hamburg(Anna)030520092000UT.wcs\""
+                       " (nicht geschrieben; \"w\" schreibt sie erneut)");
+  EXPECT_TRUE(TextOnScreen(line.Row, line.Text, LightRed));
+
+  calls = SystemFileCalls();
+  s.Char('w');
+  EXPECT_EQ(s.Messages.size(), 1u);
+  EXPECT_FALSE(s.Controller.WcsUnwritten());
+  EXPECT_TRUE(fs::exists(header));
+  EXPECT_TRUE(SurfaceImage() == cleanScreen_) << "the screen after w is that of files written at once";
+  for (const std::string& name : cleanNames_) fs::remove(name);
 }
 
 TEST_F(SafeWritingTest, ARealFullDiskThenRoomAgain) {
