@@ -174,7 +174,7 @@ TEST_F(SafeWritingTest, AHeaderThatFailsIsSaidOnTheScreenAndWWritesItAgain) {
   Measure(s);
   const std::string header = "Hamburg(Anna)030520092000UT.wcs";
   ASSERT_EQ(s.Messages, std::vector<std::string>{"Die Datei \"" + header +
-                                                 "\" konnte nicht geschrieben werden: Read-only file system."});
+                                                 "\" konnte nicht geschrieben werden: \"Read-only file system\"."});
   EXPECT_FALSE(s.Controller.ResultsUnwritten());
   EXPECT_TRUE(s.Controller.WcsUnwritten());
   EXPECT_EQ(Bytes(ResultsName), cleanBytes_);
