@@ -247,6 +247,9 @@ TEST(Hostile, FitsFilesThatCrashedTheLibraryGiveAProblemOrAPicture) {
       {"BLANK of quotes to the card's end", FitsWithBlankOfQuotes(70), ""},
       // Read past its end, the tile crashes the decoder or not, as the memory beyond lies.
       {"Rice tile with one byte changed", Bytes(FitsRegressions / "rice-tile-one-byte-changed"), "any"},
+      // CFITSIO divides by the tile's width: the decoder ends by SIGFPE.
+      {"Rice tiles of width 0", Bytes(FitsRegressions / "rice-tile-width-zero"),
+       "the FITS decoder failed on this file"},
   };
   for (const Row& r : rows) {
     ASSERT_FALSE(r.Bytes.empty()) << r.Name;
