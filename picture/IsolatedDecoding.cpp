@@ -83,7 +83,8 @@ std::string RunningProgramFolder() {
 
 // Starts the helper with argv; its standard input and output are /dev/null, standard
 // error is shared (the libraries' own complaints), the memory files are descriptors 3
-// and 4. Every signal has its default action in the helper and none is blocked.
+// and 4, and no other descriptor of this process stays open in it. Every signal has its
+// default action in the helper and none is blocked.
 pid_t StartHelper(const std::string& helper, const std::vector<std::string>& arguments, int out, int in) {
   posix_spawn_file_actions_t actions;
   posix_spawnattr_t attributes;
@@ -93,6 +94,7 @@ pid_t StartHelper(const std::string& helper, const std::vector<std::string>& arg
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_adddup2(&actions, out, 3);
   if (in >= 0) posix_spawn_file_actions_adddup2(&actions, in, 4);
+  posix_spawn_file_actions_addclosefrom_np(&actions, 5);
   sigset_t none, all;
   sigemptyset(&none);
   sigfillset(&all);

@@ -5,11 +5,13 @@
 // The result goes into the memory file on descriptor 3: a DecodedLayout, the samples at
 // DecodedSamplesOffset. Status 0 when a result (a picture or its problem) was written,
 // 2 for a wrong command line, 1 when the memory files fail. It ends through exit, never
-// _exit, so that the libraries' own end (an OpenMP runtime's registration) is done.
+// _exit, so that the libraries' own end (an OpenMP runtime's registration) is done. A
+// decoder caught in an endless loop is ended by its processor time limit (SIGXCPU).
 #include <cstring>
 #include <string>
 
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,6 +23,8 @@ namespace {
 
 constexpr int ResultDescriptor = 3;
 constexpr int InputDescriptor = 4;
+// Processor seconds, all threads together: far more than the largest picture takes.
+constexpr rlim_t ProcessorSeconds = 600;
 
 // The samples' memory in the result file, mapped once.
 struct ResultMemory {
@@ -50,6 +54,8 @@ bool WriteLayout(const DecodedLayout& layout) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const rlimit limit = {ProcessorSeconds, ProcessorSeconds + 10};
+  setrlimit(RLIMIT_CPU, &limit);
   if (argc < 3) return 2;
   const std::string kind = argv[1], source = argv[2];
   const bool fits = kind == "fits";
