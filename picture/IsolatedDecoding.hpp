@@ -9,9 +9,10 @@
 // made here from them.
 //
 // The helper is looked for, in this order, next to the running program (the build tree:
-// every build folder with programs has a link to it), in lib/moon-parallax/ of the prefix
-// the running program is installed in (bin/../lib/moon-parallax/), and in the folder the
-// build was configured to install it in. Never through PATH or the environment.
+// every build folder with programs has a link to it), then where the package installs it
+// seen from the installed program's folder (bin/../libexec/moon-parallax/, so for
+// /usr/bin/platefit /usr/libexec/moon-parallax/moon-parallax-decoder, whatever the prefix).
+// Never through PATH or the environment.
 #pragma once
 
 #include <cstddef>

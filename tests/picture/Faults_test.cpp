@@ -335,7 +335,7 @@ TEST(Isolation, TheHelperIsLookedForNextToTheProgramThenInItsInstalledFolder) {
   const fs::path self = fs::read_symlink("/proc/self/exe");
   const std::vector<std::string> want = {
       (self.parent_path() / "moon-parallax-decoder").string(),
-      (self.parent_path() / ".." / "lib" / "moon-parallax" / "moon-parallax-decoder").string()};
+      (self.parent_path() / ".." / "libexec" / "moon-parallax" / "moon-parallax-decoder").string()};
   EXPECT_EQ(DecoderHelperCandidates(), want);
   const char* path = getenv("PATH");
   const std::string kept = path != nullptr ? path : "";
