@@ -39,7 +39,8 @@ class Descriptor {
 class Mapping {
  public:
   Mapping(int fd, std::size_t bytes) : bytes_(bytes) {
-    void* m = mmap(nullptr, bytes, PROT_READ, MAP_SHARED, fd, 0);
+    // All pages at once: one call instead of a fault per page.
+    void* m = mmap(nullptr, bytes, PROT_READ, MAP_SHARED | MAP_POPULATE, fd, 0);
     data_ = m == MAP_FAILED ? nullptr : static_cast<const std::uint8_t*>(m);
   }
   ~Mapping() {

@@ -36,7 +36,8 @@ std::uint8_t* TakeResultMemory(ResultMemory& result, std::size_t sampleBytes) {
   if (result.Mapped != nullptr) return nullptr;
   const std::size_t bytes = DecodedSamplesOffset + sampleBytes;
   if (ftruncate(ResultDescriptor, off_t(bytes)) != 0) return nullptr;
-  void* m = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, ResultDescriptor, 0);
+  // All pages at once: one call instead of a fault per page.
+  void* m = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, ResultDescriptor, 0);
   if (m == MAP_FAILED) return nullptr;
   result.Mapped = m;
   result.Bytes = bytes;
