@@ -20,8 +20,6 @@ namespace {
 constexpr int MaxAxes = 9;
 // Extensions looked through for the first image.
 constexpr int MaxExtensionsSearched = 1000;
-// Rows of 64-bit floats converted at a time.
-constexpr LONGLONG RowsPerRun = 64;
 
 // How the values are read: as floats, as doubles (beyond the float range), or as the
 // file's own 16-bit integers, which CFITSIO hands without its conversion through doubles.
@@ -94,10 +92,27 @@ bool FitsInFloats(int bitpix, const Scaling& s) {
   return reach > 0.0 && reach < 1e37;
 }
 
+}  // namespace
+
+struct FitsRuns::Open {
+  fitsfile* File = nullptr;
+  std::vector<std::uint8_t> Records;  // a file in memory, in whole records
+  // CFITSIO keeps the addresses of these two for as long as the memory file is open.
+  void* RecordsAddress = nullptr;
+  std::size_t RecordsLength = 0;
+  DecodedLayout Layout;
+  Reading How = Reading::Floats;
+  LONGLONG Width = 0, Height = 0;
+  int Channels = 1;
+  std::vector<double> Doubles;
+};
+
+namespace {
+
 // fileSize is the length of the file in bytes; CFITSIO's memory files read what lies past
 // their end as zeros, so the data unit's length is checked here.
-std::string ReadFits(fitsfile* file, std::uint64_t fileSize, int& status, const SampleMemory& memory,
-                     DecodedLayout& layout) {
+std::string FindPicture(FitsRuns::Open& o, std::uint64_t fileSize, int& status) {
+  fitsfile* file = o.File;
   Image image;
   if (FindImage(file, image, status) != 0 || status != 0) {
     return status != 0 ? FitsProblem(status) : "the FITS file holds no picture";
@@ -129,59 +144,20 @@ std::string ReadFits(fitsfile* file, std::uint64_t fileSize, int& status, const 
   const SampleType type = reading == Reading::Signed16     ? SampleType::Signed16
                           : reading == Reading::Unsigned16 ? SampleType::Unsigned16
                                                            : SampleType::Float32;
-  const std::size_t typeBytes = SampleTypeBytes(std::int32_t(type));
-  problem = CheckPictureSize(width, height, int(typeBytes) * channels);
-  if (!problem.empty()) return problem;
-  const std::size_t planeValues = std::size_t(width * height);
-  const std::size_t sampleBytes = planeValues * std::size_t(channels) * typeBytes;
-  std::uint8_t* samples = memory(sampleBytes);
-  if (samples == nullptr) return "not enough memory for the FITS picture";
-
-  LONGLONG first[MaxAxes];
-  std::fill(std::begin(first), std::end(first), LONGLONG(1));
-  float floatBlank = std::numeric_limits<float>::quiet_NaN();
-  double doubleBlank = std::numeric_limits<double>::quiet_NaN();
-  int anyBlank = 0;
-  std::vector<double> run;
-  for (int c = 0; c < channels && status == 0; ++c) {
-    std::uint8_t* plane = samples + std::size_t(c) * planeValues * typeBytes;
-    first[1] = 1;
-    first[2] = c + 1;
-    const LONGLONG count = width * height;
-    switch (reading) {
-      case Reading::Floats:
-        fits_read_pixll(file, TFLOAT, first, count, &floatBlank, plane, &anyBlank, &status);
-        break;
-      case Reading::Signed16:
-        fits_read_pixll(file, TSHORT, first, count, nullptr, plane, &anyBlank, &status);
-        break;
-      case Reading::Unsigned16:
-        fits_read_pixll(file, TUSHORT, first, count, nullptr, plane, &anyBlank, &status);
-        break;
-      case Reading::Doubles: {
-        auto* out = reinterpret_cast<float*>(plane);
-        for (LONGLONG row = 1; row <= height && status == 0; row += RowsPerRun) {
-          const LONGLONG values = std::min(RowsPerRun, height - row + 1) * width;
-          run.resize(std::size_t(values));
-          first[1] = row;
-          fits_read_pixll(file, TDOUBLE, first, values, &doubleBlank, run.data(), &anyBlank, &status);
-          for (const double v : run) {
-            *out++ = std::isfinite(v) ? float(std::clamp(v, -double(FLT_MAX), double(FLT_MAX))) : float(v);
-          }
-        }
-        break;
-      }
-    }
-  }
-  if (status != 0) return FitsProblem(status);
-
+  o.How = reading;
+  o.Width = width;
+  o.Height = height;
+  o.Channels = channels;
+  DecodedLayout& layout = o.Layout;
   layout.Width = std::int32_t(width);
   layout.Height = std::int32_t(height);
   layout.Channels = channels;
   layout.Type = std::int32_t(type);
   layout.Planar = 1;
   layout.BottomUp = 1;
-  layout.SampleBytes = sampleBytes;
+  layout.RowsPerRun = std::int32_t(std::min<LONGLONG>(FitsRowsPerRun, height));
+  layout.SampleBytes = std::uint64_t(layout.RowsPerRun) * std::uint64_t(width) * std::uint64_t(channels) *
+                       SampleTypeBytes(layout.Type);
   // 8- and 16-bit integers shifted by a whole BZERO: at most 65536 values, counted exactly.
   if ((image.Bitpix == BYTE_IMG || image.Bitpix == SHORT_IMG) && scaling.Scale == 1.0 &&
       scaling.Zero == std::floor(scaling.Zero) && std::fabs(scaling.Zero) < 1e6) {
@@ -189,17 +165,6 @@ std::string ReadFits(fitsfile* file, std::uint64_t fileSize, int& status, const 
     layout.IntegerBase = float(scaling.Zero + (image.Bitpix == SHORT_IMG ? -32768.0 : 0.0));
   }
   return "";
-}
-
-// Reads the opened file (status from opening it) and closes it.
-void ReadAndClose(fitsfile* file, std::uint64_t fileSize, int status, const SampleMemory& memory,
-                  DecodedLayout& layout) {
-  if (status != 0) return SetDecodedProblem(layout, FitsProblem(status));
-  const std::string problem = ReadFits(file, fileSize, status, memory, layout);
-  int closing = 0;
-  fits_close_file(file, &closing);
-  fits_clear_errmsg();
-  if (!problem.empty()) SetDecodedProblem(layout, problem);
 }
 
 }  // namespace
@@ -220,23 +185,85 @@ std::optional<double> FitsCardNumber(const std::string& card) {
   return number.Value;
 }
 
-void DecodeFitsSamples(const std::string* path, const std::uint8_t* data, std::size_t size,
-                       const SampleMemory& memory, DecodedLayout& layout) {
-  fitsfile* file = nullptr;
+FitsRuns::FitsRuns(const std::string* path, const std::uint8_t* data, std::size_t size)
+    : open_(std::make_unique<Open>()) {
   int status = 0;
+  std::uint64_t fileSize = size;
   if (path != nullptr) {
     // The disk-file form reads the name literally, without CFITSIO's extended syntax.
-    fits_open_diskfile(&file, path->c_str(), READONLY, &status);
+    fits_open_diskfile(&open_->File, path->c_str(), READONLY, &status);
     std::error_code error;
-    const std::uint64_t fileSize = std::filesystem::file_size(*path, error);
-    return ReadAndClose(file, error ? 0 : fileSize, status, memory, layout);
+    fileSize = std::filesystem::file_size(*path, error);
+    if (error) fileSize = 0;
+  } else {
+    // CFITSIO reads whole 2880-byte records, also the last one of a memory file: the
+    // bytes are handed in records, the end filled with zeros (FindPicture checks the length).
+    open_->Records.assign((size + 2879) / 2880 * 2880, 0);
+    std::copy(data, data + size, open_->Records.begin());
+    open_->RecordsAddress = open_->Records.data();
+    open_->RecordsLength = open_->Records.size();
+    fits_open_memfile(&open_->File, "picture", READONLY, &open_->RecordsAddress, &open_->RecordsLength, 0,
+                      nullptr, &status);
   }
-  // CFITSIO reads whole 2880-byte records, also the last one of a memory file: the bytes
-  // are handed in records, the end filled with zeros (ReadFits checks the length).
-  std::vector<std::uint8_t> records((size + 2879) / 2880 * 2880, 0);
-  std::copy(data, data + size, records.begin());
-  void* bytes = records.data();
-  std::size_t length = records.size();
-  fits_open_memfile(&file, "picture", READONLY, &bytes, &length, 0, nullptr, &status);
-  ReadAndClose(file, size, status, memory, layout);
+  if (status != 0) {
+    open_->File = nullptr;
+    SetDecodedProblem(open_->Layout, FitsProblem(status));
+    return;
+  }
+  const std::string problem = FindPicture(*open_, fileSize, status);
+  if (!problem.empty()) SetDecodedProblem(open_->Layout, problem);
+}
+
+FitsRuns::~FitsRuns() {
+  if (open_->File == nullptr) return;
+  int closing = 0;
+  fits_close_file(open_->File, &closing);
+  fits_clear_errmsg();
+}
+
+const DecodedLayout& FitsRuns::Layout() const { return open_->Layout; }
+
+std::int64_t FitsRuns::RunCount() const {
+  const std::int64_t perRun = open_->Layout.RowsPerRun;
+  return perRun < 1 ? 0 : (open_->Height + perRun - 1) / perRun;
+}
+
+std::size_t FitsRuns::RunBytes() const { return std::size_t(open_->Layout.SampleBytes); }
+
+std::string FitsRuns::ReadRun(std::int64_t k, std::uint8_t* out) {
+  Open& o = *open_;
+  const LONGLONG perRun = o.Layout.RowsPerRun, width = o.Width, height = o.Height;
+  LONGLONG first[MaxAxes];
+  std::fill(std::begin(first), std::end(first), LONGLONG(1));
+  first[1] = std::max<LONGLONG>(1, height - (k + 1) * perRun + 1);
+  const LONGLONG count = (height - k * perRun - first[1] + 1) * width;
+  const std::size_t planeBytes = std::size_t(perRun * width) * SampleTypeBytes(o.Layout.Type);
+  float floatBlank = std::numeric_limits<float>::quiet_NaN();
+  double doubleBlank = std::numeric_limits<double>::quiet_NaN();
+  int anyBlank = 0, status = 0;
+  for (int c = 0; c < o.Channels && status == 0; ++c) {
+    void* plane = out + std::size_t(c) * planeBytes;
+    first[2] = c + 1;
+    switch (o.How) {
+      case Reading::Floats:
+        fits_read_pixll(o.File, TFLOAT, first, count, &floatBlank, plane, &anyBlank, &status);
+        break;
+      case Reading::Signed16:
+        fits_read_pixll(o.File, TSHORT, first, count, nullptr, plane, &anyBlank, &status);
+        break;
+      case Reading::Unsigned16:
+        fits_read_pixll(o.File, TUSHORT, first, count, nullptr, plane, &anyBlank, &status);
+        break;
+      case Reading::Doubles: {
+        o.Doubles.resize(std::size_t(count));
+        fits_read_pixll(o.File, TDOUBLE, first, count, &doubleBlank, o.Doubles.data(), &anyBlank, &status);
+        auto* to = static_cast<float*>(plane);
+        for (const double v : o.Doubles) {
+          *to++ = std::isfinite(v) ? float(std::clamp(v, -double(FLT_MAX), double(FLT_MAX))) : float(v);
+        }
+        break;
+      }
+    }
+  }
+  return status != 0 ? FitsProblem(status) : "";
 }

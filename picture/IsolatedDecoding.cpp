@@ -8,6 +8,8 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <new>
+#include <time.h>
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -17,6 +19,9 @@
 #include <unistd.h>
 
 extern char** environ;
+
+static_assert(sizeof(DecodedLayout) <= DecodedControlOffset);
+static_assert(DecodedControlOffset + sizeof(StreamControl) <= DecodedSamplesOffset);
 
 namespace {
 
@@ -35,23 +40,23 @@ class Descriptor {
   int fd_;
 };
 
-// A mapping removed at the end of its scope.
+// A mapping of a memory file, removed at the end of its scope; all pages at once (one
+// call instead of a fault per page).
 class Mapping {
  public:
-  Mapping(int fd, std::size_t bytes) : bytes_(bytes) {
-    // All pages at once: one call instead of a fault per page.
-    void* m = mmap(nullptr, bytes, PROT_READ, MAP_SHARED | MAP_POPULATE, fd, 0);
-    data_ = m == MAP_FAILED ? nullptr : static_cast<const std::uint8_t*>(m);
+  Mapping(int fd, std::size_t bytes, int protection) : bytes_(bytes) {
+    void* m = mmap(nullptr, bytes, protection, MAP_SHARED | MAP_POPULATE, fd, 0);
+    data_ = m == MAP_FAILED ? nullptr : static_cast<std::uint8_t*>(m);
   }
   ~Mapping() {
-    if (data_ != nullptr) munmap(const_cast<std::uint8_t*>(data_), bytes_);
+    if (data_ != nullptr) munmap(data_, bytes_);
   }
   Mapping(const Mapping&) = delete;
   Mapping& operator=(const Mapping&) = delete;
-  const std::uint8_t* Data() const { return data_; }
+  std::uint8_t* Data() const { return data_; }
 
  private:
-  const std::uint8_t* data_ = nullptr;
+  std::uint8_t* data_ = nullptr;
   std::size_t bytes_;
 };
 
@@ -113,13 +118,184 @@ pid_t StartHelper(const std::string& helper, const std::vector<std::string>& arg
   return child;
 }
 
-// Waits for the helper; true when it ended with status 0.
-bool EndedWell(pid_t child) {
-  int status = 0;
-  while (waitpid(child, &status, 0) < 0) {
-    if (errno != EINTR) return false;
+// The started helper, reaped once.
+class Helper {
+ public:
+  explicit Helper(pid_t pid) : pid_(pid) {}
+  Helper(const Helper&) = delete;
+  Helper& operator=(const Helper&) = delete;
+  ~Helper() { Finish(true); }
+
+  // Waits for the semaphore while the helper lives; false when it ended without posting.
+  bool Wait(sem_t* semaphore) {
+    for (;;) {
+      timespec until {};
+      clock_gettime(CLOCK_MONOTONIC, &until);
+      until.tv_nsec += 20'000'000;
+      if (until.tv_nsec >= 1'000'000'000) {
+        until.tv_sec += 1;
+        until.tv_nsec -= 1'000'000'000;
+      }
+      if (sem_clockwait(semaphore, CLOCK_MONOTONIC, &until) == 0) return true;
+      if (errno == EINTR) continue;
+      if (errno != ETIMEDOUT) return false;
+      if (Ended(WNOHANG)) return sem_trywait(semaphore) == 0;  // it may have posted last
+    }
   }
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  // Waits for the helper's end (ending it first when stop); true when it ended with status 0.
+  bool Finish(bool stop) {
+    if (!reaped_) {
+      if (stop) kill(pid_, SIGKILL);
+      Ended(0);
+    }
+    return endedWell_;
+  }
+
+ private:
+  bool Ended(int options) {
+    if (reaped_) return true;
+    int status = 0;
+    pid_t got;
+    do {
+      got = waitpid(pid_, &status, options);
+    } while (got < 0 && errno == EINTR);
+    if (got == 0) return false;
+    reaped_ = true;
+    endedWell_ = got == pid_ && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return true;
+  }
+
+  pid_t pid_;
+  bool reaped_ = false;
+  bool endedWell_ = false;
+};
+
+// The problem the helper put into the layout, as one line.
+std::string ProblemOf(const DecodedLayout& written) {
+  DecodedLayout copy;
+  std::memcpy(copy.Problem, written.Problem, sizeof copy.Problem);
+  copy.Problem[sizeof copy.Problem - 1] = '\0';
+  SetDecodedProblem(copy, copy.Problem);
+  return copy.Problem;
+}
+
+// Every field of a layout checked for a picture of the given row layout; the bytes of
+// its samples (of a slot, for a stream), or 0 when they do not fit.
+std::uint64_t CheckedSampleBytes(const DecodedLayout& layout, std::int64_t rows) {
+  const std::size_t typeBytes = SampleTypeBytes(layout.Type);
+  const std::int64_t channels = layout.Channels;
+  if (typeBytes == 0 || (channels != 1 && channels != 3) || rows < 1) return 0;
+  const auto needed = std::uint64_t(std::int64_t(layout.Width) * rows * channels) * typeBytes;
+  return layout.SampleBytes == needed ? needed : 0;
+}
+
+// A raw helper: it writes everything and ends; then the picture is made from the samples.
+std::string MakeFromWholeSamples(int out, Helper& helper, std::int32_t scale, Picture& picture,
+                                 const std::string& failed) {
+  if (!helper.Finish(false)) return failed;
+  struct stat written {};
+  if (fstat(out, &written) != 0 || std::size_t(written.st_size) < DecodedSamplesOffset) return failed;
+  const auto bytes = std::size_t(written.st_size);
+  const Mapping mapping(out, bytes, PROT_READ);
+  if (mapping.Data() == nullptr) return "not enough memory for the decoded picture";
+  DecodedLayout layout;
+  std::memcpy(&layout, mapping.Data(), sizeof layout);
+  if (layout.Problem[0] != '\0') return ProblemOf(layout);
+  return MakePictureFromSamples(layout, mapping.Data() + DecodedSamplesOffset, bytes - DecodedSamplesOffset,
+                                scale, PictureFormat::CameraRaw, picture);
+}
+
+// A FITS helper: the picture is made from its runs as they come (see the header).
+std::string MakeFromStream(int out, const std::uint8_t* head, StreamControl& control, Helper& helper,
+                           std::int32_t scale, Picture& picture, const std::string& failed) {
+  if (!helper.Wait(&control.Filled)) return failed;
+  DecodedLayout layout;
+  std::memcpy(&layout, head, sizeof layout);
+  if (layout.Problem[0] != '\0') {
+    helper.Finish(false);
+    return ProblemOf(layout);
+  }
+  std::string problem = CheckPictureSize(layout.Width, layout.Height);
+  if (!problem.empty()) return problem;
+  const std::int64_t width = layout.Width, height = layout.Height, channels = layout.Channels;
+  const std::int64_t perRun = layout.RowsPerRun;
+  const std::uint64_t slotBytes = perRun <= height ? CheckedSampleBytes(layout, perRun) : 0;
+  struct stat written {};
+  if (slotBytes == 0 || fstat(out, &written) != 0 ||
+      std::uint64_t(written.st_size) < DecodedSamplesOffset + StreamSlots * slotBytes) {
+    return "the decoder's samples do not fit the picture";
+  }
+  const Mapping mapping(out, DecodedSamplesOffset + std::size_t(StreamSlots * slotBytes), PROT_READ);
+  if (mapping.Data() == nullptr) return "not enough memory for the decoded picture";
+  const std::uint8_t* slots = mapping.Data() + DecodedSamplesOffset;
+  const std::size_t typeBytes = SampleTypeBytes(layout.Type);
+  const std::size_t planeBytes = std::size_t(perRun * width) * typeBytes;
+
+  PictureRows rows;
+  rows.Width = layout.Width;
+  rows.Height = layout.Height;
+  rows.Channels = std::int32_t(channels);
+  rows.IntegerValues = layout.IntegerValues != 0;
+  rows.IntegerBase = std::isfinite(layout.IntegerBase) ? layout.IntegerBase : 0.0f;
+  std::int64_t current = -1, lastRow = -1;
+  bool broken = false;
+  auto release = [&] {
+    if (current >= 0) sem_post(&control.Freed);
+    current = -1;
+  };
+  rows.ReadRow = [&](std::int32_t y, float* row) {
+    const std::int64_t k = y / perRun;
+    if (y < lastRow && !broken) {  // a second pass over all runs
+      release();
+      control.Again = 1;
+      sem_post(&control.Command);
+    }
+    lastRow = y;
+    if (k != current && !broken) {
+      release();
+      if (!helper.Wait(&control.Filled)) {
+        broken = true;
+        problem = failed;
+      } else if (control.Failed != 0) {
+        broken = true;
+        problem = ProblemOf(*reinterpret_cast<const DecodedLayout*>(head));
+      } else {
+        current = k;
+      }
+    }
+    if (broken) {
+      std::fill(row, row + width * channels, std::nanf(""));
+      return;
+    }
+    const std::int64_t firstFitsRow = std::max<std::int64_t>(1, height - (k + 1) * perRun + 1);
+    const std::uint8_t* slot = slots + std::size_t(k % StreamSlots) * std::size_t(slotBytes) +
+                               std::size_t((height - y - firstFitsRow) * width) * typeBytes;
+    auto copy = [&](const auto* values) {
+      for (std::int64_t c = 0; c < channels; ++c) {
+        const auto* from = reinterpret_cast<decltype(values)>(slot + std::size_t(c) * planeBytes);
+        if (channels == 1) {
+          for (std::int64_t x = 0; x < width; ++x) row[x] = float(from[x]);
+        } else {
+          for (std::int64_t x = 0; x < width; ++x) row[x * channels + c] = float(from[x]);
+        }
+      }
+    };
+    switch (SampleType(layout.Type)) {
+      case SampleType::Signed16: copy(static_cast<const std::int16_t*>(nullptr)); break;
+      case SampleType::Unsigned16: copy(static_cast<const std::uint16_t*>(nullptr)); break;
+      case SampleType::Float32: copy(static_cast<const float*>(nullptr)); break;
+    }
+  };
+  const std::string made = MakePicture(rows, scale, PictureFormat::Fits, picture);
+  release();
+  if (!broken && made.empty() && lastRow == height - 1) {
+    control.Again = 0;
+    sem_post(&control.Command);
+    if (!helper.Finish(false)) return failed;
+  } else {
+    helper.Finish(true);
+  }
+  return !problem.empty() ? problem : made;
 }
 
 }  // namespace
@@ -203,17 +379,25 @@ std::string DecodeIsolated(IsolatedFormat format, const std::string* path, const
   const bool fits = format == IsolatedFormat::Fits;
   const std::string failed = fits ? "the FITS decoder failed on this file"
                                   : "the camera raw decoder failed on this file";
-  std::string helper;
+  std::string helperPath;
   for (const std::string& candidate : DecoderHelperCandidates()) {
     if (access(candidate.c_str(), X_OK) == 0) {
-      helper = candidate;
+      helperPath = candidate;
       break;
     }
   }
-  if (helper.empty()) return std::string("the picture decoder ") + DecoderHelperName + " is not installed";
+  if (helperPath.empty()) return std::string("the picture decoder ") + DecoderHelperName + " is not installed";
 
   const Descriptor out(MemoryFile("moon-decoded"));
-  if (out.Get() < 0) return "the picture decoder could not be started";
+  if (out.Get() < 0 || ftruncate(out.Get(), off_t(DecodedSamplesOffset)) != 0) {
+    return "the picture decoder could not be started";
+  }
+  const Mapping head(out.Get(), DecodedSamplesOffset, PROT_READ | PROT_WRITE);
+  if (head.Data() == nullptr) return "the picture decoder could not be started";
+  auto* control = new (head.Data() + DecodedControlOffset) StreamControl;
+  sem_init(&control->Filled, 1, 0);
+  sem_init(&control->Freed, 1, unsigned(StreamSlots));
+  sem_init(&control->Command, 1, 0);
   const Descriptor in(path == nullptr ? MemoryFile("moon-picture") : -1);
   if (path == nullptr && (in.Get() < 0 || !WriteAll(in.Get(), data, size))) {
     return "not enough memory for the picture decoder";
@@ -225,22 +409,14 @@ std::string DecodeIsolated(IsolatedFormat format, const std::string* path, const
   } else {
     arguments.push_back("memory");
   }
-  const pid_t child = StartHelper(helper, arguments, out.Get(), in.Get());
+  const pid_t child = StartHelper(helperPath, arguments, out.Get(), in.Get());
   if (child < 0) return "the picture decoder could not be started";
-  if (!EndedWell(child)) return failed;
-
-  struct stat written {};
-  if (fstat(out.Get(), &written) != 0 || std::size_t(written.st_size) < DecodedSamplesOffset) return failed;
-  const auto bytes = std::size_t(written.st_size);
-  const Mapping mapping(out.Get(), bytes);
-  if (mapping.Data() == nullptr) return "not enough memory for the decoded picture";
-  DecodedLayout layout;
-  std::memcpy(&layout, mapping.Data(), sizeof layout);
-  layout.Problem[sizeof layout.Problem - 1] = '\0';
-  if (layout.Problem[0] != '\0') {
-    SetDecodedProblem(layout, layout.Problem);
-    return layout.Problem;
-  }
-  return MakePictureFromSamples(layout, mapping.Data() + DecodedSamplesOffset, bytes - DecodedSamplesOffset,
-                                scale, fits ? PictureFormat::Fits : PictureFormat::CameraRaw, picture);
+  Helper helper(child);
+  std::string problem = fits ? MakeFromStream(out.Get(), head.Data(), *control, helper, scale, picture, failed)
+                             : MakeFromWholeSamples(out.Get(), helper, scale, picture, failed);
+  helper.Finish(true);
+  sem_destroy(&control->Filled);
+  sem_destroy(&control->Freed);
+  sem_destroy(&control->Command);
+  return problem;
 }

@@ -21,10 +21,17 @@
 #include <string>
 #include <vector>
 
+#include <semaphore.h>
+
 #include "picture/Picture.hpp"
 
 // ---- What the helper writes ---------------------------------------------------------
-// The memory file starts with a DecodedLayout; the samples follow at DecodedSamplesOffset.
+// The memory file starts with a DecodedLayout. A camera raw helper writes all samples at
+// DecodedSamplesOffset and ends. A FITS helper streams: after the layout it writes one run
+// of rows after another into StreamSlots slots of SampleBytes each from
+// DecodedSamplesOffset (run k into slot k % StreamSlots), paced by the StreamControl at
+// DecodedControlOffset, so that decoding and the making of the picture overlap and no
+// buffer of the whole picture is needed.
 enum class SampleType : std::int32_t { Signed16 = 1, Unsigned16 = 2, Float32 = 3 };
 
 struct DecodedLayout {
@@ -34,14 +41,25 @@ struct DecodedLayout {
   std::int32_t Channels = 0;  // 1 or 3
   std::int32_t Type = 0;      // a SampleType
   std::int32_t Planar = 0;    // 1: plane after plane; 0: the channels of a pixel together
-  std::int32_t BottomUp = 0;  // 1: the first row stored is the bottom row of the picture
+  std::int32_t BottomUp = 0;  // 1: rows stored bottom first (in a stream: within each run)
   // As PictureRows: whole numbers within IntegerBase .. IntegerBase + 65535 (or NaN).
   std::int32_t IntegerValues = 0;
   float IntegerBase = 0.0f;
   float DisplayGain[3] = {1.0f, 1.0f, 1.0f};
-  std::uint64_t SampleBytes = 0;
+  std::int32_t RowsPerRun = 0;  // a stream's rows per run (see FitsPictureDecoding); 0: no stream
+  std::uint64_t SampleBytes = 0;  // of all samples, or of one slot of a stream
 };
+
+struct StreamControl {
+  sem_t Filled;    // posted by the helper for the layout, then for each run it has written
+  sem_t Freed;     // posted by the caller for each run it has used; starts at StreamSlots
+  sem_t Command;   // posted by the caller, after setting Again, when it has used a pass
+  std::int32_t Again = 0;   // 1: every run once more (a colour picture at size 1); 0: end
+  std::int32_t Failed = 0;  // 1: a run failed, the layout's Problem says why
+};
+constexpr std::size_t DecodedControlOffset = 1024;
 constexpr std::size_t DecodedSamplesOffset = 4096;
+constexpr std::int64_t StreamSlots = 3;
 
 // The bytes of one sample of type (0 for no valid type).
 std::size_t SampleTypeBytes(std::int32_t type);
@@ -65,7 +83,7 @@ std::vector<std::string> DecoderHelperCandidates();
 std::string DecodeIsolated(IsolatedFormat format, const std::string* path, const std::uint8_t* data,
                            std::size_t size, std::int32_t scale, Picture& picture);
 
-// Makes the picture at 1/scale from the samples the helper wrote (layout, then
+// Makes the picture at 1/scale from all samples a helper wrote (layout, then
 // availableBytes bytes of samples); checks every field first, as they come from
 // another process.
 std::string MakePictureFromSamples(const DecodedLayout& layout, const std::uint8_t* samples,
