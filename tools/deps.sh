@@ -9,6 +9,8 @@ packages=(
   xvfb xauth xdotool x11-apps imagemagick
   swetest swe-basic-data
   libsep-dev wcslib-dev libcfitsio-dev libraw-dev libedit-dev
+  # fpack, which wrote the tile-compressed FITS seeds of fuzz/corpus/fits_load
+  libcfitsio-bin
   qt6-image-formats-plugins
   zlib1g-dev
   lintian appstream dpkg-dev fakeroot file groff-base man-db libxml2-utils

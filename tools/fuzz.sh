@@ -42,6 +42,7 @@ restore_shm() {
     case "$name" in
       __KMP_REGISTERED_LIB_*)
         pid=${name#__KMP_REGISTERED_LIB_}
+        pid=${pid%%_*}  # the name may go on with _<uid>
         if [ -n "$pid" ] && [ ! -e "/proc/$pid" ]; then
           rm -f "/dev/shm/$name"
           removed=$((removed + 1))
