@@ -346,6 +346,58 @@ TEST(Isolation, TheHelperIsLookedForNextToTheProgramThenInItsInstalledFolder) {
   setenv("PATH", kept.c_str(), 1);
 }
 
+// What the helper wrote is checked before the picture is made from it: a layout that does
+// not fit its samples gives a problem, never a read beyond them; one that fits gives its
+// values in the order it names.
+TEST(Isolation, TheHelpersLayoutIsCheckedAgainstItsSamples) {
+  const std::vector<std::uint16_t> values = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+  const auto* samples = reinterpret_cast<const std::uint8_t*>(values.data());
+  auto layoutOf = [](std::int32_t w, std::int32_t h, std::int32_t channels, std::int32_t type) {
+    DecodedLayout l;
+    l.Width = w;
+    l.Height = h;
+    l.Channels = channels;
+    l.Type = type;
+    l.SampleBytes = std::uint64_t(std::int64_t(w) * h * channels) * SampleTypeBytes(type);
+    return l;
+  };
+  const std::int32_t u16 = std::int32_t(SampleType::Unsigned16);
+  struct Row {
+    const char* Name;
+    DecodedLayout Layout;
+    std::size_t Available;
+    std::string Problem;
+    std::vector<float> Grey;  // when it loads
+  };
+  DecodedLayout wrongBytes = layoutOf(4, 3, 1, u16);
+  wrongBytes.SampleBytes = 12;
+  DecodedLayout bottomUp = layoutOf(4, 3, 1, u16);
+  bottomUp.BottomUp = 1;
+  DecodedLayout planar = layoutOf(2, 2, 3, u16);
+  planar.Planar = 1;
+  const std::string notFit = "the decoder's samples do not fit the picture";
+  const std::vector<Row> rows = {
+      {"grey, top row first", layoutOf(4, 3, 1, u16), 24, "", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
+      {"grey, bottom row first", bottomUp, 24, "", {9, 10, 11, 12, 5, 6, 7, 8, 1, 2, 3, 4}},
+      {"colour, pixel by pixel", layoutOf(2, 2, 3, u16), 24, "", {2, 5, 8, 11}},
+      {"colour, plane after plane", planar, 24, "", {5, 6, 7, 8}},
+      {"more samples than there are", layoutOf(4, 4, 1, u16), 24, notFit, {}},
+      {"samples beyond the memory file", layoutOf(4, 3, 1, u16), 23, notFit, {}},
+      {"bytes that disagree with the size", wrongBytes, 24, notFit, {}},
+      {"two channels", layoutOf(2, 3, 2, u16), 24, notFit, {}},
+      {"a type of no size", layoutOf(4, 3, 1, 9), 24, notFit, {}},
+      {"too wide", layoutOf(40000, 3, 1, u16), 24, "the picture of 40000 x 3 pixels is too large", {}},
+      {"no pixels", layoutOf(0, 3, 1, u16), 24, "the picture has no pixels", {}},
+  };
+  for (const Row& r : rows) {
+    Picture p;
+    EXPECT_EQ(MakePictureFromSamples(r.Layout, samples, r.Available, 1, PictureFormat::Fits, p), r.Problem) << r.Name;
+    if (r.Problem.empty()) {
+      EXPECT_EQ(p.Grey, r.Grey) << r.Name;
+    }
+  }
+}
+
 // A forked copy of a process whose OpenMP threads have started hangs in LibRaw's first
 // parallel region; the helper is a program of its own and decodes.
 TEST(Isolation, RawDecodesAfterOpenMpRanInTheCaller) {
