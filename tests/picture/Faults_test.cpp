@@ -398,6 +398,32 @@ TEST(Isolation, TheHelpersLayoutIsCheckedAgainstItsSamples) {
   }
 }
 
+// This test program copied into an installed layout (PREFIX/bin) finds the helper in
+// PREFIX/libexec/moon-parallax/ and decodes; without it there, the load names the helper.
+TEST(Isolation, AnInstalledProgramFindsTheHelperInItsPrefix) {
+  const fs::path self = fs::read_symlink("/proc/self/exe");
+  const fs::path prefix = fs::temp_directory_path() / ("moon-prefix-" + std::to_string(getpid()));
+  fs::remove_all(prefix);
+  fs::create_directories(prefix / "bin");
+  fs::create_directories(prefix / "libexec" / "moon-parallax");
+  const fs::path program = prefix / "bin" / self.filename();
+  fs::copy_file(self, program);
+  const fs::path helper = prefix / "libexec" / "moon-parallax" / "moon-parallax-decoder";
+  fs::copy_file(fs::canonical(self.parent_path() / "moon-parallax-decoder"), helper);
+  const fs::path output = prefix / "output.txt";
+  auto run = [&] {
+    const std::string command = "'" + program.string() +
+                                "' --gtest_filter=Hostile.TileCompressedFitsGivesTheValuesOfTheUncompressedFile >'" +
+                                output.string() + "' 2>&1";
+    return std::system(command.c_str());
+  };
+  EXPECT_EQ(run(), 0);
+  fs::remove(helper);
+  EXPECT_NE(run(), 0);
+  EXPECT_NE(Bytes(output).find("the picture decoder moon-parallax-decoder is not installed"), std::string::npos);
+  fs::remove_all(prefix);
+}
+
 // A forked copy of a process whose OpenMP threads have started hangs in LibRaw's first
 // parallel region; the helper is a program of its own and decodes.
 TEST(Isolation, RawDecodesAfterOpenMpRanInTheCaller) {
