@@ -79,6 +79,15 @@ if(MOON_BUILD_WINDOW)
 endif()
 add_custom_target(moon_package_files ALL DEPENDS ${moon_generated})
 
+# platefit's decoder helper for FITS and camera raw files, a program of the package's own,
+# not for the user's PATH; installed when the whole project has been read (it is made in
+# picture/).
+set(MOON_DECODER_INSTALL_DIR ${CMAKE_INSTALL_LIBEXECDIR}/${MOON_PACKAGE_NAME})
+if(MOON_BUILD_WINDOW)
+  cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL
+    install TARGETS moon-parallax-decoder RUNTIME DESTINATION ${MOON_DECODER_INSTALL_DIR})
+endif()
+
 install(FILES README.md ${moon_pkg_src}/copyright ${moon_pkg_out}/changelog.gz
         DESTINATION ${MOON_INSTALL_DOCDIR})
 # The partner schools' photographs and platefit's results files from them ship too, so

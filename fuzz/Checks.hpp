@@ -54,6 +54,10 @@ std::string CheckPictureLoad(const std::string& bytes, bool jpeg);
 // says, FITS, camera raw) at sizes 1 and 4: either a picture within the limits whose grey
 // values and opaque display fill their sizes, or one line of problem and no picture.
 std::string CheckDecodedPicture(const std::string& bytes, PictureFormat format);
+// The same, the bytes written to a file and loaded from it, as platefit loads the
+// photograph; a picture that loads both from the file and from memory has the same grey
+// values both ways.
+std::string CheckDecodedPictureFile(const std::string& bytes, PictureFormat format);
 
 // The bytes as the arguments of platefit and of dualsight, split at NUL: each program
 // takes exactly what its documented forms allow (a model of them here), gives a refused

@@ -1,4 +1,5 @@
-// FitsPicture: FITS pictures through CFITSIO.
+// FitsPicture: FITS pictures through CFITSIO, in the decoder helper process (see
+// IsolatedDecoding.hpp): a file that makes CFITSIO fail gives a problem, never a crash.
 //
 // The picture is the primary image or, when the primary header has no data (NAXIS = 0),
 // the first image extension (a tile-compressed image counts as one). Integers of 8, 16,

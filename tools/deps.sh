@@ -21,6 +21,8 @@ build_and_run=(
   dpkg-dev file librsvg2-bin
 )
 testing=(
+  # fpack, which wrote the tile-compressed FITS seeds of fuzz/corpus/fits_load
+  libcfitsio-bin
   clang libclang-rt-14-dev python3
   libgtest-dev libgmock-dev googletest libbenchmark-dev zlib1g-dev libjpeg-turbo-progs
   xvfb xauth xdotool x11-apps imagemagick

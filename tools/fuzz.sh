@@ -8,6 +8,7 @@
 # found before (fuzz/regressions/<target>), then mutates from there. New inputs are kept
 # in build-fuzz/work/<target>, a crash in build-fuzz/crashes/<target>. Prints the
 # executions of each target and exits non-zero when any target crashed or broke a property.
+# The build uses JOBS compile jobs (default: all cores). /dev/shm is left as it was found.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -18,7 +19,7 @@ if [ "$seconds" = --long ]; then
   runs=10000000
 fi
 build=$root/build-fuzz
-jobs=$(nproc)
+jobs=${JOBS:-$(nproc)}
 
 export QT_QPA_PLATFORM=offscreen
 export XDG_RUNTIME_DIR=${XDG_RUNTIME_DIR:-/tmp/runtime-$(id -u)}
@@ -27,6 +28,35 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 
 mkdir -p "$build"
+
+# clang's OpenMP runtime (linked through LibRaw) registers each process that starts it as
+# /dev/shm/__KMP_REGISTERED_LIB_<pid> and removes the entry when the process ends through
+# exit; a process ended by a crash (the decoder helper on a hostile file, a target that
+# found a fault) leaves it. Entries of such ended processes that were not there before
+# are removed at the end; any other new entry is named.
+shm_before=$(mktemp)
+ls -A /dev/shm | sort >"$shm_before"
+restore_shm() {
+  local name pid removed=0
+  while IFS= read -r name; do
+    case "$name" in
+      __KMP_REGISTERED_LIB_*)
+        pid=${name#__KMP_REGISTERED_LIB_}
+        pid=${pid%%_*}  # the name may go on with _<uid>
+        if [ -n "$pid" ] && [ ! -e "/proc/$pid" ]; then
+          rm -f "/dev/shm/$name"
+          removed=$((removed + 1))
+        fi
+        ;;
+    esac
+  done < <(ls -A /dev/shm | sort | comm -13 "$shm_before" -)
+  [ "$removed" -eq 0 ] || echo "/dev/shm: removed $removed OpenMP registrations of crashed processes"
+  local left
+  left=$(ls -A /dev/shm | sort | comm -13 "$shm_before" -)
+  [ -z "$left" ] || echo "/dev/shm: new entries left: $left"
+  rm -f "$shm_before"
+}
+trap restore_shm EXIT
 quiet() {  # runs a build step, showing its output only when it fails
   if ! "$@" >"$build/step.log" 2>&1; then
     tail -n 60 "$build/step.log"
@@ -46,7 +76,7 @@ run_target() {
   : >"$log"
   local regressions=()
   if [ -d "fuzz/regressions/$name" ]; then
-    mapfile -t regressions < <(find "fuzz/regressions/$name" -type f | sort)
+    mapfile -t regressions < <(find -L "fuzz/regressions/$name" -type f | sort)
   fi
   if [ ${#regressions[@]} -gt 0 ]; then
     "$exe" -rss_limit_mb=4096 "${regressions[@]}" >>"$log" 2>&1 || return 1

@@ -57,7 +57,8 @@ fi
 
 # 2. the contents
 dpkg-deb -x "$deb" "$tmp/tree"
-for f in usr/bin/dualsight usr/bin/platefit usr/share/man/man1/dualsight.1.gz \
+for f in usr/bin/dualsight usr/bin/platefit usr/libexec/moon-parallax/moon-parallax-decoder \
+         usr/share/man/man1/dualsight.1.gz \
          usr/share/man/man1/platefit.1.gz usr/share/doc/$package/copyright \
          usr/share/doc/$package/changelog.gz usr/share/doc/$package/README.md \
          usr/share/doc/$package/examples/dualsight/answers.txt \
@@ -87,7 +88,7 @@ while IFS= read -r -d '' f; do
     esac
   done
 done < <(find "$tmp/tree" -type f -print0)
-for program in "$tmp"/tree/usr/bin/*; do
+for program in "$tmp"/tree/usr/bin/* "$tmp"/tree/usr/libexec/moon-parallax/*; do
   if readelf -d "$program" | grep -E 'RPATH|RUNPATH'; then fail "$program has a run path"; fi
 done
 for page in "$tmp"/tree/usr/share/man/man1/*.1.gz; do

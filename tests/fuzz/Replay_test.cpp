@@ -67,6 +67,9 @@ TEST(Replay, BmpLoad) {
 TEST(Replay, FitsLoad) {
   ReplayAll("fits_load", [](const std::string& b) { return CheckDecodedPicture(b, PictureFormat::Fits); });
 }
+TEST(Replay, FitsFile) {
+  ReplayAll("fits_file", [](const std::string& b) { return CheckDecodedPictureFile(b, PictureFormat::Fits); });
+}
 TEST(Replay, PngTiffLoad) {
   PreparePictureChecks();
   ReplayAll("png_tiff_load", [](const std::string& b) { return CheckDecodedPicture(b, PictureFormat::Png); });

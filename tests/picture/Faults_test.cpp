@@ -2,11 +2,22 @@
 // checked before decoding, and the windows of grey values the centring reads.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <optional>
+#include <set>
+
+#include <omp.h>
 
 #include "PictureFiles.hpp"
 #include "picture/FitsPicture.hpp"
+#include "picture/FitsPictureDecoding.hpp"
+#include "picture/IsolatedDecoding.hpp"
 #include "picture/Picture.hpp"
 #include "picture/PictureFormat.hpp"
 #include "picture/RawPicture.hpp"
@@ -201,6 +212,263 @@ TEST(GreyWindow, ReadsFullPixelsAndNaNOutside) {
   EXPECT_EQ(GreyAt(p, 6, 4), 406.0f);
   EXPECT_TRUE(std::isnan(GreyAt(p, 7, 0)));
   EXPECT_TRUE(std::isnan(GreyAt(p, 0, -1)));
+}
+
+// The FITS file of a hostile BLANK card: SIMPLE, BITPIX 16, NAXIS 2 (4 x 3), "BLANK   = "
+// and quotes, END, then 2880 zero bytes of data.
+std::string FitsWithBlankOfQuotes(int quotes) {
+  std::string header = Card("SIMPLE", "T") + Card("BITPIX", "16") + Card("NAXIS", "2") +
+                       Card("NAXIS1", "4") + Card("NAXIS2", "3");
+  std::string blank = "BLANK   = " + std::string(std::size_t(quotes), '\'');
+  blank.resize(80, ' ');
+  header += blank + Card("END", "");
+  PadTo2880(header, ' ');
+  return header + std::string(2880, '\0');
+}
+
+const fs::path FitsSeeds = fs::path(PROJECT_SOURCE_DIR) / "fuzz" / "corpus" / "fits_load";
+const fs::path FitsRegressions = fs::path(PROJECT_SOURCE_DIR) / "fuzz" / "regressions" / "fits_load";
+
+// No child of this process is left running or unreaped.
+bool NoChildLeft() { return waitpid(-1, nullptr, WNOHANG) < 0 && errno == ECHILD; }
+
+// Files that made CFITSIO overflow a buffer or read a compressed tile past its end, when it
+// ran in the program's own process: now a picture or one line of problem, and the program
+// goes on.
+TEST(Hostile, FitsFilesThatCrashedTheLibraryGiveAProblemOrAPicture) {
+  struct Row {
+    const char* Name;
+    std::string Bytes;
+    std::string Problem;  // empty: the picture loads, 4 x 3 zeros; "any": one line of problem
+  };
+  const std::vector<Row> rows = {
+      {"BLANK of 30 quotes", FitsWithBlankOfQuotes(30), ""},
+      {"BLANK of 40 quotes", FitsWithBlankOfQuotes(40), ""},
+      {"BLANK of quotes to the card's end", FitsWithBlankOfQuotes(70), ""},
+      // Read past its end, the tile crashes the decoder or not, as the memory beyond lies.
+      {"Rice tile with one byte changed", Bytes(FitsRegressions / "rice-tile-one-byte-changed"), "any"},
+      // CFITSIO divides by the tile's width: the decoder ends by SIGFPE.
+      {"Rice tiles of width 0", Bytes(FitsRegressions / "rice-tile-width-zero"),
+       "the FITS decoder failed on this file"},
+  };
+  for (const Row& r : rows) {
+    ASSERT_FALSE(r.Bytes.empty()) << r.Name;
+    for (const bool fromFile : {false, true}) {
+      SCOPED_TRACE(std::string(r.Name) + (fromFile ? " (file)" : " (memory)"));
+      const fs::path file = fs::temp_directory_path() / ("moon-hostile-" + std::to_string(getpid()) + ".fits");
+      Put(file, r.Bytes);
+      Picture p;
+      const std::string problem = fromFile ? LoadFitsPicture(file.string(), 1, p)
+                                           : LoadFitsPicture(Data(r.Bytes), r.Bytes.size(), 1, p);
+      fs::remove(file);
+      if (r.Problem == "any") {
+        EXPECT_FALSE(problem.empty());
+        EXPECT_EQ(problem.find('\n'), std::string::npos);
+      } else {
+        EXPECT_EQ(problem, r.Problem);
+      }
+      if (r.Problem.empty()) {
+        EXPECT_EQ(p.Width, 4);
+        EXPECT_EQ(p.Height, 3);
+        EXPECT_EQ(p.Grey, std::vector<float>(12, 0.0f));
+      } else {
+        EXPECT_EQ(p.Width, 0);
+        EXPECT_TRUE(p.Grey.empty());
+      }
+      EXPECT_TRUE(NoChildLeft());
+    }
+  }
+}
+
+// The tile-compressed seeds (written by fpack from int16-moon.fits) give the same values.
+TEST(Hostile, TileCompressedFitsGivesTheValuesOfTheUncompressedFile) {
+  Picture plain;
+  ASSERT_EQ(LoadFitsPicture((FitsSeeds / "int16-moon.fits").string(), 1, plain), "");
+  ASSERT_EQ(plain.Width, 48);
+  ASSERT_EQ(plain.Height, 32);
+  for (const char* name : {"rice-int16.fits", "gzip-int16.fits", "hcompress-int16.fits"}) {
+    Picture p;
+    EXPECT_EQ(LoadFitsPicture((FitsSeeds / name).string(), 2, p), "") << name;
+    EXPECT_EQ(p.Grey, plain.Grey) << name;
+    EXPECT_EQ(p.Format, PictureFormat::Fits) << name;
+  }
+}
+
+TEST(Hostile, HeaderNumbersReadFromTheCardsText) {
+  struct Row {
+    std::string Card;
+    std::optional<double> Want;
+  };
+  const std::vector<Row> rows = {
+      {"BZERO   =                32768", 32768.0},
+      {"BZERO   =                32768 / the unsigned offset", 32768.0},
+      {"BSCALE  =               1.5E-3", 1.5e-3},
+      {"BSCALE  =               1.5D-3", 1.5e-3},
+      {"BSCALE  =               2.5d+2", 250.0},
+      {"BZERO   =                   .5", 0.5},
+      {"BZERO   =                  -7     ", -7.0},
+      {"BLANK   =                -32768/no blank before the comment", -32768.0},
+      {"BLANK   = " + std::string(70, '\''), std::nullopt},
+      {"BLANK   = '12'", std::nullopt},
+      {"BLANK   =", std::nullopt},
+      {"BLANK   =                      ", std::nullopt},
+      {"BLANK   =                      / only a comment", std::nullopt},
+      {"BZERO   =                12 34", std::nullopt},
+      {"BZERO   =              1.0E999", std::nullopt},
+      {"BZERO   =                  nan", std::nullopt},
+      {"BZERO     32768", std::nullopt},
+      {"BZERO   =                    T", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const Row& r : rows) {
+    const std::optional<double> got = FitsCardNumber(r.Card);
+    EXPECT_EQ(got.has_value(), r.Want.has_value()) << r.Card;
+    if (got && r.Want) {
+      EXPECT_DOUBLE_EQ(*got, *r.Want) << r.Card;
+    }
+  }
+}
+
+// The helper is looked for next to the running program, then in the installed folder
+// seen from it; PATH plays no part.
+TEST(Isolation, TheHelperIsLookedForNextToTheProgramThenInItsInstalledFolder) {
+  const fs::path self = fs::read_symlink("/proc/self/exe");
+  const std::vector<std::string> want = {
+      (self.parent_path() / "moon-parallax-decoder").string(),
+      (self.parent_path() / ".." / "libexec" / "moon-parallax" / "moon-parallax-decoder").string()};
+  EXPECT_EQ(DecoderHelperCandidates(), want);
+  const char* path = getenv("PATH");
+  const std::string kept = path != nullptr ? path : "";
+  setenv("PATH", "/nonexistent", 1);
+  EXPECT_EQ(DecoderHelperCandidates(), want);
+  Picture p;
+  EXPECT_EQ(LoadFitsPicture((FitsSeeds / "int16-moon.fits").string(), 1, p), "");
+  setenv("PATH", kept.c_str(), 1);
+}
+
+// What the helper wrote is checked before the picture is made from it: a layout that does
+// not fit its samples gives a problem, never a read beyond them; one that fits gives its
+// values in the order it names.
+TEST(Isolation, TheHelpersLayoutIsCheckedAgainstItsSamples) {
+  const std::vector<std::uint16_t> values = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+  const auto* samples = reinterpret_cast<const std::uint8_t*>(values.data());
+  auto layoutOf = [](std::int32_t w, std::int32_t h, std::int32_t channels, std::int32_t type) {
+    DecodedLayout l;
+    l.Width = w;
+    l.Height = h;
+    l.Channels = channels;
+    l.Type = type;
+    l.SampleBytes = std::uint64_t(std::int64_t(w) * h * channels) * SampleTypeBytes(type);
+    return l;
+  };
+  const std::int32_t u16 = std::int32_t(SampleType::Unsigned16);
+  struct Row {
+    const char* Name;
+    DecodedLayout Layout;
+    std::size_t Available;
+    std::string Problem;
+    std::vector<float> Grey;  // when it loads
+  };
+  DecodedLayout wrongBytes = layoutOf(4, 3, 1, u16);
+  wrongBytes.SampleBytes = 12;
+  DecodedLayout bottomUp = layoutOf(4, 3, 1, u16);
+  bottomUp.BottomUp = 1;
+  DecodedLayout planar = layoutOf(2, 2, 3, u16);
+  planar.Planar = 1;
+  const std::string notFit = "the decoder's samples do not fit the picture";
+  const std::vector<Row> rows = {
+      {"grey, top row first", layoutOf(4, 3, 1, u16), 24, "", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
+      {"grey, bottom row first", bottomUp, 24, "", {9, 10, 11, 12, 5, 6, 7, 8, 1, 2, 3, 4}},
+      {"colour, pixel by pixel", layoutOf(2, 2, 3, u16), 24, "", {2, 5, 8, 11}},
+      {"colour, plane after plane", planar, 24, "", {5, 6, 7, 8}},
+      {"more samples than there are", layoutOf(4, 4, 1, u16), 24, notFit, {}},
+      {"samples beyond the memory file", layoutOf(4, 3, 1, u16), 23, notFit, {}},
+      {"bytes that disagree with the size", wrongBytes, 24, notFit, {}},
+      {"two channels", layoutOf(2, 3, 2, u16), 24, notFit, {}},
+      {"a type of no size", layoutOf(4, 3, 1, 9), 24, notFit, {}},
+      {"too wide", layoutOf(40000, 3, 1, u16), 24, "the picture of 40000 x 3 pixels is too large", {}},
+      {"no pixels", layoutOf(0, 3, 1, u16), 24, "the picture has no pixels", {}},
+  };
+  for (const Row& r : rows) {
+    Picture p;
+    EXPECT_EQ(MakePictureFromSamples(r.Layout, samples, r.Available, 1, PictureFormat::Fits, p), r.Problem) << r.Name;
+    if (r.Problem.empty()) {
+      EXPECT_EQ(p.Grey, r.Grey) << r.Name;
+    }
+  }
+}
+
+// This test program copied into an installed layout (PREFIX/bin) finds the helper in
+// PREFIX/libexec/moon-parallax/ and decodes; without it there, the load names the helper.
+TEST(Isolation, AnInstalledProgramFindsTheHelperInItsPrefix) {
+  const fs::path self = fs::read_symlink("/proc/self/exe");
+  const fs::path prefix = fs::temp_directory_path() / ("moon-prefix-" + std::to_string(getpid()));
+  fs::remove_all(prefix);
+  fs::create_directories(prefix / "bin");
+  fs::create_directories(prefix / "libexec" / "moon-parallax");
+  const fs::path program = prefix / "bin" / self.filename();
+  fs::copy_file(self, program);
+  const fs::path helper = prefix / "libexec" / "moon-parallax" / "moon-parallax-decoder";
+  fs::copy_file(fs::canonical(self.parent_path() / "moon-parallax-decoder"), helper);
+  const fs::path output = prefix / "output.txt";
+  auto run = [&] {
+    const std::string command = "'" + program.string() +
+                                "' --gtest_filter=Hostile.TileCompressedFitsGivesTheValuesOfTheUncompressedFile >'" +
+                                output.string() + "' 2>&1";
+    return std::system(command.c_str());
+  };
+  EXPECT_EQ(run(), 0);
+  fs::remove(helper);
+  EXPECT_NE(run(), 0);
+  EXPECT_NE(Bytes(output).find("the picture decoder moon-parallax-decoder is not installed"), std::string::npos);
+  fs::remove_all(prefix);
+}
+
+// A forked copy of a process whose OpenMP threads have started hangs in LibRaw's first
+// parallel region; the helper is a program of its own and decodes.
+TEST(Isolation, RawDecodesAfterOpenMpRanInTheCaller) {
+  std::set<std::string> shmBefore;
+  for (const auto& e : fs::directory_iterator("/dev/shm")) shmBefore.insert(e.path().filename().string());
+  int threads = 0;
+  std::vector<double> squares(64);
+#pragma omp parallel num_threads(4)
+  {
+#pragma omp for
+    for (int i = 0; i < 64; ++i) squares[std::size_t(i)] = double(i) * i;
+#pragma omp single
+    threads = omp_get_num_threads();
+  }
+  ASSERT_GE(threads, 2);
+  EXPECT_EQ(squares[63], 3969.0);
+
+  const int w = 26, h = 24;
+  auto channel = [](int x, int y, int c) { return 3000.0 + c * 7000.0 + 90.0 * x + 130.0 * y; };
+  auto colour = [](int x, int y) { return (x % 2) + (y % 2); };  // RGGB
+  const std::uint32_t neutral[3] = {1000000, 1000000, 1000000};
+  const std::string bytes = Dng(w, h, [&](int x, int y) { return int(channel(x, y, colour(x, y))); }, neutral);
+  const fs::path file = fs::temp_directory_path() / ("moon-openmp-" + std::to_string(getpid()) + ".dng");
+  Put(file, bytes);
+  for (const bool fromFile : {false, true}) {
+    SCOPED_TRACE(fromFile ? "file" : "memory");
+    Picture p;
+    ASSERT_EQ(fromFile ? LoadRawPicture(file.string(), 1, p) : LoadRawPicture(Data(bytes), bytes.size(), 1, p), "");
+    ASSERT_EQ(p.Width, w);
+    ASSERT_EQ(p.Height, h);
+    for (int y = 1; y < h - 1; ++y) {
+      for (int x = 1; x < w - 1; ++x) {
+        const float want = float(channel(x, y, 0) + channel(x, y, 1) + channel(x, y, 2)) / 3.0f;
+        EXPECT_FLOAT_EQ(GreyAt(p, x, y), want) << x << ", " << y;
+      }
+    }
+  }
+  fs::remove(file);
+  EXPECT_TRUE(NoChildLeft());
+  std::set<std::string> shmAfter;
+  for (const auto& e : fs::directory_iterator("/dev/shm")) shmAfter.insert(e.path().filename().string());
+  std::vector<std::string> added;
+  std::set_difference(shmAfter.begin(), shmAfter.end(), shmBefore.begin(), shmBefore.end(),
+                      std::back_inserter(added));
+  EXPECT_EQ(added, std::vector<std::string>());
 }
 
 }  // namespace

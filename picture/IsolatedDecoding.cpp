@@ -1,0 +1,422 @@
+// The caller's side of the helper process: its memory files, its start, its end, and
+// the picture made from what it wrote.
+#include "picture/IsolatedDecoding.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <new>
+#include <time.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char** environ;
+
+static_assert(sizeof(DecodedLayout) <= DecodedControlOffset);
+static_assert(DecodedControlOffset + sizeof(StreamControl) <= DecodedSamplesOffset);
+
+namespace {
+
+// A file descriptor closed at the end of its scope.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd = -1) : fd_(fd) {}
+  ~Descriptor() {
+    if (fd_ >= 0) close(fd_);
+  }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int Get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+// A mapping of a memory file, removed at the end of its scope; all pages at once (one
+// call instead of a fault per page).
+class Mapping {
+ public:
+  Mapping(int fd, std::size_t bytes, int protection) : bytes_(bytes) {
+    void* m = mmap(nullptr, bytes, protection, MAP_SHARED | MAP_POPULATE, fd, 0);
+    data_ = m == MAP_FAILED ? nullptr : static_cast<std::uint8_t*>(m);
+  }
+  ~Mapping() {
+    if (data_ != nullptr) munmap(data_, bytes_);
+  }
+  Mapping(const Mapping&) = delete;
+  Mapping& operator=(const Mapping&) = delete;
+  std::uint8_t* Data() const { return data_; }
+
+ private:
+  std::uint8_t* data_ = nullptr;
+  std::size_t bytes_;
+};
+
+// A memory file whose descriptor lies above the ones the helper gets (3 and 4), so that
+// the helper's dup2 always makes a new descriptor without close-on-exec.
+int MemoryFile(const char* name) {
+  const int fd = memfd_create(name, MFD_CLOEXEC);
+  if (fd < 0) return -1;
+  const int high = fcntl(fd, F_DUPFD_CLOEXEC, 10);
+  close(fd);
+  return high;
+}
+
+bool WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t n = write(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    size -= std::size_t(n);
+  }
+  return true;
+}
+
+std::string RunningProgramFolder() {
+  std::error_code error;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::string() : self.parent_path().string();
+}
+
+// Starts the helper with argv; its standard input and output are /dev/null, standard
+// error is shared (the libraries' own complaints), the memory files are descriptors 3
+// and 4, and no other descriptor of this process stays open in it. Every signal has its
+// default action in the helper and none is blocked.
+pid_t StartHelper(const std::string& helper, const std::vector<std::string>& arguments, int out, int in) {
+  posix_spawn_file_actions_t actions;
+  posix_spawnattr_t attributes;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawnattr_init(&attributes);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, out, 3);
+  if (in >= 0) posix_spawn_file_actions_adddup2(&actions, in, 4);
+  posix_spawn_file_actions_addclosefrom_np(&actions, 5);
+  sigset_t none, all;
+  sigemptyset(&none);
+  sigfillset(&all);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setsigdefault(&attributes, &all);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(helper.c_str()));
+  for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t child = -1;
+  if (posix_spawn(&child, helper.c_str(), &actions, &attributes, argv.data(), environ) != 0) child = -1;
+  posix_spawnattr_destroy(&attributes);
+  posix_spawn_file_actions_destroy(&actions);
+  return child;
+}
+
+// The started helper, reaped once.
+class Helper {
+ public:
+  explicit Helper(pid_t pid) : pid_(pid) {}
+  Helper(const Helper&) = delete;
+  Helper& operator=(const Helper&) = delete;
+  ~Helper() { Finish(true); }
+
+  // Waits for the semaphore while the helper lives; false when it ended without posting.
+  bool Wait(sem_t* semaphore) {
+    for (;;) {
+      timespec until {};
+      clock_gettime(CLOCK_MONOTONIC, &until);
+      until.tv_nsec += 20'000'000;
+      if (until.tv_nsec >= 1'000'000'000) {
+        until.tv_sec += 1;
+        until.tv_nsec -= 1'000'000'000;
+      }
+      if (sem_clockwait(semaphore, CLOCK_MONOTONIC, &until) == 0) return true;
+      if (errno == EINTR) continue;
+      if (errno != ETIMEDOUT) return false;
+      if (Ended(WNOHANG)) return sem_trywait(semaphore) == 0;  // it may have posted last
+    }
+  }
+  // Waits for the helper's end (ending it first when stop); true when it ended with status 0.
+  bool Finish(bool stop) {
+    if (!reaped_) {
+      if (stop) kill(pid_, SIGKILL);
+      Ended(0);
+    }
+    return endedWell_;
+  }
+
+ private:
+  bool Ended(int options) {
+    if (reaped_) return true;
+    int status = 0;
+    pid_t got;
+    do {
+      got = waitpid(pid_, &status, options);
+    } while (got < 0 && errno == EINTR);
+    if (got == 0) return false;
+    reaped_ = true;
+    endedWell_ = got == pid_ && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return true;
+  }
+
+  pid_t pid_;
+  bool reaped_ = false;
+  bool endedWell_ = false;
+};
+
+// The problem the helper put into the layout, as one line.
+std::string ProblemOf(const DecodedLayout& written) {
+  DecodedLayout copy;
+  std::memcpy(copy.Problem, written.Problem, sizeof copy.Problem);
+  copy.Problem[sizeof copy.Problem - 1] = '\0';
+  SetDecodedProblem(copy, copy.Problem);
+  return copy.Problem;
+}
+
+// Every field of a layout checked for a picture of the given row layout; the bytes of
+// its samples (of a slot, for a stream), or 0 when they do not fit.
+std::uint64_t CheckedSampleBytes(const DecodedLayout& layout, std::int64_t rows) {
+  const std::size_t typeBytes = SampleTypeBytes(layout.Type);
+  const std::int64_t channels = layout.Channels;
+  if (typeBytes == 0 || (channels != 1 && channels != 3) || rows < 1) return 0;
+  const auto needed = std::uint64_t(std::int64_t(layout.Width) * rows * channels) * typeBytes;
+  return layout.SampleBytes == needed ? needed : 0;
+}
+
+// A raw helper: it writes everything and ends; then the picture is made from the samples.
+std::string MakeFromWholeSamples(int out, Helper& helper, std::int32_t scale, Picture& picture,
+                                 const std::string& failed) {
+  if (!helper.Finish(false)) return failed;
+  struct stat written {};
+  if (fstat(out, &written) != 0 || std::size_t(written.st_size) < DecodedSamplesOffset) return failed;
+  const auto bytes = std::size_t(written.st_size);
+  const Mapping mapping(out, bytes, PROT_READ);
+  if (mapping.Data() == nullptr) return "not enough memory for the decoded picture";
+  DecodedLayout layout;
+  std::memcpy(&layout, mapping.Data(), sizeof layout);
+  if (layout.Problem[0] != '\0') return ProblemOf(layout);
+  return MakePictureFromSamples(layout, mapping.Data() + DecodedSamplesOffset, bytes - DecodedSamplesOffset,
+                                scale, PictureFormat::CameraRaw, picture);
+}
+
+// A FITS helper: the picture is made from its runs as they come (see the header).
+std::string MakeFromStream(int out, const std::uint8_t* head, StreamControl& control, Helper& helper,
+                           std::int32_t scale, Picture& picture, const std::string& failed) {
+  if (!helper.Wait(&control.Filled)) return failed;
+  DecodedLayout layout;
+  std::memcpy(&layout, head, sizeof layout);
+  if (layout.Problem[0] != '\0') {
+    helper.Finish(false);
+    return ProblemOf(layout);
+  }
+  std::string problem = CheckPictureSize(layout.Width, layout.Height);
+  if (!problem.empty()) return problem;
+  const std::int64_t width = layout.Width, height = layout.Height, channels = layout.Channels;
+  const std::int64_t perRun = layout.RowsPerRun;
+  const std::uint64_t slotBytes = perRun <= height ? CheckedSampleBytes(layout, perRun) : 0;
+  struct stat written {};
+  if (slotBytes == 0 || fstat(out, &written) != 0 ||
+      std::uint64_t(written.st_size) < DecodedSamplesOffset + StreamSlots * slotBytes) {
+    return "the decoder's samples do not fit the picture";
+  }
+  const Mapping mapping(out, DecodedSamplesOffset + std::size_t(StreamSlots * slotBytes), PROT_READ);
+  if (mapping.Data() == nullptr) return "not enough memory for the decoded picture";
+  const std::uint8_t* slots = mapping.Data() + DecodedSamplesOffset;
+  const std::size_t typeBytes = SampleTypeBytes(layout.Type);
+  const std::size_t planeBytes = std::size_t(perRun * width) * typeBytes;
+
+  PictureRows rows;
+  rows.Width = layout.Width;
+  rows.Height = layout.Height;
+  rows.Channels = std::int32_t(channels);
+  rows.IntegerValues = layout.IntegerValues != 0;
+  rows.IntegerBase = std::isfinite(layout.IntegerBase) ? layout.IntegerBase : 0.0f;
+  std::int64_t current = -1, lastRow = -1;
+  bool broken = false;
+  auto release = [&] {
+    if (current >= 0) sem_post(&control.Freed);
+    current = -1;
+  };
+  rows.ReadRow = [&](std::int32_t y, float* row) {
+    const std::int64_t k = y / perRun;
+    if (y < lastRow && !broken) {  // a second pass over all runs
+      release();
+      control.Again = 1;
+      sem_post(&control.Command);
+    }
+    lastRow = y;
+    if (k != current && !broken) {
+      release();
+      if (!helper.Wait(&control.Filled)) {
+        broken = true;
+        problem = failed;
+      } else if (control.Failed != 0) {
+        broken = true;
+        problem = ProblemOf(*reinterpret_cast<const DecodedLayout*>(head));
+      } else {
+        current = k;
+      }
+    }
+    if (broken) {
+      std::fill(row, row + width * channels, std::nanf(""));
+      return;
+    }
+    const std::int64_t firstFitsRow = std::max<std::int64_t>(1, height - (k + 1) * perRun + 1);
+    const std::uint8_t* slot = slots + std::size_t(k % StreamSlots) * std::size_t(slotBytes) +
+                               std::size_t((height - y - firstFitsRow) * width) * typeBytes;
+    auto copy = [&](const auto* values) {
+      for (std::int64_t c = 0; c < channels; ++c) {
+        const auto* from = reinterpret_cast<decltype(values)>(slot + std::size_t(c) * planeBytes);
+        if (channels == 1) {
+          for (std::int64_t x = 0; x < width; ++x) row[x] = float(from[x]);
+        } else {
+          for (std::int64_t x = 0; x < width; ++x) row[x * channels + c] = float(from[x]);
+        }
+      }
+    };
+    switch (SampleType(layout.Type)) {
+      case SampleType::Signed16: copy(static_cast<const std::int16_t*>(nullptr)); break;
+      case SampleType::Unsigned16: copy(static_cast<const std::uint16_t*>(nullptr)); break;
+      case SampleType::Float32: copy(static_cast<const float*>(nullptr)); break;
+    }
+  };
+  const std::string made = MakePicture(rows, scale, PictureFormat::Fits, picture);
+  release();
+  if (!broken && made.empty() && lastRow == height - 1) {
+    control.Again = 0;
+    sem_post(&control.Command);
+    if (!helper.Finish(false)) return failed;
+  } else {
+    helper.Finish(true);
+  }
+  return !problem.empty() ? problem : made;
+}
+
+}  // namespace
+
+std::size_t SampleTypeBytes(std::int32_t type) {
+  switch (SampleType(type)) {
+    case SampleType::Signed16:
+    case SampleType::Unsigned16: return 2;
+    case SampleType::Float32: return 4;
+  }
+  return 0;
+}
+
+void SetDecodedProblem(DecodedLayout& layout, const std::string& problem) {
+  const std::size_t n = std::min(problem.size(), sizeof layout.Problem - 1);
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto c = static_cast<unsigned char>(problem[i]);
+    layout.Problem[i] = c < 32 || c == 127 ? ' ' : char(c);
+  }
+  layout.Problem[n] = '\0';
+  if (n == 0) std::strcpy(layout.Problem, "the decoder gave no reason");
+}
+
+std::vector<std::string> DecoderHelperCandidates() {
+  const std::string folder = RunningProgramFolder();
+  if (folder.empty()) return {};
+  return {folder + "/" + DecoderHelperName,
+          folder + "/" MOON_DECODER_FROM_BINDIR "/" + DecoderHelperName};
+}
+
+std::string MakePictureFromSamples(const DecodedLayout& layout, const std::uint8_t* samples,
+                                   std::size_t availableBytes, std::int32_t scale,
+                                   PictureFormat format, Picture& picture) {
+  const std::string problem = CheckPictureSize(layout.Width, layout.Height);
+  if (!problem.empty()) return problem;
+  const std::size_t typeBytes = SampleTypeBytes(layout.Type);
+  const std::int64_t channels = layout.Channels;
+  const std::int64_t width = layout.Width, height = layout.Height;
+  const auto needed = std::uint64_t(width * height * channels) * typeBytes;
+  if (typeBytes == 0 || (channels != 1 && channels != 3) || layout.SampleBytes != needed ||
+      needed > availableBytes) {
+    return "the decoder's samples do not fit the picture";
+  }
+  PictureRows rows;
+  rows.Width = layout.Width;
+  rows.Height = layout.Height;
+  rows.Channels = std::int32_t(channels);
+  rows.IntegerValues = layout.IntegerValues != 0;
+  rows.IntegerBase = std::isfinite(layout.IntegerBase) ? layout.IntegerBase : 0.0f;
+  for (int c = 0; c < 3; ++c) {
+    const float g = layout.DisplayGain[c];
+    rows.DisplayGain[c] = std::isfinite(g) && g > 0.0f && g < 1e3f ? g : 1.0f;
+  }
+  const bool planar = layout.Planar != 0, bottomUp = layout.BottomUp != 0;
+  const std::int64_t rowSamples = planar ? width : width * channels;
+  const std::int64_t planeSamples = width * height;
+  rows.ReadRow = [&](std::int32_t y, float* row) {
+    const std::int64_t stored = bottomUp ? height - 1 - y : y;
+    auto copy = [&](const auto* values) {
+      if (!planar) {
+        const auto* from = values + stored * rowSamples;
+        for (std::int64_t i = 0; i < rowSamples; ++i) row[i] = float(from[i]);
+        return;
+      }
+      for (std::int64_t c = 0; c < channels; ++c) {
+        const auto* from = values + c * planeSamples + stored * rowSamples;
+        for (std::int64_t x = 0; x < width; ++x) row[x * channels + c] = float(from[x]);
+      }
+    };
+    switch (SampleType(layout.Type)) {
+      case SampleType::Signed16: copy(reinterpret_cast<const std::int16_t*>(samples)); break;
+      case SampleType::Unsigned16: copy(reinterpret_cast<const std::uint16_t*>(samples)); break;
+      case SampleType::Float32: copy(reinterpret_cast<const float*>(samples)); break;
+    }
+  };
+  return MakePicture(rows, scale, format, picture);
+}
+
+std::string DecodeIsolated(IsolatedFormat format, const std::string* path, const std::uint8_t* data,
+                           std::size_t size, std::int32_t scale, Picture& picture) {
+  const bool fits = format == IsolatedFormat::Fits;
+  const std::string failed = fits ? "the FITS decoder failed on this file"
+                                  : "the camera raw decoder failed on this file";
+  std::string helperPath;
+  for (const std::string& candidate : DecoderHelperCandidates()) {
+    if (access(candidate.c_str(), X_OK) == 0) {
+      helperPath = candidate;
+      break;
+    }
+  }
+  if (helperPath.empty()) return std::string("the picture decoder ") + DecoderHelperName + " is not installed";
+
+  const Descriptor out(MemoryFile("moon-decoded"));
+  if (out.Get() < 0 || ftruncate(out.Get(), off_t(DecodedSamplesOffset)) != 0) {
+    return "the picture decoder could not be started";
+  }
+  const Mapping head(out.Get(), DecodedSamplesOffset, PROT_READ | PROT_WRITE);
+  if (head.Data() == nullptr) return "the picture decoder could not be started";
+  auto* control = new (head.Data() + DecodedControlOffset) StreamControl;
+  sem_init(&control->Filled, 1, 0);
+  sem_init(&control->Freed, 1, unsigned(StreamSlots));
+  sem_init(&control->Command, 1, 0);
+  const Descriptor in(path == nullptr ? MemoryFile("moon-picture") : -1);
+  if (path == nullptr && (in.Get() < 0 || !WriteAll(in.Get(), data, size))) {
+    return "not enough memory for the picture decoder";
+  }
+  std::vector<std::string> arguments = {fits ? "fits" : "raw"};
+  if (path != nullptr) {
+    arguments.push_back("file");
+    arguments.push_back(*path);
+  } else {
+    arguments.push_back("memory");
+  }
+  const pid_t child = StartHelper(helperPath, arguments, out.Get(), in.Get());
+  if (child < 0) return "the picture decoder could not be started";
+  Helper helper(child);
+  std::string problem = fits ? MakeFromStream(out.Get(), head.Data(), *control, helper, scale, picture, failed)
+                             : MakeFromWholeSamples(out.Get(), helper, scale, picture, failed);
+  helper.Finish(true);
+  sem_destroy(&control->Filled);
+  sem_destroy(&control->Freed);
+  sem_destroy(&control->Command);
+  return problem;
+}
