@@ -23,29 +23,6 @@ namespace {
 
 constexpr double Deg = RadiansPerDegree;
 
-QRect Changed(const QImage& before) {
-  const QImage& now = SurfaceImage();
-  QRect box;
-  for (int y = 0; y < now.height(); ++y)
-    for (int x = 0; x < now.width(); ++x)
-      if (before.pixel(x, y) != now.pixel(x, y)) box |= QRect(x, y, 1, 1);
-  return box;
-}
-
-// The text is on the screen at (x, y) (bottom left) in that colour: drawing it again there
-// changes no pixel.
-::testing::AssertionResult TextShown(int x, int y, const std::string& text, int colour) {
-  const QImage before = SurfaceImage().copy();
-  SetTextAlign(0, 0);
-  DrawTextAt(x, y, text, colour);
-  const QRect changed = Changed(before);
-  SurfaceImage() = before;
-  if (changed.isEmpty()) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "\"" << text << "\" is not at (" << x << ", " << y << "): drawing it changes "
-                                       << changed.width() << "x" << changed.height() << " pixels at (" << changed.x()
-                                       << ", " << changed.y() << ")";
-}
-
 // Pixels other than Black in columns x0 .. MaxX of rows y0 .. y1 - 1.
 int LitFrom(int x0, int y0, int y1) {
   int n = 0;
@@ -120,19 +97,19 @@ TEST(Feedback, TheHintLinesAreClearedBeforeTheyAreWritten) {
   } steps[] = {{"Zubenelgenubi12"}, {"   Regulus"}, {"      moon"}};
   for (const Step& step : steps) {
     const std::string name = step.name;
-    EXPECT_TRUE(TextShown(int(head.size()) * w, y, name, LightRed)) << name;
+    EXPECT_TRUE(TextShown(int(head.size()) * w, y, 0, name, LightRed)) << name;
     const int end = int(head.size() + name.size() + tail.size()) * w;
-    EXPECT_TRUE(TextShown(int(head.size() + name.size()) * w, y, tail, White)) << name;
+    EXPECT_TRUE(TextShown(int(head.size() + name.size()) * w, y, 0, tail, White)) << name;
     EXPECT_EQ(LitFrom(end, y - h, y), 0) << name << ": something is left right of the hint line";
-    EXPECT_TRUE(TextShown(0, y - h, help, LightRed)) << name;
-    EXPECT_TRUE(TextShown(int(help.size() + 1) * w, y - h, more, White)) << name;
+    EXPECT_TRUE(TextShown(0, y - h, 0, help, LightRed)) << name;
+    EXPECT_TRUE(TextShown(int(help.size() + 1) * w, y - h, 0, more, White)) << name;
     EXPECT_EQ(LitFrom(int(help.size() + 1 + more.size()) * w, y - 2 * h, y - h), 0) << name;
     session.Key(Qt::Key_Down, 2);  // each circle a little lower than the one before
     session.Key(Qt::Key_Return);
   }
   ASSERT_TRUE(session.WaitForDone());
-  EXPECT_TRUE(TextShown(0, y, TxtIn(TxtHintDone, Language::English), White));
-  EXPECT_TRUE(TextShown(0, y - h, help, LightRed));
+  EXPECT_TRUE(TextShown(0, y, 0, TxtIn(TxtHintDone, Language::English), White));
+  EXPECT_TRUE(TextShown(0, y - h, 0, help, LightRed));
   EXPECT_EQ(LitFrom(int(help.size()) * w, y - 2 * h, y - h), 0) << "the other keys' hint is left once done";
   for (const char* named : {"\"c\"", "\"m\"", "mouse"}) {
     EXPECT_NE(more.find(named), std::string::npos) << named;
@@ -162,15 +139,15 @@ TEST(Feedback, AfterTheCentreKeyTheCircleStaysVisibleAndTheReadoutShowsTheSubPix
   EXPECT_EQ(CircleOutlinePixels(sx, sy, fit.Current.r, LightRed), 36);
   const int h = Screen.CharHeight, w = Screen.CharWidth;
   const std::string x = " xM = " + FixedField(fit.Precise.X, 7, 2), yText = " yM = " + FixedField(fit.Precise.Y, 7, 2);
-  EXPECT_TRUE(TextShown(0, 2 * h, x, White));
-  EXPECT_TRUE(TextShown(0, 3 * h, yText, White));
-  EXPECT_TRUE(TextShown(0, 4 * h, "  r = " + FormatNumber(fit.Current.r * Size, 4.0), White));
+  EXPECT_TRUE(TextShown(0, 2 * h, 0, x, White));
+  EXPECT_TRUE(TextShown(0, 3 * h, 0, yText, White));
+  EXPECT_TRUE(TextShown(0, 4 * h, 0, "  r = " + FormatNumber(fit.Current.r * Size, 4.0), White));
   EXPECT_NE(x.find("301.3"), std::string::npos) << x;
 
   session.Key(Qt::Key_Right);
   ASSERT_FALSE(fit.Precise.Known);
-  EXPECT_TRUE(TextShown(0, 2 * h, " xM = " + FormatNumber(fit.Current.x * Size, 4.0), White));
-  EXPECT_TRUE(TextShown(0, 3 * h, " yM = " + FormatNumber(fit.Current.y * Size, 4.0), White));
+  EXPECT_TRUE(TextShown(0, 2 * h, 0, " xM = " + FormatNumber(fit.Current.x * Size, 4.0), White));
+  EXPECT_TRUE(TextShown(0, 3 * h, 0, " yM = " + FormatNumber(fit.Current.y * Size, 4.0), White));
   for (int row = 1; row <= 3; ++row) {
     int lit = 0;
     for (int yy = row * h; yy < (row + 1) * h; ++yy)
@@ -257,10 +234,10 @@ TEST(Feedback, TheStartScreenNamesTheFormatsRead) {
     const int h = Screen.CharHeight, w = Screen.CharWidth;
     const std::vector<std::string>& intro = IntroductionLines(language);
     ASSERT_EQ(intro.size(), 16u);
-    EXPECT_TRUE(TextShown(w, 5 * h + 30 + 15 * h, intro[15], White));
+    EXPECT_TRUE(TextShown(w, 5 * h + 30 + 15 * h, 0, intro[15], White));
     EXPECT_EQ(LitFrom(0, 5 * h + 30 + 15 * h, 5 * h + 30 + 16 * h), 0) << "the empty line";
     const std::string& formats = TxtIn(TxtFormatsRead, language);
-    EXPECT_TRUE(TextShown(w, 5 * h + 30 + 17 * h, formats, White));
+    EXPECT_TRUE(TextShown(w, 5 * h + 30 + 17 * h, 0, formats, White));
     for (const char* name : {"JPEG", "BMP", "PNG", "TIFF", "FITS", "DNG"}) {
       EXPECT_NE(formats.find(name), std::string::npos) << name;
     }
@@ -296,7 +273,7 @@ TEST(Feedback, TheHelpNamesEveryKey) {
   SetFont("Courier", 12, 0);
   ShowHelp(Language::English);
   for (const HelpLine& line : MoreKeysHelpLines(Language::English)) {
-    EXPECT_TRUE(TextShown(50, line.Row * Screen.CharHeight, line.Text, LightRed)) << line.Text;
+    EXPECT_TRUE(TextShown(50, line.Row * Screen.CharHeight, 0, line.Text, LightRed)) << line.Text;
   }
   // No row is taken twice.
   for (const auto* lines : {&HelpLines(Language::English), &PointerHelpLines(Language::English)})
@@ -352,7 +329,7 @@ TEST(Feedback, TheResultScreenSaysWhichPlaceIsTheMeasurement) {
   int checked = 0;
   for (const ResultLine& line : lines) {
     const int colour = line.Colour == LineColour::White ? White : line.Colour == LineColour::Yellow ? Yellow : LightRed;
-    EXPECT_TRUE(TextShown(0, line.Row * h, line.Text, colour)) << line.Text;
+    EXPECT_TRUE(TextShown(0, line.Row * h, 0, line.Text, colour)) << line.Text;
     sawMeasured = sawMeasured || (line.Text == measured && line.Row > PlateEvaluationRow + 5);
     sawWcs = sawWcs || (line.Text == wcs && line.Row > PlateEvaluationRow + 5);
     sawFlat = sawFlat || (line.Text == TxtIn(TxtFlatLabel, m.Lang) && line.Row == 1);

@@ -16,29 +16,6 @@ namespace {
 
 constexpr double Deg = RadiansPerDegree;
 
-QRect Changed(const QImage& before) {
-  const QImage& now = SurfaceImage();
-  QRect box;
-  for (int y = 0; y < now.height(); ++y)
-    for (int x = 0; x < now.width(); ++x)
-      if (before.pixel(x, y) != now.pixel(x, y)) box |= QRect(x, y, 1, 1);
-  return box;
-}
-
-// The text is on the screen at (x, y) with that alignment and colour.
-::testing::AssertionResult TextShown(int x, int y, int alignH, const std::string& text, int colour) {
-  const QImage before = SurfaceImage().copy();
-  SetTextAlign(std::uint8_t(alignH), 0);
-  DrawTextAt(x, y, text, colour);
-  const QRect changed = Changed(before);
-  SurfaceImage() = before;
-  if (changed.isEmpty()) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "\"" << text << "\" is not at (" << x << ", " << y
-                                       << "): drawing it changes " << changed.width() << "x"
-                                       << changed.height() << " pixels at (" << changed.x() << ", "
-                                       << changed.y() << ")";
-}
-
 int CircleOutlinePixels(int cx, int cy, int r, int colour) {
   int n = 0;
   for (int a = 0; a < 360; a += 10) {

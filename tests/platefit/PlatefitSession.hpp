@@ -14,6 +14,8 @@
 
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -210,6 +212,30 @@ class PlatefitSession {
     QTest::keyClick(d.Edit, Qt::Key_Return);
   }
 };
+
+// The bounding box of the surface pixels that differ from before.
+inline QRect Changed(const QImage& before) {
+  const QImage& now = SurfaceImage();
+  QRect box;
+  for (int y = 0; y < now.height(); ++y)
+    for (int x = 0; x < now.width(); ++x)
+      if (before.pixel(x, y) != now.pixel(x, y)) box |= QRect(x, y, 1, 1);
+  return box;
+}
+
+// The text is on the screen at (x, y) with that alignment and colour.
+inline ::testing::AssertionResult TextShown(int x, int y, int alignH, const std::string& text, int colour) {
+  const QImage before = SurfaceImage().copy();
+  SetTextAlign(std::uint8_t(alignH), 0);
+  DrawTextAt(x, y, text, colour);
+  const QRect changed = Changed(before);
+  SurfaceImage() = before;
+  if (changed.isEmpty()) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "\"" << text << "\" is not at (" << x << ", " << y
+                                       << "): drawing it changes " << changed.width() << "x"
+                                       << changed.height() << " pixels at (" << changed.x() << ", "
+                                       << changed.y() << ")";
+}
 
 // Before the first session of a test process (each test runs in a process of its own):
 // the headless screen is width x height logical pixels at the given scale factor. False
