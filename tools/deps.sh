@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev libjpeg-dev libjpeg-turbo-progs fonts-liberation
   xvfb xauth xdotool x11-apps imagemagick
   swetest swe-basic-data
-  libsep-dev wcslib-dev libcfitsio-dev libraw-dev libedit-dev
+  libsep-dev wcslib-dev libcfitsio-dev libraw-dev libedit-dev libexif-dev
   qt6-image-formats-plugins
   zlib1g-dev
   lintian appstream dpkg-dev fakeroot file groff-base man-db libxml2-utils
