@@ -276,7 +276,15 @@ PlatefitCommandLine ParsePlatefitCommandLine(int argc, const char* const* argv) 
   }
   if (!parser.parse(arguments)) {
     if (!parser.unknownOptionNames().isEmpty()) {
-      line.Error = UnknownOptionMessage(parser.unknownOptionNames().first(), arguments);
+      const QString unknown = parser.unknownOptionNames().first();
+      line.Error = UnknownOptionMessage(unknown, arguments);
+      // The flags before it were read, as they come.
+      for (qsizetype i = 1; i < arguments.size(); ++i) {
+        const QString name = arguments[i].mid(arguments[i].startsWith(QLatin1String("--")) ? 2 : 1).section('=', 0, 0);
+        if (name == unknown || arguments[i] == QLatin1String("--")) break;
+        if (arguments[i] == QLatin1String("--help")) o.ShowHelp = true;
+        if (arguments[i] == QLatin1String("--version")) o.ShowVersion = true;
+      }
       return line;
     }
     // Qt's own message names the option: a value missing or one given to a flag.
@@ -292,9 +300,13 @@ PlatefitCommandLine ParsePlatefitCommandLine(int argc, const char* const* argv) 
     return line;
   }
   // The values in the order given: the first unusable one is told.
+  bool endMarkLast = false;
   for (qsizetype i = 1; i < arguments.size(); ++i) {
     const QString& a = arguments[i];
-    if (a == QLatin1String("--")) break;
+    if (a == QLatin1String("--")) {
+      endMarkLast = i + 1 == arguments.size();
+      break;
+    }
     if (a.size() > 1 && a.startsWith('-') && !a.startsWith(QLatin1String("--"))) {
       line.Error = "unexpected argument '" + std::string(argv[i]) + "'";
       return line;
@@ -313,8 +325,8 @@ PlatefitCommandLine ParsePlatefitCommandLine(int argc, const char* const* argv) 
     }
     if (row->ValueName == nullptr) continue;
     std::string value;
-    if (a.contains('=')) {
-      value = Std(a.section('=', 1));
+    if (const std::string raw = argv[i]; raw.find('=') != std::string::npos) {
+      value = raw.substr(raw.find('=') + 1);
     } else if (i + 1 < arguments.size()) {
       value = std::string(argv[++i]);
     }
@@ -342,9 +354,7 @@ PlatefitCommandLine ParsePlatefitCommandLine(int argc, const char* const* argv) 
       pictures.push_back(bytes);
     }
   }
-  const bool endMarkLast = arguments.size() > 1 && arguments.back() == QLatin1String("--") &&
-                           parser.positionalArguments().isEmpty();
-  if (endMarkLast) {
+  if (endMarkLast && pictures.empty()) {
     line.Error = "unexpected argument '--'";
     return line;
   }
