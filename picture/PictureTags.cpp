@@ -312,10 +312,11 @@ void RawTagSeen(void* context, int tag, int type, int len, unsigned int, void* i
 
 PictureTags TagsOfRaw(LibRaw& raw, RawCallbackState& state, int opened) {
   PictureTags tags;
-  if (opened != LIBRAW_SUCCESS) return tags;
+  // The callback has seen the tags of the directories read, also where LibRaw then finds
+  // no picture it can unpack; the GPS block is only taken from a file it opened.
   if (state.Strings.Original.empty()) state.Strings.Original = state.DateTime;
   const libraw_gps_info_t& gps = raw.imgdata.other.parsed_gps;
-  if (gps.gpsparsed) {
+  if (opened == LIBRAW_SUCCESS && gps.gpsparsed) {
     state.Strings.GpsHour = gps.gpstimestamp[0];
     state.Strings.GpsMinute = gps.gpstimestamp[1];
     state.Strings.GpsSecond = gps.gpstimestamp[2];
@@ -333,7 +334,7 @@ PictureTags TagsOfRaw(LibRaw& raw, RawCallbackState& state, int opened) {
   }
   state.Strings.From = "raw EXIF";
   tags.Time = TimeFrom(state.Strings, tags.Notes);
-  if (raw.imgdata.other.focal_len > 0) tags.FocalLengthMm = raw.imgdata.other.focal_len;
+  if (opened == LIBRAW_SUCCESS && raw.imgdata.other.focal_len > 0) tags.FocalLengthMm = raw.imgdata.other.focal_len;
   return tags;
 }
 
