@@ -16,6 +16,7 @@
 #include "platefit/Evaluation.hpp"
 #include "platefit/MeasureRequest.hpp"
 #include "platefit/Measurement.hpp"
+#include "platefit/PictureForMeasuring.hpp"
 #include "platefit/PlateEvaluation.hpp"
 
 // The time and place a picture is measured for, and where each came from.
@@ -45,13 +46,6 @@ ClockTexts ClockTextsOf(std::int64_t utcMilliseconds);
 Measurement MeasurementFor(const MeasureRequest& request, const std::string& picturePath,
                            const PictureOrigin& origin, std::int32_t fullWidth, std::int32_t fullHeight,
                            bool sizeAsked, std::string& problem);
-
-// A picture's values as the centring reads them.
-struct PictureForMeasuring {
-  std::int32_t Width = 0, Height = 0;  // full-size pixels
-  PictureWindowSource Source;          // full-size grey windows
-  ReducedPicture Reduced;              // for finding the Moon
-};
 
 // The references' starting circle: this many full-size pixels (at least two displayed).
 constexpr double ReferenceSearchRadius = 15.0;

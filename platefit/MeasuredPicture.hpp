@@ -1,13 +1,13 @@
-// MeasuredPicture: a picture file decoded for a measurement without the window, by the
-// same decoders and into the same values the window's centre key reads: PNG, TIFF, FITS
-// and camera raw found by their content give their full-resolution grey values; any other
-// file is a JPEG by its name or else a BMP, its colours turned into grey as the centre key
-// turns the shown picture's (CutGreyWindow).
+// MeasuredPicture: a picture file decoded for a measurement without the window, by
+// picture/'s loader and into the same values the window's centre key reads (through
+// PictureGrey): PNG, TIFF, FITS and camera raw found by their content give their
+// full-resolution grey values; any other file is a JPEG by its name or else a BMP, its
+// colours turned into grey as the centre key turns the shown picture's.
 #pragma once
 
 #include <string>
 
-#include "platefit/CommandMeasurement.hpp"
+#include "platefit/PictureForMeasuring.hpp"
 
 struct MeasuredPicture {
   bool Ok = false;
