@@ -10,6 +10,7 @@
 #include "platefit/EvaluationDrawing.hpp"
 #include "platefit/FittingScreen.hpp"
 #include "platefit/Program.hpp"
+#include "platefit/RememberedAnswers.hpp"
 #include "platefit/ResultsFile.hpp"
 #include "platefit/ShownPicture.hpp"
 #include "platefit/TextScreens.hpp"
@@ -180,7 +181,10 @@ bool Session::RunInput() {
   FillBar(0, 0, MaxX() + 1, MaxY() + 1);
   ShowIntroduction(m_.Lang);
   if (!run_.ObserverKnown) {
+    // The last run's answers are offered; those taken now are kept for the next.
+    if (!answersFile_.empty()) LoadRememberedAnswers(answersFile_, m_);
     AskObserver(m_);
+    if (!answersFile_.empty()) SaveRememberedAnswers(answersFile_, m_);
     run_.ObserverKnown = true;
   }
   AskDateAndTime(m_);

@@ -8,7 +8,9 @@
 
 #include "platefit/CommandLine.hpp"
 #include "platefit/MeasureRun.hpp"
+#include "platefit/RememberedAnswers.hpp"
 #include "platefit/Session.hpp"
+#include "terminal/ConsoleTerminal.hpp"
 #include "window/MainWindow.hpp"
 #include "window/TextTerminal.hpp"
 
@@ -31,6 +33,9 @@ int main(int argc, char** argv) {
   Session session(argc > 0 ? argv[0] : "");
   session.Value().Air.PressureHpa = line.Options.PressureHpa;
   session.Value().Air.TemperatureC = line.Options.TemperatureC;
+  // A picture named on the command line is the one the picture question offers.
+  if (!line.Options.Picture.empty()) session.Value().Pic.Name = DosToWin(line.Options.Picture);
+  session.RememberAnswersIn(DefaultAnswersFile());
   CreateWindows(argc, argv);
   InitTerminal("Courier", 10, 0);
   WindowInput.TaskProc = [&session] { session.Tick(); };
