@@ -103,10 +103,11 @@ void MeasureOnePicture(benchmark::State& state) {
   const Setup& s = TheSetup();
   for (auto _ : state) {
     const MeasuredPicture p = LoadMeasuredPicture(s.Photo);
-    const PictureOrigin origin = TimeAndSiteOf(s.Request, ReadPictureTags(s.Photo));
+    const PictureTags tags = ReadPictureTags(s.Photo);
+    const PictureOrigin origin = TimeAndSiteOf(s.Request, tags);
     std::string problem;
     const Measurement m =
-        MeasurementFor(s.Request, s.Photo, origin, p.Values.Width, p.Values.Height, p.SizeAsked, problem);
+        MeasurementFor(s.Request, s.Photo, origin, tags, p.Values.Width, p.Values.Height, p.SizeAsked, problem);
     const CommandMeasurement c = MeasureOnPicture(m, s.Request, p.Values);
     if (!c.Measured) state.SkipWithError(c.Problem.c_str());
     benchmark::DoNotOptimize(c.ResultsBytes.data());

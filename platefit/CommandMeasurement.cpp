@@ -10,6 +10,7 @@
 #include "astro/NumberText.hpp"
 #include "astro/Spherical.hpp"
 #include "measure/TangentPlane.hpp"
+#include "platefit/PictureOwnTime.hpp"
 #include "platefit/Program.hpp"
 #include "platefit/ResultsFile.hpp"
 #include "terminal/ConsoleTerminal.hpp"
@@ -114,7 +115,8 @@ ClockTexts ClockTextsOf(std::int64_t utc) {
 }
 
 Measurement MeasurementFor(const MeasureRequest& request, const std::string& picturePath, const PictureOrigin& origin,
-                           std::int32_t fullWidth, std::int32_t fullHeight, bool sizeAsked, std::string& problem) {
+                           const PictureTags& tags, std::int32_t fullWidth, std::int32_t fullHeight, bool sizeAsked,
+                           std::string& problem) {
   Measurement m;
   problem.clear();
   m.Lang = request.Lang;
@@ -177,6 +179,18 @@ Measurement MeasurementFor(const MeasureRequest& request, const std::string& pic
   }
   pic.FullWidth = fullWidth;
   pic.FullHeight = fullHeight;
+  // The picture's own time as the command takes it: a camera clock's zone from
+  // --time-zone, and --clock-offset added once.
+  m.PictureOwn = OwnTimeAndPlaceOf(tags);
+  if (!m.PictureOwn.HasTime && tags.Time.Known && request.TimeZoneMinutes) {
+    m.PictureOwn.HasTime = true;
+    m.PictureOwn.TimeUtc = tags.Time.Milliseconds - std::int64_t{*request.TimeZoneMinutes} * 60000;
+    m.PictureOwn.TimeSource = tags.Time.Source + "+--time-zone";
+  }
+  if (m.PictureOwn.HasTime && request.ClockOffsetSeconds != 0.0) {
+    m.PictureOwn.TimeUtc += std::llround(request.ClockOffsetSeconds * 1000.0);
+    m.PictureOwn.TimeSource += "+--clock-offset";
+  }
   return m;
 }
 

@@ -43,9 +43,11 @@ ClockTexts ClockTextsOf(std::int64_t utcMilliseconds);
 // The measurement as the dialogue would have filled it for these answers: observer, place,
 // position, date and time, the references (a planet by its name, a built-in star, or a
 // star with its place), the picture at the requested size. Empty problem when it can be made.
+// The picture's own time and place (tags) go with it, as the window keeps them: the
+// evaluation says where they differ from those used.
 Measurement MeasurementFor(const MeasureRequest& request, const std::string& picturePath,
-                           const PictureOrigin& origin, std::int32_t fullWidth, std::int32_t fullHeight,
-                           bool sizeAsked, std::string& problem);
+                           const PictureOrigin& origin, const PictureTags& tags, std::int32_t fullWidth,
+                           std::int32_t fullHeight, bool sizeAsked, std::string& problem);
 
 // The references' starting circle: this many full-size pixels (at least two displayed).
 constexpr double ReferenceSearchRadius = 15.0;

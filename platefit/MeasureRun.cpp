@@ -102,6 +102,7 @@ namespace {
 struct Job {
   std::size_t Index = 0;
   PictureReport Report;
+  PictureTags Tags;
   std::string Name;  // results file name without ".txt" (code page); empty when not measured
   bool Collides = false;
 };
@@ -114,7 +115,7 @@ void Measure(const MeasureRequest& request, Job& job) {
     return;
   }
   std::string problem;
-  Measurement m = MeasurementFor(request, r.Picture, r.Origin, picture.Values.Width, picture.Values.Height,
+  Measurement m = MeasurementFor(request, r.Picture, r.Origin, job.Tags, picture.Values.Width, picture.Values.Height,
                                  picture.SizeAsked, problem);
   if (!problem.empty()) {
     r.Problem = problem;
@@ -147,7 +148,8 @@ int RunMeasure(const MeasureRequest& request, std::ostream& out, std::ostream& e
     Job& job = jobs[i];
     job.Index = i;
     job.Report.Picture = request.Pictures[i];
-    job.Report.Origin = TimeAndSiteOf(request, ReadPictureTags(request.Pictures[i]));
+    job.Tags = ReadPictureTags(request.Pictures[i]);
+    job.Report.Origin = TimeAndSiteOf(request, job.Tags);
     if (!job.Report.Origin.Ok) {
       job.Report.Problem = job.Report.Origin.Problem;
       continue;

@@ -9,6 +9,7 @@
 #include "platefit/Dialogue.hpp"
 #include "platefit/EvaluationDrawing.hpp"
 #include "platefit/FittingScreen.hpp"
+#include "platefit/PictureOwnTime.hpp"
 #include "platefit/Program.hpp"
 #include "platefit/RememberedAnswers.hpp"
 #include "platefit/ResultsFile.hpp"
@@ -220,6 +221,8 @@ bool Session::LoadPicture() {
   const FullPictureSize full = ShownPictureFullSize(m_.Pic.Path, m_.Pic.IsJpeg);
   m_.Pic.FullWidth = full.Width;
   m_.Pic.FullHeight = full.Height;
+  // The evaluation says where the picture's own time or place differs from the typed.
+  m_.PictureOwn = OwnTimeAndPlaceOf(ReadPictureTags(WinToDos(m_.Pic.Path)));
   return true;
 }
 

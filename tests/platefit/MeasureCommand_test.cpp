@@ -23,6 +23,7 @@
 #include "platefit/CommandMeasurement.hpp"
 #include "platefit/MeasureRun.hpp"
 #include "platefit/MeasuredPicture.hpp"
+#include "platefit/PictureOwnTime.hpp"
 #include "terminal/ConsoleTerminal.hpp"
 #include "tests/picture/ExifFiles.hpp"
 #include "tests/platefit/PlatefitSession.hpp"
@@ -64,10 +65,11 @@ MeasureRequest HamburgRequest(const SkyScene& scene, std::int32_t size) {
 CommandMeasurement InMemory(const MeasureRequest& r, const std::string& path) {
   const MeasuredPicture picture = LoadMeasuredPicture(path);
   EXPECT_TRUE(picture.Ok) << picture.Problem;
-  const PictureOrigin origin = TimeAndSiteOf(r, ReadPictureTags(path));
+  const PictureTags tags = ReadPictureTags(path);
+  const PictureOrigin origin = TimeAndSiteOf(r, tags);
   EXPECT_TRUE(origin.Ok) << origin.Problem;
   std::string problem;
-  const Measurement m = MeasurementFor(r, path, origin, picture.Values.Width, picture.Values.Height,
+  const Measurement m = MeasurementFor(r, path, origin, tags, picture.Values.Width, picture.Values.Height,
                                        picture.SizeAsked, problem);
   EXPECT_EQ(problem, "");
   return MeasureOnPicture(m, r, picture.Values);
@@ -181,6 +183,45 @@ TEST(MeasureCommand, TheWindowAndTheCommandWriteTheSameFiles) {
                            HoursText(command.Plate.MoonRa) + ", delta = " + WinToDos(DegreesText(command.Plate.MoonDec)) +
                            "\n");
   }
+}
+
+// The picture's own time and place differ from those typed: the window says so in one line
+// each on the screen and in the appended section (before the Moon's line, which stays the
+// last), and the command, given the typed ones as options, writes the same bytes.
+TEST(MeasureCommand, ThePicturesOwnTimeAndPlaceDifferingAreSaid) {
+  const CurrentFolder folder("platefit-measure-own-differs");
+  const SkyScene scene = WriteHamburg("plain.jpg");
+  exiffiles::CameraTags tags;
+  tags.DateTimeOriginal = "2009:05:03 22:00:30";
+  tags.OffsetTimeOriginal = "+02:00";
+  tags.LatitudeRef = "N";
+  tags.Latitude = {{53, 1}, {33, 1}, {324, 10}};  // 53.559 degrees: 0.009 degrees (1.001 km) north
+  tags.LongitudeRef = "E";
+  tags.Longitude = {{10, 1}, {0, 1}, {0, 1}};
+  WriteBytes("own.jpg", exiffiles::WithExif(ReadBytes("plain.jpg"), tags));
+  const MeasureRequest request = HamburgRequest(scene, 2);
+  const WindowFiles window = MeasureInTheWindow(request, "own.jpg");
+  const std::string timeLine =
+      "         Picture's own time differs by = +30.0 s (EXIF DateTimeOriginal+OffsetTimeOriginal)\r\n";
+  const std::string placeLine =
+      "       Picture's own place lies off by = 1.001 km (EXIF GPSLatitude+GPSLongitude)\r\n";
+  const std::size_t moonLine = window.Txt.rfind("                                  Moon : alpha =");
+  ASSERT_NE(moonLine, std::string::npos);
+  EXPECT_EQ(window.Txt.substr(moonLine - timeLine.size() - placeLine.size(), timeLine.size() + placeLine.size()),
+            timeLine + placeLine);
+  EXPECT_EQ(window.Txt.find("Picture's own"), moonLine - timeLine.size() - placeLine.size() + 9)
+      << "the two lines only";
+  const std::vector<std::string> screen = OwnDifferenceScreenLines(window.Value);
+  EXPECT_EQ(screen, (std::vector<std::string>{" The picture's own time differs by +30.0 s",
+                                              " The picture's own place lies off by 1.001 km"}));
+
+  const RunResult run = RunPlatefit(Arguments(request, {"own.jpg"}, HamburgTimeAndSite));
+  EXPECT_EQ(run.Status, 0) << run.Err;
+  const std::string base = window.Value.ResultFileName;
+  EXPECT_EQ(ReadBytes(base + ".txt"), window.Txt);
+  EXPECT_EQ(ReadBytes(base + ".wcs"), window.Wcs);
+  EXPECT_NE(run.Err.find("differs from --time by 30.000 s; --time is used"), std::string::npos) << run.Err;
+  EXPECT_NE(run.Err.find("lies 1.001 km from --site; --site is used"), std::string::npos) << run.Err;
 }
 
 // The centres against the photograph's truth, and the Moon's place against the ephemeris
