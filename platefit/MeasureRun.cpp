@@ -155,6 +155,8 @@ int RunMeasure(const MeasureRequest& request, std::ostream& out, std::ostream& e
       continue;
     }
     job.Report.Warnings = job.Report.Origin.Warnings;
+    // A file that is no picture file is told as such when it is measured, and takes no name.
+    if (std::error_code error; !std::filesystem::is_regular_file(request.Pictures[i], error)) continue;
     const ClockTexts clock = ClockTextsOf(job.Report.Origin.TimeUtc);
     job.Name = BuildResultFileName(DosToWin(request.Place), DosToWin(request.Observer), clock.Day, clock.Month,
                                    clock.Year, clock.Time);
@@ -197,6 +199,8 @@ int RunMeasure(const MeasureRequest& request, std::ostream& out, std::ostream& e
       ready.pop_front();
     }
     PictureReport& r = jobs[i].Report;
+    // A message line takes the progress line's place; the progress line follows it.
+    if (progress) err << "\r\033[K";
     if (r.Measured) {
       const std::string txt = FileIn(request.OutputDir, WinToDos(r.Result.M.ResultFileName + ".txt"));
       const SafeWriteResult written = WriteFileSafely(txt, r.Result.ResultsBytes, calls);
@@ -241,7 +245,7 @@ int RunMeasure(const MeasureRequest& request, std::ostream& out, std::ostream& e
       const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
       const double left = elapsed / double(done + 1) * double(jobs.size() - done - 1);
       const std::string nextName = done + 1 < jobs.size() ? "last " + r.Picture : std::string();
-      err << "\r\033[K" << ProgressLine(done + 1, jobs.size(), nextName, left) << (done + 1 == jobs.size() ? "\n" : "")
+      err << (progress ? "\r\033[K" : "") << ProgressLine(done + 1, jobs.size(), nextName, left) << (done + 1 == jobs.size() ? "\n" : "")
           << std::flush;
     }
   }

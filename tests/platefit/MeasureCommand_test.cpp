@@ -26,6 +26,7 @@
 #include "platefit/PictureOwnTime.hpp"
 #include "terminal/ConsoleTerminal.hpp"
 #include "tests/picture/ExifFiles.hpp"
+#include "tests/picture/PictureFiles.hpp"
 #include "tests/platefit/PlatefitSession.hpp"
 
 namespace {
@@ -332,6 +333,49 @@ TEST(MeasureCommand, TheOptionWinsAndTheDifferenceIsSaid) {
             "platefit: clock.jpg: warning: the picture's own time (EXIF DateTimeOriginal+OffsetTimeOriginal, "
             "2009-05-03T20:00:10.000Z) differs from --time by 10.000 s; --time is used\n");
   EXPECT_TRUE(std::filesystem::exists("Hamburg(Observatory)030520092000UT.txt"));
+}
+
+// PNG and FITS through the executable: the FITS file's own header gives the time (the
+// middle of its exposure) and the place; the centres are the photograph's.
+TEST(MeasureCommand, PngAndFitsPicturesWithTheirOwnHeader) {
+  const CurrentFolder folder("platefit-measure-formats");
+  const SkyScene scene = HamburgScene();
+  const std::vector<std::uint8_t> rgb = RenderSky(scene);
+  const int w = scene.Width, h = scene.Height;
+  const auto at = [&](int x, int y, int c) { return double(rgb[(std::size_t(y) * w + x) * 3 + std::size_t(c)]); };
+  picturefiles::Put("sky.png", picturefiles::Png(w, h, 2, 8, at));
+  using picturefiles::Card;
+  picturefiles::Put("sky.fits",
+                    picturefiles::Fits({w, h}, 16, [&](int x, int y, int) { return at(x, y, 0) * 100.0; },
+                                       {Card("DATE-OBS", "'2009-05-03T19:59:50'"), Card("EXPTIME", "20"),
+                                        Card("SITELAT", "53.55"), Card("SITELONG", "10.0")}));
+  const MeasureRequest request = HamburgRequest(scene, 1);
+  struct Case {
+    const char* Picture;
+    std::vector<std::string> More;
+    const char* TimeSource;
+  } cases[] = {
+      {"sky.png", HamburgTimeAndSite, "option"},
+      {"sky.fits", {}, "FITS DATE-OBS+EXPTIME/2"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> more = c.More;
+    more.push_back("--json");
+    const RunResult run = RunPlatefit(Arguments(request, {c.Picture}, more));
+    EXPECT_EQ(run.Status, 0) << c.Picture << ": " << run.Err;
+    const QJsonObject o = QJsonDocument::fromJson(QByteArray::fromStdString(run.Out)).object();
+    EXPECT_EQ(o["timeSource"].toString().toStdString(), c.TimeSource) << c.Picture;
+    EXPECT_EQ(o["time"].toString().toStdString(), "2009-05-03T20:00:00.000Z") << c.Picture;
+    const QJsonArray objects = o["objects"].toArray();
+    ASSERT_EQ(objects.size(), 3) << c.Picture;
+    for (qsizetype i = 0; i < 3; ++i) {
+      const QJsonObject object = objects[i].toObject();
+      const PicturePoint truth = scene.Objects[std::size_t(i)].Pixel;
+      EXPECT_LT(std::hypot(object["x"].toDouble() - (truth.X - 0.5), object["y"].toDouble() - (truth.Y - 0.5)), 0.1)
+          << c.Picture << " " << object["name"].toString().toStdString();
+    }
+    EXPECT_TRUE(std::filesystem::exists("Hamburg(Observatory)030520092000UT.txt")) << c.Picture;
+  }
 }
 
 TEST(MeasureCommand, ManyPicturesInParallelEachWritten) {
