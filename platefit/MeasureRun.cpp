@@ -89,6 +89,8 @@ std::string PictureReportJson(const PictureReport& r) {
     moon["flatDec"] = Degrees(r.Result.Flat.MoonDec);
     o["moon"] = moon;
   }
+  if (r.FocalLengthMm > 0.0) o["focalLength"] = r.FocalLengthMm;
+  if (r.FocalLength35mm > 0.0) o["focalLength35mm"] = r.FocalLength35mm;
   o["resultsFile"] = r.ResultsFile.empty() ? QJsonValue() : QJsonValue(Utf8(r.ResultsFile));
   o["wcsFile"] = r.WcsFile.empty() ? QJsonValue() : QJsonValue(Utf8(r.WcsFile));
   o["warnings"] = Strings(r.Warnings);
@@ -149,6 +151,8 @@ int RunMeasure(const MeasureRequest& request, std::ostream& out, std::ostream& e
     job.Index = i;
     job.Report.Picture = request.Pictures[i];
     job.Tags = ReadPictureTags(request.Pictures[i]);
+    job.Report.FocalLengthMm = job.Tags.FocalLengthMm;
+    job.Report.FocalLength35mm = job.Tags.FocalLength35mm;
     job.Report.Origin = TimeAndSiteOf(request, job.Tags);
     if (!job.Report.Origin.Ok) {
       job.Report.Problem = job.Report.Origin.Problem;

@@ -268,6 +268,8 @@ TEST(MeasureCommand, ThePicturesOwnTimeAndPlaceGiveTheSameBytes) {
   exiffiles::CameraTags clock;
   clock.DateTimeOriginal = "2009:05:03 21:59:50";
   clock.OffsetTimeOriginal = "+02:00";
+  clock.FocalLength = {800, 1};
+  clock.FocalLength35mm = 1280;
   WriteBytes("clock.jpg", exiffiles::WithExif(jpeg, clock));
   exiffiles::CameraTags zoneless;
   zoneless.DateTimeOriginal = "2009:05:03 22:00:00";
@@ -313,6 +315,9 @@ TEST(MeasureCommand, ThePicturesOwnTimeAndPlaceGiveTheSameBytes) {
     EXPECT_EQ(o["timeSource"].toString().toStdString(), c.TimeSource) << c.Name;
     EXPECT_EQ(o["siteSource"].toString().toStdString(), c.SiteSource) << c.Name;
     EXPECT_EQ(o["resultsFile"].toString().toStdString(), dir + "/" + name + ".txt") << c.Name;
+    const bool lens = c.Picture == "clock.jpg";
+    EXPECT_EQ(o["focalLength"].toDouble(), lens ? 800.0 : 0.0) << c.Name;
+    EXPECT_EQ(o["focalLength35mm"].toDouble(), lens ? 1280.0 : 0.0) << c.Name;
   }
 }
 
