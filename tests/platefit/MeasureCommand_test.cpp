@@ -135,7 +135,8 @@ WindowFiles MeasureInTheWindow(const MeasureRequest& r, const std::string& pictu
   const BrightDiscResult disc = FindBrightDisc(loaded.Values.Reduced, std::nullopt);
   EXPECT_TRUE(disc.Found);
   PlatefitSession session;
-  session.Answers({"e", "y", r.Observer, r.Place, "53.55", "10", "3", "5", "2009", "20.00", "p", "Saturn", "s",
+  const bool german = r.Lang == Language::German;
+  session.Answers({german ? "g" : "e", german ? "j" : "y", r.Observer, r.Place, "53.55", "10", "3", "5", "2009", "20.00", "p", "Saturn", "s",
                    "Regulus", picture, std::to_string(r.Size), "0", "0"});
   EXPECT_TRUE(session.WaitForFitting());
   const Measurement& m = session.Controller.Value();
@@ -154,10 +155,16 @@ WindowFiles MeasureInTheWindow(const MeasureRequest& r, const std::string& pictu
 }
 
 TEST(MeasureCommand, TheWindowAndTheCommandWriteTheSameFiles) {
-  for (const std::int32_t size : {1, 2, 4}) {
+  const struct {
+    std::int32_t Size;
+    Language Lang;
+  } cases[] = {{1, Language::English}, {2, Language::English}, {4, Language::English}, {2, Language::German}};
+  for (const auto& c : cases) {
+    const std::int32_t size = c.Size;
     const CurrentFolder folder("platefit-measure-same-" + std::to_string(size));
     const SkyScene scene = WriteHamburg("hamburg.jpg");
-    const MeasureRequest request = HamburgRequest(scene, size);
+    MeasureRequest request = HamburgRequest(scene, size);
+    request.Lang = c.Lang;
     const WindowFiles window = MeasureInTheWindow(request, "hamburg.jpg");
     ASSERT_FALSE(window.Txt.empty()) << size;
     ASSERT_FALSE(window.Wcs.empty()) << size;
@@ -173,8 +180,9 @@ TEST(MeasureCommand, TheWindowAndTheCommandWriteTheSameFiles) {
     }
 
     std::filesystem::create_directory("out");
-    const RunResult run = RunPlatefit(Arguments(request, {"hamburg.jpg"}, {"--time", "2009-05-03T22:00:00+02:00", "--site",
-                                                                     "53.55,10", "--output", "out"}));
+    const RunResult run = RunPlatefit(Arguments(request, {"hamburg.jpg"},
+                                                {"--time", "2009-05-03T22:00:00+02:00", "--site", "53.55,10", "--output",
+                                                 "out", "--language", c.Lang == Language::German ? "de" : "en"}));
     EXPECT_EQ(run.Status, 0) << run.Err;
     EXPECT_EQ(run.Err, "");
     const std::string base = window.Value.ResultFileName;
