@@ -431,6 +431,9 @@ TEST(MeasureCommand, BadInputIsRefusedWithItsReason) {
   WriteBytes("garbage.jpg", "\xFF\xD8\xFF\xE0 this is no picture data at all");
   WriteBytes("empty.jpg", "");
   std::filesystem::create_directory("folder.jpg");
+  exiffiles::CameraTags zoneless;
+  zoneless.DateTimeOriginal = "2009:05:03 22:00:00";
+  WriteBytes("zoneless.jpg", exiffiles::WithExif(ReadBytes("hamburg.jpg"), zoneless));
   const MeasureRequest request = HamburgRequest(scene, 2);
   MeasureRequest offPicture = request;
   offPicture.Refs[1].X = 5000;
@@ -459,6 +462,9 @@ TEST(MeasureCommand, BadInputIsRefusedWithItsReason) {
        "platefit: nomoon.jpg: no bright extended object (no Moon) is on the picture\n"},
       {"no time at all", Arguments(request, {"hamburg.jpg"}, {"--site", "53.55,10"}), 3,
        "platefit: hamburg.jpg: the picture holds no time of its own: give --time\n"},
+      {"a camera time without a zone", Arguments(request, {"zoneless.jpg"}, {"--site", "53.55,10"}), 3,
+       "platefit: zoneless.jpg: the picture's time (EXIF DateTimeOriginal) has no time zone and is not guessed: "
+       "give --time or --time-zone\n"},
       {"no place at all", Arguments(request, {"hamburg.jpg"}, {"--time", "2009-05-03T20:00:00Z"}), 3,
        "platefit: hamburg.jpg: the picture holds no place of its own: give --site\n"},
       {"one reference", {"--measure", "hamburg.jpg", "--ref", "Saturn@1,1", "--observer", "O", "--place", "P"}, 2,
