@@ -10,7 +10,7 @@
 #include "fuzz/Checks.hpp"
 #include "picture/Picture.hpp"
 #include "picture/PictureFormat.hpp"
-#include "window/QtPictureReader.hpp"
+#include "picture/PictureFile.hpp"
 
 namespace {
 

@@ -1,10 +1,15 @@
-// CommandLine: platefit's options, read before any window exists, so that --help and
-// --version answer where no display can be reached. An option is one row of the table in
-// CommandLine.cpp and, when it carries a setting, one field of PlatefitOptions.
+// CommandLine: platefit's options, read with Qt's QCommandLineParser before any window
+// exists, so that --help, --version, --measure and --solve run where no display can be
+// reached. Without --measure or --solve the program opens its window (on the picture
+// named, when one is); with --measure it measures the pictures named without a window
+// (platefit/MeasureRun), with --solve it solves one picture's plate.
 #pragma once
 
 #include <cstdio>
 #include <string>
+
+#include "platefit/MeasureRequest.hpp"
+#include "platefit/SolveRequest.hpp"
 
 // What the options ask for.
 struct PlatefitOptions {
@@ -14,6 +19,12 @@ struct PlatefitOptions {
   // conditions unless given; pressure 0 turns refraction off).
   double PressureHpa = 1013.25;
   double TemperatureC = 10.0;
+  // The window: the picture the picture question offers (empty: none named).
+  std::string Picture;
+  bool Measure = false;
+  MeasureRequest Measuring;
+  bool Solve = false;
+  SolveRequest Solving;
 };
 
 struct PlatefitCommandLine {
@@ -21,8 +32,7 @@ struct PlatefitCommandLine {
   std::string Error;  // one line, no newline: why the arguments cannot be used; empty if fine
 };
 
-// Reads argv[1 .. argc-1]: "--name", "--name VALUE" and "--name=VALUE"; the program takes
-// no other arguments.
+// Reads argv[1 .. argc-1]: "--name", "--name VALUE" and "--name=VALUE", and the pictures.
 PlatefitCommandLine ParsePlatefitCommandLine(int argc, const char* const* argv);
 
 // The text of --help and of --version, each ending with a newline.

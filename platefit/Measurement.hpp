@@ -51,6 +51,17 @@ struct Picture {
   std::int32_t FullWidth = 0, FullHeight = 0;  // of the loaded picture, full-size pixels
 };
 
+// What the picture's own tags say of its time and place (picture/PictureTags), beside
+// the typed ones: the evaluation says where they differ.
+struct PictureOwnTimeAndPlace {
+  bool HasTime = false;
+  std::int64_t TimeUtc = 0;  // milliseconds since 1970 (astro/CivilTime)
+  std::string TimeSource;
+  bool HasPlace = false;
+  double LatitudeDeg = 0.0, LongitudeDeg = 0.0;
+  std::string PlaceSource;
+};
+
 struct Measurement {
   Language Lang = Language::English;
   bool HintLineOn = true;
@@ -66,6 +77,7 @@ struct Measurement {
   std::array<Reference, 2> Refs{{{'p', false, "Saturn", "166.9832", "7.9741", {}},
                                  {'s', false, "Regulus", "152.1025", "11.9632", {}}}};
   Picture Pic;
+  PictureOwnTimeAndPlace PictureOwn;  // of the picture loaded
   // The circles as last confirmed, kept across passes; the first fitting of a run starts
   // at (100, 100) with radius 15, and a radius 0 means "not yet confirmed".
   std::array<Circle, TargetCount> Circles{{{100, 100, 15}, {}, {}}};

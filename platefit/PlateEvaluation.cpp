@@ -5,6 +5,7 @@
 #include "astro/Spherical.hpp"
 #include "astro/Constants.hpp"
 #include "astro/NumberText.hpp"
+#include "platefit/PictureOwnTime.hpp"
 #include "platefit/Texts.hpp"
 #include "terminal/ConsoleTerminal.hpp"
 
@@ -171,6 +172,9 @@ std::vector<std::string> PlateSectionLines(const Measurement& m, const PlateEval
     lines.push_back(RightAligned("Warning " + names[i] + " :", 40) + " " +
                     DosToWin(AltitudeWarningText(p.Refraction[i].Warning, 2)));
   }
+  // Where the picture's own time or place differs from the typed one; the Moon's place
+  // stays the last line.
+  for (std::string& line : OwnDifferenceSectionLines(m)) lines.push_back(std::move(line));
   lines.push_back(RightAligned(moonName + " :", 40) + " alpha = " + HoursText(p.MoonRa) +
                   ", delta = " + DegreesText(p.MoonDec));
   return lines;
@@ -202,6 +206,7 @@ std::vector<ResultLine> PlateScreenLines(const Measurement& m, const PlateEvalua
     lines.push_back({row++, LineColour::Yellow,
                      " " + names[i] + ": " + DosToWin(AltitudeWarningText(p.Refraction[i].Warning, LanguageNumber(m.Lang)))});
   }
+  for (std::string& line : OwnDifferenceScreenLines(m)) lines.push_back({row++, LineColour::Yellow, std::move(line)});
   return lines;
 }
 

@@ -9,7 +9,9 @@
 #include "platefit/Dialogue.hpp"
 #include "platefit/EvaluationDrawing.hpp"
 #include "platefit/FittingScreen.hpp"
+#include "platefit/PictureOwnTime.hpp"
 #include "platefit/Program.hpp"
+#include "platefit/RememberedAnswers.hpp"
 #include "platefit/ResultsFile.hpp"
 #include "platefit/ShownPicture.hpp"
 #include "platefit/TextScreens.hpp"
@@ -19,7 +21,7 @@
 #include "window/MainWindow.hpp"
 #include "window/Drawing.hpp"
 #include "window/TextTerminal.hpp"
-#include "window/PictureValues.hpp"
+#include "window/ShownValues.hpp"
 
 namespace {
 
@@ -182,7 +184,10 @@ bool Session::RunInput() {
   FillBar(0, 0, MaxX() + 1, MaxY() + 1);
   ShowIntroduction(m_.Lang);
   if (!run_.ObserverKnown) {
+    // The last run's answers are offered; those taken now are kept for the next.
+    if (!answersFile_.empty()) LoadRememberedAnswers(answersFile_, m_);
     AskObserver(m_);
+    if (!answersFile_.empty()) SaveRememberedAnswers(answersFile_, m_);
     run_.ObserverKnown = true;
   }
   AskDateAndTime(m_);
@@ -218,6 +223,8 @@ bool Session::LoadPicture() {
   const FullPictureSize full = ShownPictureFullSize(m_.Pic.Path, m_.Pic.IsJpeg);
   m_.Pic.FullWidth = full.Width;
   m_.Pic.FullHeight = full.Height;
+  // The evaluation says where the picture's own time or place differs from the typed.
+  m_.PictureOwn = OwnTimeAndPlaceOf(ReadPictureTags(WinToDos(m_.Pic.Path)));
   return true;
 }
 

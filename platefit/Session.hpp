@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "platefit/Evaluation.hpp"
 #include "platefit/MagnifierInset.hpp"
@@ -148,6 +149,9 @@ class Session {
   // The system calls through which the results file and the screen pictures are written
   // (tests hand in failing ones); kept by reference, the system's by default.
   void UseFileCalls(const FileSystemCalls& calls) { fileCalls_ = &calls; }
+  // The file in which the observer's answers are kept from one run to the next
+  // (platefit/RememberedAnswers); empty (the default): nothing is remembered.
+  void RememberAnswersIn(std::string file) { answersFile_ = std::move(file); }
   // The file the n-th "s" of a run writes into the current folder: the program's name,
   // two characters, ".bmp".
   std::string ScreenFileName(std::int32_t counter) const;
@@ -178,6 +182,7 @@ class Session {
   std::size_t confirmed_ = 0;
   std::string savedScreen_;  // the file of the last "s" of this fitting, shown on the screen
   const FileSystemCalls* fileCalls_ = &SystemFileCalls();
+  std::string answersFile_;
   bool resultsUnwritten_ = false;
   bool wcsUnwritten_ = false;  // the .wcs header beside the results file failed or waits for it
   PointerDrag drag_;

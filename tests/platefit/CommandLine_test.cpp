@@ -49,7 +49,7 @@ const ParseCase ParseCases[] = {
     {"unknown option", {"--colour"}, false, false, "unknown option '--colour'"},
     {"unknown after a good one", {"--help", "--x=1"}, true, false, "unknown option '--x'"},
     {"short form is no option", {"-h"}, false, false, "unexpected argument '-h'"},
-    {"a file name", {"moon.jpg"}, false, false, "unexpected argument 'moon.jpg'"},
+    {"two file names", {"moon.jpg", "sun.jpg"}, false, false, "unexpected argument 'sun.jpg'"},
     {"bare double dash", {"--"}, false, false, "unexpected argument '--'"},
     {"flag given a value", {"--version=2"}, false, false, "option '--version' takes no value"},
     {"empty argument", {""}, false, false, "unexpected argument ''"},
@@ -75,15 +75,44 @@ TEST(CommandLine, VersionIsTheProjectVersion) {
 }
 
 TEST(CommandLine, HelpListsTheOptionsAndWinsOverVersion) {
+  // The options of the window, --measure and --solve, and an example that runs on the
+  // shipped photograph.
   const std::string expected =
-      "Usage: platefit [OPTION]...\n"
+      "Usage: platefit [OPTION]... [PICTURE]\n"
+      "       platefit --measure PICTURE... --ref REF@X,Y --ref REF@X,Y --observer NAME --place NAME\n"
+      "                [--time TIME] [--site LAT,LON[,H]] [OPTION]...\n"
       "Measures the Moon's position on a photograph against two reference objects.\n"
-      "The questions and the fitting happen in the program's window.\n"
+      "The questions and the fitting happen in the program's window; with --measure the\n"
+      "pictures are measured without it, their time and place read from their tags where\n"
+      "not given.\n"
       "\n"
-      "  --help           show this help and end\n"
-      "  --version        show the version and end\n"
-      "  --pressure HPA   air pressure at the observer for the refraction (1013.25; 0: none)\n"
-      "  --temperature C  air temperature at the observer in degrees Celsius (10)\n";
+      "  --help              show this help and end\n"
+      "  --version           show the version and end\n"
+      "  --pressure HPA      air pressure at the observer for the refraction (1013.25; 0: none)\n"
+      "  --temperature C     air temperature at the observer in degrees Celsius (10)\n"
+      "  --measure           measure the pictures named without the window\n"
+      "  --time TIME         UT of the pictures, YYYY-MM-DDTHH:MM:SS[.sss][Z|+HH:MM]\n"
+      "  --time-zone +HH:MM  zone of a camera clock that wrote none\n"
+      "  --clock-offset S    seconds added to the pictures' own time\n"
+      "  --site LAT,LON[,H]  the observer's place: degrees north, east, metres\n"
+      "  --observer NAME     the observer's name (results file)\n"
+      "  --place NAME        the place's name (results file)\n"
+      "  --ref REF@X,Y       a reference (twice): PLANET, STAR or STAR,RA_H,DEC_D at pixel X,Y\n"
+      "  --moon X,Y          the Moon's approximate pixel, where more than one disc is bright\n"
+      "  --language de|en    the results file's language (en)\n"
+      "  --size N            the size question's answer: 1, 2, 4 or 8 (1)\n"
+      "  --jobs N            pictures measured at once (all cores)\n"
+      "  --solve             solve the plate of the picture named from its stars\n"
+      "  --near RA,DEC[,R]   the picture's centre near RA hours, DEC degrees, within R\n"
+      "  --scale LOW..HIGH   the plate scale between LOW and HIGH arc seconds per pixel\n"
+      "  --output DIR        the folder the files are written to (the current one)\n"
+      "  --json              one JSON object per picture on standard output\n"
+      "\n"
+      "Example, in the folder of the shipped example photograph:\n"
+      "  platefit --measure hamburg-2009-05-03.jpg --time 2009-05-03T20:00:00Z --site 53.55,10\n"
+      "           --ref Saturn@196,524 --ref Regulus@1375,202 --observer Observatory --place Hamburg\n"
+      "Exit status with --measure: 0 all measured and written, 1 a file not written,\n"
+      "2 wrong options, 3 a picture not measured.\n";
   for (const auto& arguments : {std::vector<const char*>{"--help"},
                                 std::vector<const char*>{"--version", "--help"}}) {
     const Written w = Answer(arguments);
