@@ -124,9 +124,12 @@ CentringReason CheckCircleAndWindow(const GreyWindow& window, const PixelCircle&
       circle.X > window.Left + window.Width - 0.5 || circle.Y > window.Top + window.Height - 0.5) {
     return CentringReason::OutsidePicture;
   }
-  const auto [lo, hi] = std::minmax_element(window.Samples.begin(), window.Samples.end());
-  if (*lo == *hi) {
-    const bool saturated = window.Saturation > 0.0 && *lo >= window.Saturation * (1.0 - 1e-4);
+  // Flat when no sample differs from the first: a picture with anything in it says so at
+  // once, only a flat window is read whole.
+  const float first = window.Samples.front();
+  if (std::find_if(window.Samples.begin(), window.Samples.end(), [first](float v) { return v != first; }) ==
+      window.Samples.end()) {
+    const bool saturated = window.Saturation > 0.0 && first >= window.Saturation * (1.0 - 1e-4);
     return saturated ? CentringReason::SaturatedOnly : CentringReason::FlatWindow;
   }
   return CentringReason::Found;
