@@ -1,7 +1,7 @@
 // The Moon's limb fit on synthetic 6000 x 4000 photographs (24 MP, JPEG quality 85): a
 // gibbous Moon (80 % lit) of radius 100 px (9.36"/pixel) and 880 px (1.064"/pixel, a
 // telescope of about 1.2 m focal length with 6 micrometre pixels), the lit side from the
-// ephemeris or from the picture, and an 880 px Moon cut by the frame's edge. The rough
+// ephemeris or from the picture, and an 880 px Moon cut by the frame's left or bottom edge. The rough
 // circle is 4 px off and 1.3 times too large, as a user leaves it before "c"; the fitting
 // plane is the sky about the circle through WCSLIB (SkyPlaneAbout), as platefit hands it in.
 //   LimbFit/<radius>/<lit side>: FitMoonLimb alone on the window cut once; the counter
@@ -57,13 +57,18 @@ Scene MakeScene(double radiusPixels, double whereX, double whereY) {
   return s;
 }
 
-const Scene& SceneOf(int radius, bool cut) {
-  static std::map<std::pair<int, bool>, Scene> scenes;
-  auto found = scenes.find({radius, cut});
+// Where the Moon stands: inside the frame, or with its centre 300 px inside the left edge
+// (the dark side beyond it; the bright limb points right and a little down) or the bottom
+// edge (a third of the lit limb beyond it).
+enum class Framing { Inside, CutLeft, CutBottom };
+
+const Scene& SceneOf(int radius, Framing framing) {
+  static std::map<std::pair<int, Framing>, Scene> scenes;
+  auto found = scenes.find({radius, framing});
   if (found == scenes.end()) {
-    // Cut: the centre 300 px inside the right edge, a third of the disc beyond it.
-    const double x = cut ? (Width - 300.0) / Width : 0.45;
-    found = scenes.emplace(std::make_pair(radius, cut), MakeScene(radius, x, 0.52)).first;
+    const double x = framing == Framing::CutLeft ? 300.0 / Width : 0.45;
+    const double y = framing == Framing::CutBottom ? (Height - 300.0) / Height : 0.52;
+    found = scenes.emplace(std::make_pair(radius, framing), MakeScene(radius, x, y)).first;
   }
   return found->second;
 }
@@ -73,8 +78,8 @@ GreyWindow WindowOf(const Scene& s) {
                        MoonWindowFor(s.start, Width, Height));
 }
 
-void BM_LimbFit(benchmark::State& state, int radius, bool litKnown, bool cut) {
-  const Scene& s = SceneOf(radius, cut);
+void BM_LimbFit(benchmark::State& state, int radius, bool litKnown, Framing framing) {
+  const Scene& s = SceneOf(radius, framing);
   const GreyWindow window = WindowOf(s);
   LitSide lit;
   if (litKnown) {
@@ -92,16 +97,17 @@ void BM_LimbFit(benchmark::State& state, int radius, bool litKnown, bool cut) {
     return;
   }
   state.counters["error_px"] = std::hypot(r.X - s.truth.X, r.Y - s.truth.Y);
-  state.counters["radius_error_px"] = r.R - radius;
+  state.counters["radius_px"] = r.R;  // larger than nominal off the centre: sec^2 of the offset
 }
-BENCHMARK_CAPTURE(BM_LimbFit, 100px/litKnown, 100, true, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_LimbFit, 100px/fromPicture, 100, false, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_LimbFit, 880px/litKnown, 880, true, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_LimbFit, 880px/fromPicture, 880, false, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_LimbFit, 880px/cutByFrame/litKnown, 880, true, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LimbFit, 100px/litKnown, 100, true, Framing::Inside)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LimbFit, 100px/fromPicture, 100, false, Framing::Inside)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LimbFit, 880px/litKnown, 880, true, Framing::Inside)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LimbFit, 880px/fromPicture, 880, false, Framing::Inside)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LimbFit, 880px/cutLeft/litKnown, 880, true, Framing::CutLeft)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_LimbFit, 880px/cutBottom/litKnown, 880, true, Framing::CutBottom)->Unit(benchmark::kMillisecond);
 
 void BM_CutMoonWindow(benchmark::State& state, int radius) {
-  const Scene& s = SceneOf(radius, false);
+  const Scene& s = SceneOf(radius, Framing::Inside);
   for (auto _ : state) {
     const GreyWindow w = WindowOf(s);
     benchmark::DoNotOptimize(w.Samples.data());

@@ -34,7 +34,7 @@ constexpr std::size_t MinimumSkySamples = 50; // fewer: the sky from the whole w
 constexpr std::size_t DiscSamples = 20000;    // pixels of the disc for its levels and lit centroid
 constexpr double ExpansionReach = 1.8;    // the expansion covers 1.8 circle radii about its centre
 constexpr double ExpansionTolerance = 1e-3;  // pixels: beyond this the exact mapping is used
-constexpr double CoveredArcForCut = Pi / 2.0;  // a disc past the frame: the limb kept spans this
+constexpr double CoveredArcForCut = Pi / 3.0;  // a disc past the frame: the limb kept spans 60 degrees
 
 struct Samples {
   const float* data;
@@ -224,14 +224,14 @@ class PlaneOfLimb {
   double a_[Terms] = {}, b_[Terms] = {};
 };
 
-// About `wanted` samples spread evenly over the pixels (x, y) of the window with
+// At most about `wanted` samples spread evenly over the pixels (x, y) of the window with
 // inner < distance from (cx, cy) <= outer: every step-th pixel of every step-th row.
 template <typename Take>
 void SampleRing(int w, int h, double cx, double cy, double inner, double outer, std::size_t wanted,
                 Take take) {
   const double area = Pi * (outer * outer - std::max(inner, 0.0) * std::max(inner, 0.0));
   const double clipped = std::min(area, double(w) * h);
-  const int step = std::max(1, int(std::sqrt(clipped / double(std::max<std::size_t>(wanted, 1)))));
+  const int step = std::max(1, int(std::ceil(std::sqrt(clipped / double(std::max<std::size_t>(wanted, 1))) - 1e-9)));
   const double in2 = inner < 0.0 ? -1.0 : inner * inner, out2 = outer * outer;
   const int y0 = std::max(0, int(std::floor(cy - outer))), y1 = std::min(h - 1, int(std::ceil(cy + outer)));
   for (int y = y0; y <= y1; y += step) {

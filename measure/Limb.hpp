@@ -1,4 +1,6 @@
 // Limb: the Moon's centre and radius from the bright limb, whatever its phase.
+// 0. The sky's level and noise: SEP's clipped mode of a ring of pixels 5 pixels outside the
+//    circle; the lit level: the median of the disc's brighter samples.
 // 1. Edge points along rays from the circle's centre: the outermost drop of brightness
 //    through half the lit level that has light over 3 pixels inside it and sky outside
 //    (a star beyond the limb, earthshine and the dark limb do not count), located at the
@@ -51,6 +53,11 @@ struct LitSide {
 // CheckCircleAndWindow; SaturatedOnly when all inside the circle is saturated;
 // NothingAboveNoise when nothing inside stands 10 rms above the sky; NoLimb when fewer
 // than 12 edge points of a bright limb are found or no circle fits them; CutByEdge when
-// the fitted disc reaches past the picture's edge; LibraryFailed when SEP refuses.
+// the fitted disc reaches past the picture's edge and the limb kept inside the picture
+// spans less than 60 degrees of it; LibraryFailed when SEP refuses.
+// Cost: the sky comes from a ring just outside the circle, the disc's levels from a sample
+// of its pixels, the rays are read from outside only as far as the limb, and the band's
+// pixels go through a cubic expansion of the mapping: the time grows with the limb's
+// length, not with the window's area (radius 15 px up to the frame's size).
 CentringResult FitMoonLimb(const GreyWindow& window, const PixelCircle& circle,
                            const PlaneMapping& mapping = PlaneMapping(), const LitSide& lit = LitSide());
