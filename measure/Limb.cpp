@@ -32,8 +32,6 @@ constexpr double SkyRingPixels = 12.0;    // ... and is at least this wide
 constexpr std::size_t SkySamples = 40000;     // about so many of its pixels are taken
 constexpr std::size_t MinimumSkySamples = 50; // fewer: the sky from the whole window
 constexpr std::size_t DiscSamples = 20000;    // pixels of the disc for its levels and lit centroid
-constexpr double ExpansionReach = 1.8;    // the expansion covers 1.8 circle radii about its centre
-constexpr double ExpansionTolerance = 1e-3;  // pixels: beyond this the exact mapping is used
 constexpr double CoveredArcForCut = Pi / 3.0;  // a disc past the frame: the limb kept spans 60 degrees
 
 struct Samples {
@@ -137,92 +135,6 @@ bool LimbOnRay(const Samples& s, const Levels& lv, double cx, double cy, double 
   }
   return false;
 }
-
-// The fitting plane near the circle as a cubic in the pixel offsets from its centre, fitted
-// to the exact mapping on rings out to ExpansionReach radii: the limb's many points then
-// cost a few multiplications instead of a projection each. When the cubic misses the
-// mapping by more than ExpansionTolerance pixels anywhere on the rings (or the mapping gives
-// NaN there), every point goes through the mapping itself.
-class PlaneOfLimb {
- public:
-  PlaneOfLimb(const PlaneMapping& mapping, double x0, double y0, double radius, double scale)
-      : mapping_(mapping), identity_(!mapping.ToPlane || !mapping.ToPixel), x0_(x0), y0_(y0),
-        unit_(std::max(radius, 1.0)) {
-    if (identity_) return;
-    constexpr int Rings = 7, Angles = 24;
-    struct Anchor {
-      double X, Y;
-      PlanePoint P;
-    };
-    std::vector<Anchor> anchors;
-    for (int ring = 0; ring < Rings; ++ring) {
-      const double rho = ExpansionReach * ring / (Rings - 1);
-      for (int k = 0; k < (ring == 0 ? 1 : 2 * Angles); ++k) {
-        const double a = Pi * k / Angles;  // odd k: between the fitted angles, to check
-        const double x = x0 + rho * unit_ * std::cos(a), y = y0 + rho * unit_ * std::sin(a);
-        anchors.push_back(Anchor{x, y, mapping.ToPlane(x, y)});
-        if (!std::isfinite(anchors.back().P.X) || !std::isfinite(anchors.back().P.Y)) return;
-      }
-    }
-    for (int axis = 0; axis < 2; ++axis) {
-      LeastSquares ls(Terms);
-      for (std::size_t i = 0; i < anchors.size(); i += (i == 0 ? 1 : 2)) {
-        double t[Terms];
-        TermsAt(anchors[i].X, anchors[i].Y, t);
-        ls.AddRow(t, axis == 0 ? anchors[i].P.X : anchors[i].P.Y);
-      }
-      const LeastSquaresSolution solution = ls.Solve();
-      if (!solution.Ok) return;
-      for (int k = 0; k < Terms; ++k) (axis == 0 ? a_ : b_)[k] = solution.Step[std::size_t(k)];
-    }
-    double worst = 0.0;
-    for (const Anchor& anchor : anchors) {
-      const PlanePoint p = Expanded(anchor.X, anchor.Y);
-      worst = std::max(worst, Distance(p.X - anchor.P.X, p.Y - anchor.P.Y));
-    }
-    expanded_ = worst <= ExpansionTolerance * scale;
-  }
-
-  PlanePoint ToPlane(double x, double y) const {
-    if (identity_) return PlanePoint{x, y};
-    return expanded_ ? Expanded(x, y) : mapping_.ToPlane(x, y);
-  }
-  PlanePoint Exact(double x, double y) const { return identity_ ? PlanePoint{x, y} : mapping_.ToPlane(x, y); }
-  PlanePoint ToPixel(double u, double v) const { return identity_ ? PlanePoint{u, v} : mapping_.ToPixel(u, v); }
-
- private:
-  static constexpr int Terms = 10;
-  void TermsAt(double x, double y, double* t) const {
-    const double dx = (x - x0_) / unit_, dy = (y - y0_) / unit_;
-    t[0] = 1.0;
-    t[1] = dx;
-    t[2] = dy;
-    t[3] = dx * dx;
-    t[4] = dx * dy;
-    t[5] = dy * dy;
-    t[6] = dx * dx * dx;
-    t[7] = dx * dx * dy;
-    t[8] = dx * dy * dy;
-    t[9] = dy * dy * dy;
-  }
-  PlanePoint Expanded(double x, double y) const {
-    double t[Terms];
-    TermsAt(x, y, t);
-    double u = 0.0, v = 0.0;
-    for (int k = 0; k < Terms; ++k) {
-      u += a_[k] * t[k];
-      v += b_[k] * t[k];
-    }
-    return PlanePoint{u, v};
-  }
-  static double Distance(double dx, double dy) { return std::sqrt(dx * dx + dy * dy); }
-
-  const PlaneMapping& mapping_;
-  bool identity_;
-  bool expanded_ = false;
-  double x0_, y0_, unit_;
-  double a_[Terms] = {}, b_[Terms] = {};
-};
 
 // At most about `wanted` samples spread evenly over the pixels (x, y) of the window with
 // inner < distance from (cx, cy) <= outer: every step-th pixel of every step-th row.
@@ -391,7 +303,7 @@ CentringResult FitMoonLimb(const GreyWindow& window, const PixelCircle& circle,
   const PlanePoint cxp = exactPlane(circle.X + 1.0, circle.Y), cyp = exactPlane(circle.X, circle.Y + 1.0);
   const double scale = 0.5 * (std::hypot(cxp.X - c0.X, cxp.Y - c0.Y) + std::hypot(cyp.X - c0.X, cyp.Y - c0.Y));
   if (!(scale > 0.0) || !std::isfinite(scale)) return Failure(CentringReason::NoLimb);
-  const PlaneOfLimb plane(mapping, circle.X, circle.Y, r0, scale);
+  const LimbPlane plane(mapping, circle.X, circle.Y, r0, scale);
   const auto toPlane = [&](double x, double y) { return plane.ToPlane(x, y); };
   const auto toPixel = [&](double u, double v) { return plane.ToPixel(u, v); };
   std::vector<double> profile;

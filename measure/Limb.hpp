@@ -19,22 +19,8 @@
 // Pixel convention as in Centring.hpp.
 #pragma once
 
-#include <functional>
-
 #include "measure/Centring.hpp"
-
-struct PlanePoint {
-  double X = 0.0;
-  double Y = 0.0;
-};
-
-// Picture pixels (full size) to the fitting plane and back. The plane's unit is free
-// (the fit measures its tolerances in pixels through the mapping's local scale); both
-// functions empty means the identity.
-struct PlaneMapping {
-  std::function<PlanePoint(double x, double y)> ToPlane;
-  std::function<PlanePoint(double u, double v)> ToPixel;  // the inverse: returns (x, y)
-};
+#include "measure/PlaneMapping.hpp"
 
 // Which side of the disc is lit, when the caller knows it from the ephemeris
 // (BrightLimbInPicture in TangentPlane.hpp). Without it the lit side is taken from the
