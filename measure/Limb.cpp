@@ -151,7 +151,12 @@ void SampleRing(int w, int h, double cx, double cy, double inner, double outer, 
     if (rest < 0.0) continue;
     const double reach = std::sqrt(rest);
     const int x0 = std::max(0, int(std::floor(cx - reach))), x1 = std::min(w - 1, int(std::ceil(cx + reach)));
+    // The inner circle's chord of this row is skipped (a ring's rows are mostly that).
+    const double hole = in2 - dy * dy > 0.0 ? std::sqrt(in2 - dy * dy) : -1.0;
+    const int skipFrom = hole > 1.0 ? int(std::ceil(cx - hole + 1.0)) : x1 + 1;
+    const int skipTo = hole > 1.0 ? int(std::floor(cx + hole - 1.0)) : x1;
     for (int x = x0 + (y / step) % step; x <= x1; x += step) {
+      if (x >= skipFrom && x <= skipTo) x += (skipTo - x) / step * step;
       const double d2 = (x - cx) * (x - cx) + dy * dy;
       if (d2 > in2 && d2 <= out2) take(x, y);
     }
