@@ -69,8 +69,11 @@ PixelRect ReferenceWindowFor(const PixelCircle& circle, int pictureWidth, int pi
   return SquareAround(circle, 2.5 * circle.R + 8.0, pictureWidth, pictureHeight);
 }
 
+// The limb fit reads its rays out to 1.3 radii and 6 pixels (and 4.5 pixels beyond while
+// locating an edge there), and its sky in a ring from 5 pixels outside the circle, at least
+// 12 pixels wide.
 PixelRect MoonWindowFor(const PixelCircle& circle, int pictureWidth, int pictureHeight) {
-  return SquareAround(circle, 1.6 * circle.R + 8.0, pictureWidth, pictureHeight);
+  return SquareAround(circle, std::max(1.3 * circle.R + 11.0, circle.R + 18.0), pictureWidth, pictureHeight);
 }
 
 GreyWindow CutGreyWindow(const std::uint8_t* picture, int pictureWidth, int pictureHeight,
