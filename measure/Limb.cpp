@@ -320,7 +320,8 @@ CentringResult FitMoonLimb(const GreyWindow& window, const PixelCircle& circle,
   std::vector<EdgePoint> points;
   int rays = 0;
   for (int pass = 0; pass < 2; ++pass) {
-    rays = std::clamp(int(TwoPi * radiusPixels), 90, 720);
+    // The first pass only finds the circle the second starts from: half the rays do.
+    rays = pass == 0 ? std::clamp(int(Pi * radiusPixels), 90, 360) : std::clamp(int(TwoPi * radiusPixels), 90, 720);
     const double rFrom = pass == 0 ? 0.3 * r0 : 0.6 * radiusPixels;
     const double rTo = pass == 0 ? 1.3 * r0 + 6.0 : radiusPixels + 8.0;
     points.clear();
