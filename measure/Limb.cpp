@@ -27,7 +27,7 @@ constexpr double InsideSigmas = 2.5;      // points this far inside the circle a
 constexpr double InsideFloor = 0.05;      // pixels: ... but never nearer than this
 constexpr int MinimumEdgePoints = 12;
 constexpr double EdgeBandPixels = 3.0;    // the blurred-edge fit takes pixels this near the limb
-constexpr double SkyGapPixels = 5.0;      // the sky's ring starts this far outside the circle
+constexpr double SkyGapPixels = 5.0;      // the sky's ring starts at least this far outside the circle
 constexpr double SkyRingPixels = 12.0;    // ... and is at least this wide
 constexpr std::size_t SkySamples = 40000;     // about so many of its pixels are taken
 constexpr std::size_t MinimumSkySamples = 50; // fewer: the sky from the whole window
@@ -256,7 +256,10 @@ CentringResult FitMoonLimb(const GreyWindow& window, const PixelCircle& circle,
   double cx = circle.X - window.Left, cy = circle.Y - window.Top, r0 = circle.R;
   std::vector<float> sky;
   sky.reserve(SkySamples + SkySamples / 4);
-  const double ringInner = r0 + SkyGapPixels, ringOuter = ringInner + std::max(SkyRingPixels, 0.15 * r0);
+  // The ring lies beyond 1.15 radii and reaches as far as the rays, so that a circle
+  // somewhat smaller than the Moon still has sky in it.
+  const double ringInner = std::max(r0 + SkyGapPixels, 1.15 * r0);
+  const double ringOuter = std::max(ringInner + SkyRingPixels, 1.3 * r0 + 6.0);
   SampleRing(w, h, cx, cy, ringInner, ringOuter, SkySamples, [&](int x, int y) { sky.push_back(value(x, y)); });
   if (sky.size() < MinimumSkySamples) {
     sky.clear();

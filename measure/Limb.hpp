@@ -35,7 +35,8 @@ struct LitSide {
 // The Moon inside (or about) the circle: the result's X, Y, R are the whole disc's centre
 // and radius in full-size pixels (R: the mean pixel distance of the fitted plane circle
 // from its centre), Sigma from the edge fit's residuals. The circle may be some pixels off
-// and up to about 1.5 times too large (the window: MoonWindowFor). Reasons: those of
+// and up to about 1.5 times too large or a little too small, down to 0.88 times the
+// Moon's radius (the window: MoonWindowFor). Reasons: those of
 // CheckCircleAndWindow; SaturatedOnly when all inside the circle is saturated;
 // NothingAboveNoise when nothing inside stands 10 rms above the sky; NoLimb when fewer
 // than 12 edge points of a bright limb are found or no circle fits them; CutByEdge when

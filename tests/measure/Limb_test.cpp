@@ -119,6 +119,9 @@ TEST(FitMoonLimb, CentreWithinSixHundredthsOfAPixelFromFullToCrescent) {
       {"overexposed gibbous", 0.70, 40, 1.0, 1.0, 30, 3.0, -3.0, 1.30, 0.01, false, 0.0, 85, 0, false, 600.0},
       {"overexposed crescent", 0.30, 230, -3.0, 0.0, 30, -4.0, 2.0, 1.40, 0.01, false, 0.0, 85, 0, false, 900.0},
       {"no jpeg, half",       0.50,  10,  0.0, 0.0, 30, 1.0, 1.0, 1.00, 0.00, false, 0.0, 0, 0, false},
+      {"circle too small, gibbous", 0.85, 300, 1.0, 0.0, 30, 2.0, -2.0, 0.88, 0.02, false, 0.0, 85, 0, false},
+      {"circle too small, crescent", 0.30, 120, 0.0, 2.0, 10, -3.0, 2.0, 0.88, 0.03, false, 0.0, 85, 0, false},
+      {"circle too small, full", 1.00, 0, -2.0, 0.0, 10, 2.0, 3.0, 0.88, 0.00, false, 0.0, 85, 0, false},
   };
   int count = 0;
   double largest = 0.0, largestOnPixels = 0.0;
