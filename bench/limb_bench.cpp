@@ -1,7 +1,8 @@
 // The Moon's limb fit on synthetic 6000 x 4000 photographs (24 MP, JPEG quality 85): a
 // gibbous Moon (80 % lit) of radius 100 px (9.36"/pixel) and 880 px (1.064"/pixel, a
 // telescope of about 1.2 m focal length with 6 micrometre pixels), the lit side from the
-// ephemeris or from the picture, and an 880 px Moon cut by the frame's left or bottom edge. The rough
+// ephemeris or from the picture, an 880 px Moon cut by the frame's left or bottom edge,
+// and a 2000 px Moon as high as the frame. The rough
 // circle is 4 px off and 1.3 times too large, as a user leaves it before "c"; the fitting
 // plane is the sky about the circle through WCSLIB (SkyPlaneAbout), as platefit hands it in.
 //   LimbFit/<radius>/<lit side>: FitMoonLimb alone on the window cut once; the counter
@@ -105,6 +106,8 @@ BENCHMARK_CAPTURE(BM_LimbFit, 880px/litKnown, 880, true, Framing::Inside)->Unit(
 BENCHMARK_CAPTURE(BM_LimbFit, 880px/fromPicture, 880, false, Framing::Inside)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_LimbFit, 880px/cutLeft/litKnown, 880, true, Framing::CutLeft)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_LimbFit, 880px/cutBottom/litKnown, 880, true, Framing::CutBottom)->Unit(benchmark::kMillisecond);
+// A Moon as high as the frame (0.47"/pixel, about 2.6 m focal length): 80 px of it beyond the bottom.
+BENCHMARK_CAPTURE(BM_LimbFit, 2000px/fillsTheFrame/litKnown, 2000, true, Framing::Inside)->Unit(benchmark::kMillisecond);
 
 void BM_CutMoonWindow(benchmark::State& state, int radius) {
   const Scene& s = SceneOf(radius, Framing::Inside);
