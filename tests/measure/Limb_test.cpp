@@ -189,6 +189,7 @@ TEST(FitMoonLimb, FromFifteenPixelsToTheFrameAndCutByIt) {
       {"20 px, half",                         240, 200,   20.0, 121.3,  98.6, 0.50, 120, false, true},
       {"250 px",                              900, 800,  250.0, 450.4, 401.7, 0.80, 250, false, true},
       {"450 px, the frame's width",          1000, 1000, 450.0, 499.6, 500.3, 0.80, 250, true,  true},
+      {"880 px, a telescope's Moon",         2000, 1900, 880.0, 1000.3, 950.6, 0.80, 250, true,  true},
       {"450 px, beyond the top and bottom",  1200,  800, 450.0, 600.2, 399.7, 0.70, 270, true,  true},
       {"300 px, dark side beyond the left",   900,  700, 300.0, 120.4, 350.2, 0.75, 270, true,  true},
       {"300 px, a third of the lit limb beyond the bottom", 900, 700, 300.0, 430.6, 560.3, 0.80, 245, true, true},
