@@ -14,7 +14,7 @@
 // Accuracy: the UTC years exactly as the table (a UT1 - UTC below 0.9 s is not applied);
 // Delta T as published, uncertain by about 1 s around 1900, a minute around 1000, hours
 // at -4000, and the more the further into the future. Where the two meet the value steps:
-// by 0.4 s at 1960 January 1, by about 13 s at UtcTableLastYear + 1.
+// by 0.04 s at 1960 January 1, by 12.6 s at UtcTableLastYear + 1.
 #pragma once
 
 #include "astro/Spherical.hpp"

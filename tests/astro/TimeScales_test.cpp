@@ -84,11 +84,11 @@ TEST(TimeScales, DeltaTExpressionsJoin) {
 TEST(TimeScales, StepsWhereTheTableMeetsTheExpressions) {
   const double before1960 = TtMinusUtSeconds(UtJulianDate(CalendarDate{31, 12, 1959}, 23.9));
   const double from1960 = TtMinusUtSeconds(UtJulianDate(CalendarDate{1, 1, 1960}, 0.0));
-  EXPECT_LT(std::fabs(from1960 - before1960), 0.5);
+  EXPECT_LT(std::fabs(from1960 - before1960), 0.05);
   const double last = TtMinusUtSeconds(UtJulianDate(CalendarDate{31, 12, UtcTableLastYear}, 23.9));
   const double after = TtMinusUtSeconds(UtJulianDate(CalendarDate{1, 1, UtcTableLastYear + 1}, 0.0));
   EXPECT_DOUBLE_EQ(after, DeltaTExpressionSeconds(UtcTableLastYear + 1 + 0.5 / 12.0));
-  EXPECT_LT(std::fabs(after - last), 15.0);
+  EXPECT_LT(std::fabs(after - last), 13.0);
 }
 
 TEST(TimeScales, TerrestrialJulianDateOfATypedInstant) {
