@@ -33,6 +33,32 @@ PixelRect SquareAround(const PixelCircle& c, double half, int pictureWidth, int 
   return r;
 }
 
+// The luma of 8-bit samples from tables of the three products: the same sums in the same
+// order as the formula, so the same grey values, at a third of the time.
+struct LumaTables {
+  double Red[256] = {}, Green[256] = {}, Blue[256] = {};
+};
+
+constexpr LumaTables MakeLumaTables() {
+  LumaTables t;
+  for (int v = 0; v < 256; ++v) {
+    t.Red[v] = LumaRed * v;
+    t.Green[v] = LumaGreen * v;
+    t.Blue[v] = LumaBlue * v;
+  }
+  return t;
+}
+
+constexpr LumaTables Luma = MakeLumaTables();
+
+void GreyRow(const std::uint8_t* row, int width, int channels, float* out) {
+  for (int x = 0; x < width; ++x, row += channels) out[x] = float(Luma.Red[row[0]] + Luma.Green[row[1]] + Luma.Blue[row[2]]);
+}
+
+void GreyRow(const std::uint16_t* row, int width, int channels, float* out) {
+  for (int x = 0; x < width; ++x, row += channels) out[x] = float(LumaRed * row[0] + LumaGreen * row[1] + LumaBlue * row[2]);
+}
+
 template <typename Sample>
 GreyWindow Cut(const Sample* picture, int pictureWidth, int pictureHeight, int channels,
                std::size_t rowStride, const PixelRect& rect, double saturation) {
@@ -50,14 +76,12 @@ GreyWindow Cut(const Sample* picture, int pictureWidth, int pictureHeight, int c
   w.Height = bottom - top;
   w.Samples.resize(std::size_t(w.Width) * w.Height);
   float* out = w.Samples.data();
-  for (int y = top; y < bottom; ++y) {
+  for (int y = top; y < bottom; ++y, out += w.Width) {
     const Sample* row = picture + std::size_t(y) * rowStride + std::size_t(left) * channels;
     if (channels == 1) {
-      for (int x = 0; x < w.Width; ++x) *out++ = float(row[x]);
+      for (int x = 0; x < w.Width; ++x) out[x] = float(row[x]);
     } else {
-      for (int x = 0; x < w.Width; ++x, row += channels) {
-        *out++ = float(LumaRed * row[0] + LumaGreen * row[1] + LumaBlue * row[2]);
-      }
+      GreyRow(row, w.Width, channels, out);
     }
   }
   return w;
@@ -69,8 +93,11 @@ PixelRect ReferenceWindowFor(const PixelCircle& circle, int pictureWidth, int pi
   return SquareAround(circle, 2.5 * circle.R + 8.0, pictureWidth, pictureHeight);
 }
 
+// The limb fit reads its rays out to 1.3 radii and 6 pixels (and 4.5 pixels beyond while
+// locating an edge there), and its sky in a ring from 5 pixels outside the circle, at least
+// 12 pixels wide.
 PixelRect MoonWindowFor(const PixelCircle& circle, int pictureWidth, int pictureHeight) {
-  return SquareAround(circle, 1.6 * circle.R + 8.0, pictureWidth, pictureHeight);
+  return SquareAround(circle, std::max(1.3 * circle.R + 11.0, circle.R + 18.0), pictureWidth, pictureHeight);
 }
 
 GreyWindow CutGreyWindow(const std::uint8_t* picture, int pictureWidth, int pictureHeight,
@@ -124,9 +151,12 @@ CentringReason CheckCircleAndWindow(const GreyWindow& window, const PixelCircle&
       circle.X > window.Left + window.Width - 0.5 || circle.Y > window.Top + window.Height - 0.5) {
     return CentringReason::OutsidePicture;
   }
-  const auto [lo, hi] = std::minmax_element(window.Samples.begin(), window.Samples.end());
-  if (*lo == *hi) {
-    const bool saturated = window.Saturation > 0.0 && *lo >= window.Saturation * (1.0 - 1e-4);
+  // Flat when no sample differs from the first: a picture with anything in it says so at
+  // once, only a flat window is read whole.
+  const float first = window.Samples.front();
+  if (std::find_if(window.Samples.begin(), window.Samples.end(), [first](float v) { return v != first; }) ==
+      window.Samples.end()) {
+    const bool saturated = window.Saturation > 0.0 && first >= window.Saturation * (1.0 - 1e-4);
     return saturated ? CentringReason::SaturatedOnly : CentringReason::FlatWindow;
   }
   return CentringReason::Found;

@@ -12,6 +12,18 @@ constexpr int RejectAt1 = 4, RejectAt2 = 8;  // the iterations after which outli
 
 double Phi(double z) { return 0.5 * std::erfc(-z / std::sqrt(2.0)); }
 
+// Phi(z) from g = exp(-z^2 / 2), which the fit needs for the density anyway: erfc by
+// Abramowitz and Stegun 7.1.26 (absolute error below 1.5e-7, a millionth of the edge's
+// step), so that one exponential per pixel serves both.
+double PhiFromGaussian(double z, double g) {
+  constexpr double P = 0.3275911, A1 = 0.254829592, A2 = -0.284496736, A3 = 1.421413741, A4 = -1.453152027,
+                   A5 = 1.061405429;
+  const double x = std::fabs(z) / std::sqrt(2.0);
+  const double t = 1.0 / (1.0 + P * x);
+  const double tail = 0.5 * t * (A1 + t * (A2 + t * (A3 + t * (A4 + t * A5)))) * g;  // Phi(-|z|)
+  return z >= 0.0 ? 1.0 - tail : tail;
+}
+
 }  // namespace
 
 DiscEdgeFit FitDiscEdge(std::vector<EdgeSample>& samples, const DiscEdge& start, double scale,
@@ -26,8 +38,9 @@ DiscEdgeFit FitDiscEdge(std::vector<EdgeSample>& samples, const DiscEdge& start,
       const double dx = e.X - p[0], dy = e.Y - p[1], d = std::sqrt(dx * dx + dy * dy);
       if (d == 0.0) continue;
       const double z = (p[2] - d) / p[3];
-      const double cdf = Phi(z);
-      const double pdf = std::exp(-0.5 * z * z) / std::sqrt(TwoPi);
+      const double g = std::exp(-0.5 * z * z);
+      const double cdf = PhiFromGaussian(z, g);
+      const double pdf = g / std::sqrt(TwoPi);
       const double step = (p[5] - p[4]) * pdf / p[3];
       const double row[6] = {step * dx / d, step * dy / d, step, -step * z, 1.0 - cdf, cdf};
       ls.AddRow(row, e.V - (p[4] + (p[5] - p[4]) * cdf));

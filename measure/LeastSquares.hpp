@@ -2,13 +2,13 @@
 // Rows (the derivatives of a model with respect to up to MaxUnknowns parameters and the
 // residual "observed minus computed") are added one by one into the normal equations;
 // Solve gives the correction of the parameters and the covariance matrix of the unit
-// weight. The circle fits (a Gauss-Newton step per call) and the plate's similarity
-// transform (linear, one call) use it.
+// weight. The circle fits (a Gauss-Newton step per call), the plate's similarity
+// transform (linear, one call) and the limb's cubic expansion of the projection use it.
 #pragma once
 
 #include <array>
 
-constexpr int MaxUnknowns = 6;
+constexpr int MaxUnknowns = 10;  // a cubic in two variables: the limb's expansion of its projection
 
 struct LeastSquaresSolution {
   bool Ok = false;                      // false: the normal equations are singular

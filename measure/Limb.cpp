@@ -27,6 +27,12 @@ constexpr double InsideSigmas = 2.5;      // points this far inside the circle a
 constexpr double InsideFloor = 0.05;      // pixels: ... but never nearer than this
 constexpr int MinimumEdgePoints = 12;
 constexpr double EdgeBandPixels = 3.0;    // the blurred-edge fit takes pixels this near the limb
+constexpr double SkyGapPixels = 5.0;      // the sky's ring starts at least this far outside the circle
+constexpr double SkyRingPixels = 12.0;    // ... and is at least this wide
+constexpr std::size_t SkySamples = 40000;     // about so many of its pixels are taken
+constexpr std::size_t MinimumSkySamples = 50; // fewer: the sky from the whole window
+constexpr std::size_t DiscSamples = 20000;    // pixels of the disc for its levels and lit centroid
+constexpr double CoveredArcForCut = Pi / 3.0;  // a disc past the frame: the limb kept spans 60 degrees
 
 struct Samples {
   const float* data;
@@ -70,25 +76,35 @@ CentringResult Failure(CentringReason reason, std::string detail = std::string()
 // The outward drop of brightness on the ray from (cx, cy) (window pixels) at angle theta,
 // between the radii r0 and r1: the outermost crossing of the edge level that has light
 // over LitBandPixels inside it and sky outside it, located at its gradient's centroid.
+// The ray is read from its outer end inwards, only as far as that crossing.
 bool LimbOnRay(const Samples& s, const Levels& lv, double cx, double cy, double theta, double r0,
-               double r1, double& edgeRadius) {
+               double r1, std::vector<double>& profile, double& edgeRadius) {
   const double c = std::cos(theta), sn = std::sin(theta);
   const auto at = [&](double r) { return s.At(cx + r * c, cy + r * sn); };
   const int n = int((r1 - r0) / CoarseStep) + 1;
-  std::array<double, 4096> profile;
-  if (n < 4 || n > int(profile.size())) return false;
-  int last = -1;
-  for (int k = 0; k < n; ++k) {
-    profile[k] = at(r0 + k * CoarseStep);
-    if (std::isnan(profile[k])) break;
-    last = k;
-  }
+  if (n < 4) return false;
+  profile.resize(std::size_t(n));
+  // The ray's part in the window runs from its start to `last` (the window is convex).
+  int last = n - 1;
+  while (last >= 0 && std::isnan(profile[std::size_t(last)] = at(r0 + last * CoarseStep))) --last;
+  int filled = last;  // profile[k] is read for k >= filled
+  bool ended = false;
+  const auto value = [&](int k) {
+    while (filled > k && !ended) {
+      --filled;
+      profile[std::size_t(filled)] = at(r0 + filled * CoarseStep);
+      if (std::isnan(profile[std::size_t(filled)])) ended = true;
+    }
+    return filled > k ? std::numeric_limits<double>::quiet_NaN() : profile[std::size_t(k)];
+  };
   const double outerLimit = lv.Sky + 0.3 * (lv.Bright - lv.Sky);
   const int band = int(std::ceil(LitBandPixels / CoarseStep));
   for (int k = last - 1; k >= band; --k) {
-    if (!(profile[k] >= lv.Edge && profile[k + 1] < lv.Edge)) continue;
+    const double here = value(k);
+    if (std::isnan(here)) return false;
+    if (!(here >= lv.Edge && profile[std::size_t(k + 1)] < lv.Edge)) continue;
     bool lit = true;
-    for (int j = 1; j <= band && lit; ++j) lit = profile[k - j] >= lv.Edge;
+    for (int j = 1; j <= band && lit; ++j) lit = value(k - j) >= lv.Edge;
     if (!lit) continue;
     // Sky beyond the drop (the window may end first).
     const double rOut = r0 + (k + 1) * CoarseStep + 2.0;
@@ -118,6 +134,33 @@ bool LimbOnRay(const Samples& s, const Levels& lv, double cx, double cy, double 
     return true;
   }
   return false;
+}
+
+// At most about `wanted` samples spread evenly over the pixels (x, y) of the window with
+// inner < distance from (cx, cy) <= outer: every step-th pixel of every step-th row.
+template <typename Take>
+void SampleRing(int w, int h, double cx, double cy, double inner, double outer, std::size_t wanted,
+                Take take) {
+  const double area = Pi * (outer * outer - std::max(inner, 0.0) * std::max(inner, 0.0));
+  const double clipped = std::min(area, double(w) * h);
+  const int step = std::max(1, int(std::ceil(std::sqrt(clipped / double(std::max<std::size_t>(wanted, 1))) - 1e-9)));
+  const double in2 = inner < 0.0 ? -1.0 : inner * inner, out2 = outer * outer;
+  const int y0 = std::max(0, int(std::floor(cy - outer))), y1 = std::min(h - 1, int(std::ceil(cy + outer)));
+  for (int y = y0; y <= y1; y += step) {
+    const double dy = y - cy, rest = out2 - dy * dy;
+    if (rest < 0.0) continue;
+    const double reach = std::sqrt(rest);
+    const int x0 = std::max(0, int(std::floor(cx - reach))), x1 = std::min(w - 1, int(std::ceil(cx + reach)));
+    // The inner circle's chord of this row is skipped (a ring's rows are mostly that).
+    const double hole = in2 - dy * dy > 0.0 ? std::sqrt(in2 - dy * dy) : -1.0;
+    const int skipFrom = hole > 1.0 ? int(std::ceil(cx - hole + 1.0)) : x1 + 1;
+    const int skipTo = hole > 1.0 ? int(std::floor(cx + hole - 1.0)) : x1;
+    for (int x = x0 + (y / step) % step; x <= x1; x += step) {
+      if (x >= skipFrom && x <= skipTo) x += (skipTo - x) / step * step;
+      const double d2 = (x - cx) * (x - cx) + dy * dy;
+      if (d2 > in2 && d2 <= out2) take(x, y);
+    }
+  }
 }
 
 // The circle through three points, false when they lie on a line.
@@ -205,41 +248,45 @@ CentringResult FitMoonLimb(const GreyWindow& window, const PixelCircle& circle,
   if (check != CentringReason::Found) return Failure(check);
   const int w = window.Width, h = window.Height;
   const Samples s{window.Samples.data(), w, h};
-  const bool identity = !mapping.ToPlane || !mapping.ToPixel;
-  const auto toPlane = [&](double x, double y) {
-    return identity ? PlanePoint{x, y} : mapping.ToPlane(x, y);
-  };
-  const auto toPixel = [&](double u, double v) {
-    return identity ? PlanePoint{u, v} : mapping.ToPixel(u, v);
-  };
+  const auto value = [&](int x, int y) { return window.Samples[std::size_t(y) * w + x]; };
 
-  // The sky: SEP's level of the window outside the circle (and 5 pixels about it).
+  // The sky: SEP's level of a ring of pixels outside the circle (5 pixels beyond it); when
+  // the window holds too little of that ring, of the whole window, whose clipping then
+  // drops the Moon.
   double cx = circle.X - window.Left, cy = circle.Y - window.Top, r0 = circle.R;
-  std::vector<std::uint8_t> mask(std::size_t(w) * h, 0);
-  std::vector<float> inside;
-  std::size_t masked = 0, saturated = 0;
-  for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) {
-      const double d2 = (x - cx) * (x - cx) + (y - cy) * (y - cy);
-      if (d2 <= (r0 + 5.0) * (r0 + 5.0)) {
-        mask[std::size_t(y) * w + x] = 1;
-        ++masked;
-      }
-      if (d2 <= r0 * r0) {
-        const float v = window.Samples[std::size_t(y) * w + x];
-        inside.push_back(v);
-        if (window.Saturation > 0.0 && v >= window.Saturation * (1.0 - 1e-4)) ++saturated;
-      }
-    }
+  std::vector<float> sky;
+  sky.reserve(SkySamples + SkySamples / 4);
+  // The ring lies beyond 1.15 radii and reaches as far as the rays, so that a circle
+  // somewhat smaller than the Moon still has sky in it.
+  const double ringInner = std::max(r0 + SkyGapPixels, 1.15 * r0);
+  const double ringOuter = std::max(ringInner + SkyRingPixels, 1.3 * r0 + 6.0);
+  SampleRing(w, h, cx, cy, ringInner, ringOuter, SkySamples, [&](int x, int y) { sky.push_back(value(x, y)); });
+  if (sky.size() < MinimumSkySamples) {
+    sky.clear();
+    SampleRing(w, h, cx, cy, -1.0, std::hypot(double(w), double(h)) + r0, SkySamples,
+               [&](int x, int y) { sky.push_back(value(x, y)); });
   }
-  if (inside.empty()) return Failure(CentringReason::NothingAboveNoise);
-  if (saturated == inside.size()) return Failure(CentringReason::SaturatedOnly);
-  const bool useMask = masked * 10 < std::size_t(w) * h * 4;
-  const SepBackgroundLevel background =
-      SepBackground(window.Samples.data(), useMask ? mask.data() : nullptr, w, h);
+  const SepBackgroundLevel background = SepBackground(sky.data(), nullptr, int(sky.size()), 1);
   if (!background.Outcome.Ok()) return Failure(CentringReason::LibraryFailed, background.Outcome.Text);
 
-  // The lit Moon's level: the median of the samples above half of the brightest ones.
+  // The disc's samples: all saturated fails; else the lit Moon's level, the median of the
+  // samples above half of the brightest ones.
+  std::vector<float> inside;
+  inside.reserve(DiscSamples + DiscSamples / 4);
+  std::size_t saturated = 0;
+  const auto isSaturated = [&](float v) { return window.Saturation > 0.0 && v >= window.Saturation * (1.0 - 1e-4); };
+  SampleRing(w, h, cx, cy, -1.0, r0, DiscSamples, [&](int x, int y) {
+    const float v = value(x, y);
+    inside.push_back(v);
+    if (isSaturated(v)) ++saturated;
+  });
+  if (inside.empty()) return Failure(CentringReason::NothingAboveNoise);
+  if (saturated == inside.size()) {
+    bool all = true;  // the samples say so: every pixel must
+    SampleRing(w, h, cx, cy, -1.0, r0, std::size_t(w) * h, [&](int x, int y) { all = all && isSaturated(value(x, y)); });
+    if (all) return Failure(CentringReason::SaturatedOnly);
+  }
+
   Levels lv;
   lv.Sky = background.Level;
   lv.Rms = background.Rms;
@@ -258,10 +305,16 @@ CentringResult FitMoonLimb(const GreyWindow& window, const PixelCircle& circle,
   lv.Edge = lv.Sky + 0.5 * (lv.Bright - lv.Sky);
 
   // The mapping's scale near the circle: plane units per pixel.
-  const PlanePoint c0 = toPlane(circle.X, circle.Y);
-  const PlanePoint cxp = toPlane(circle.X + 1.0, circle.Y), cyp = toPlane(circle.X, circle.Y + 1.0);
+  const bool identity = !mapping.ToPlane || !mapping.ToPixel;
+  const auto exactPlane = [&](double x, double y) { return identity ? PlanePoint{x, y} : mapping.ToPlane(x, y); };
+  const PlanePoint c0 = exactPlane(circle.X, circle.Y);
+  const PlanePoint cxp = exactPlane(circle.X + 1.0, circle.Y), cyp = exactPlane(circle.X, circle.Y + 1.0);
   const double scale = 0.5 * (std::hypot(cxp.X - c0.X, cxp.Y - c0.Y) + std::hypot(cyp.X - c0.X, cyp.Y - c0.Y));
   if (!(scale > 0.0) || !std::isfinite(scale)) return Failure(CentringReason::NoLimb);
+  const LimbPlane plane(mapping, circle.X, circle.Y, r0, scale);
+  const auto toPlane = [&](double x, double y) { return plane.ToPlane(x, y); };
+  const auto toPixel = [&](double u, double v) { return plane.ToPixel(u, v); };
+  std::vector<double> profile;
 
   PlaneCircle fit;
   LeastSquaresSolution solution;
@@ -270,7 +323,8 @@ CentringResult FitMoonLimb(const GreyWindow& window, const PixelCircle& circle,
   std::vector<EdgePoint> points;
   int rays = 0;
   for (int pass = 0; pass < 2; ++pass) {
-    rays = std::clamp(int(TwoPi * radiusPixels), 90, 720);
+    // The first pass only finds the circle the second starts from: half the rays do.
+    rays = pass == 0 ? std::clamp(int(Pi * radiusPixels), 90, 360) : std::clamp(int(TwoPi * radiusPixels), 90, 720);
     const double rFrom = pass == 0 ? 0.3 * r0 : 0.6 * radiusPixels;
     const double rTo = pass == 0 ? 1.3 * r0 + 6.0 : radiusPixels + 8.0;
     points.clear();
@@ -278,7 +332,7 @@ CentringResult FitMoonLimb(const GreyWindow& window, const PixelCircle& circle,
     for (int k = 0; k < rays; ++k) {
       const double theta = TwoPi * k / rays;
       double re = 0.0;
-      if (!LimbOnRay(s, lv, cx, cy, theta, rFrom, rTo, re)) continue;
+      if (!LimbOnRay(s, lv, cx, cy, theta, rFrom, rTo, profile, re)) continue;
       EdgePoint e;
       e.X = window.Left + cx + re * std::cos(theta);
       e.Y = window.Top + cy + re * std::sin(theta);
@@ -308,11 +362,15 @@ CentringResult FitMoonLimb(const GreyWindow& window, const PixelCircle& circle,
         if (candidate.R < 0.4 * r0 * scale || candidate.R > 1.7 * r0 * scale + 6.0 * scale) continue;
         // Points on the circle count for it, points outside against it: the limb is the
         // outermost circle (the terminator lies inside it, a star is a point or two).
+        // Compared as squared distances: no root per point and trial.
+        const double tolerance = RansacTolerance * scale;
+        const double near2 = candidate.R > tolerance ? (candidate.R - tolerance) * (candidate.R - tolerance) : 0.0;
+        const double far2 = (candidate.R + tolerance) * (candidate.R + tolerance);
         int count = 0;
         for (const EdgePoint& e : points) {
-          const double r = Residual(candidate, e.P);
-          if (std::fabs(r) <= RansacTolerance * scale) ++count;
-          else if (r > RansacTolerance * scale) --count;
+          const double dx = e.P.X - candidate.U, dy = e.P.Y - candidate.V, d2 = dx * dx + dy * dy;
+          if (d2 > far2) --count;
+          else if (d2 >= near2) ++count;
         }
         if (count > best) {
           best = count;
@@ -333,20 +391,18 @@ CentringResult FitMoonLimb(const GreyWindow& window, const PixelCircle& circle,
     const double rp = fit.R / scale;
     const double lx = centre.X - window.Left, ly = centre.Y - window.Top;
     double mx = 0.0, my = 0.0;
-    std::size_t litPixels = 0;
-    for (int y = std::max(0, int(ly - rp)); y <= std::min(h - 1, int(ly + rp) + 1); ++y) {
-      for (int x = std::max(0, int(lx - rp)); x <= std::min(w - 1, int(lx + rp) + 1); ++x) {
-        const double dx = x - lx, dy = y - ly;
-        if (dx * dx + dy * dy > rp * rp) continue;
-        if (window.Samples[std::size_t(y) * w + x] < lv.Edge) continue;
-        mx += dx;
-        my += dy;
+    if (!lit.Known) {
+      std::size_t litPixels = 0;
+      SampleRing(w, h, lx, ly, -1.0, rp, DiscSamples, [&](int x, int y) {
+        if (value(x, y) < lv.Edge) return;
+        mx += x - lx;
+        my += y - ly;
         ++litPixels;
+      });
+      if (litPixels > 0) {
+        mx /= double(litPixels);
+        my /= double(litPixels);
       }
-    }
-    if (litPixels > 0) {
-      mx /= double(litPixels);
-      my /= double(litPixels);
     }
     double moment = std::hypot(mx, my);
     // Clearly less than full: the half of the disc towards the lit centroid. Near full that
@@ -383,20 +439,17 @@ CentringResult FitMoonLimb(const GreyWindow& window, const PixelCircle& circle,
     for (const EdgePoint& e : points)
       if (e.Kept) keptRay[std::size_t(e.Ray)] = 1;
     std::vector<EdgeSample> samples;
-    const double reach = radiusPixels + EdgeBandPixels + 1.0;
-    for (int y = std::max(0, int(cy - reach)); y <= std::min(h - 1, int(cy + reach) + 1); ++y) {
-      for (int x = std::max(0, int(cx - reach)); x <= std::min(w - 1, int(cx + reach) + 1); ++x) {
-        const double dx = x - cx, dy = y - cy, d = Distance(dx, dy);
-        if (std::fabs(d - radiusPixels) > EdgeBandPixels + 0.5) continue;
-        double turn = std::atan2(dy, dx) / TwoPi;
-        if (turn < 0.0) turn += 1.0;
-        const int ray = int(turn * rays) % rays;
-        if (!keptRay[std::size_t(ray)] || !keptRay[std::size_t((ray + 1) % rays)]) continue;
-        const PlanePoint p = toPlane(window.Left + x, window.Top + y);
-        if (std::fabs(Distance(p.X - fit.U, p.Y - fit.V) - fit.R) > EdgeBandPixels * scale) continue;
-        samples.push_back(EdgeSample{p.X, p.Y, window.Samples[std::size_t(y) * w + x], true});
-      }
-    }
+    SampleRing(w, h, cx, cy, radiusPixels - EdgeBandPixels - 0.5 - 1e-9, radiusPixels + EdgeBandPixels + 0.5,
+               std::size_t(w) * h, [&](int x, int y) {
+      const double dx = x - cx, dy = y - cy;
+      double turn = std::atan2(dy, dx) / TwoPi;
+      if (turn < 0.0) turn += 1.0;
+      const int ray = int(turn * rays) % rays;
+      if (!keptRay[std::size_t(ray)] || !keptRay[std::size_t((ray + 1) % rays)]) return;
+      const PlanePoint p = toPlane(window.Left + x, window.Top + y);
+      if (std::fabs(Distance(p.X - fit.U, p.Y - fit.V) - fit.R) > EdgeBandPixels * scale) return;
+      samples.push_back(EdgeSample{p.X, p.Y, value(x, y), true});
+    });
     const DiscEdgeFit edge =
         FitDiscEdge(samples, DiscEdge{fit.U, fit.V, fit.R, 0.0, lv.Sky, lv.Bright}, scale, 6 * MinimumEdgePoints);
     if (!edge.Ok || std::hypot(edge.Edge.X - fit.U, edge.Edge.Y - fit.V) > 0.5 * scale ||
@@ -418,7 +471,15 @@ CentringResult FitMoonLimb(const GreyWindow& window, const PixelCircle& circle,
   }
   if (centre.X - radius < -0.5 || centre.Y - radius < -0.5 ||
       centre.X + radius > window.PictureWidth - 0.5 || centre.Y + radius > window.PictureHeight - 0.5) {
-    return Failure(CentringReason::CutByEdge);
+    // A disc past the frame's edge counts when the limb kept in the picture spans enough
+    // of the circle to hold its centre.
+    std::vector<double> angles;
+    for (const EdgePoint& e : points)
+      if (e.Kept) angles.push_back(std::atan2(e.Y - centre.Y, e.X - centre.X));
+    std::sort(angles.begin(), angles.end());
+    double gap = angles.empty() ? TwoPi : TwoPi - (angles.back() - angles.front());
+    for (std::size_t i = 1; i < angles.size(); ++i) gap = std::max(gap, angles[i] - angles[i - 1]);
+    if (TwoPi - gap < CoveredArcForCut) return Failure(CentringReason::CutByEdge);
   }
   // The centre's covariance in the plane carried to pixels with the mapping's Jacobian.
   const double du = 1e-3 * fit.R;

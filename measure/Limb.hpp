@@ -1,4 +1,6 @@
 // Limb: the Moon's centre and radius from the bright limb, whatever its phase.
+// 0. The sky's level and noise: SEP's clipped mode of a ring of pixels 5 pixels outside the
+//    circle; the lit level: the median of the disc's brighter samples.
 // 1. Edge points along rays from the circle's centre: the outermost drop of brightness
 //    through half the lit level that has light over 3 pixels inside it and sky outside
 //    (a star beyond the limb, earthshine and the dark limb do not count), located at the
@@ -17,22 +19,8 @@
 // Pixel convention as in Centring.hpp.
 #pragma once
 
-#include <functional>
-
 #include "measure/Centring.hpp"
-
-struct PlanePoint {
-  double X = 0.0;
-  double Y = 0.0;
-};
-
-// Picture pixels (full size) to the fitting plane and back. The plane's unit is free
-// (the fit measures its tolerances in pixels through the mapping's local scale); both
-// functions empty means the identity.
-struct PlaneMapping {
-  std::function<PlanePoint(double x, double y)> ToPlane;
-  std::function<PlanePoint(double u, double v)> ToPixel;  // the inverse: returns (x, y)
-};
+#include "measure/PlaneMapping.hpp"
 
 // Which side of the disc is lit, when the caller knows it from the ephemeris
 // (BrightLimbInPicture in TangentPlane.hpp). Without it the lit side is taken from the
@@ -47,10 +35,16 @@ struct LitSide {
 // The Moon inside (or about) the circle: the result's X, Y, R are the whole disc's centre
 // and radius in full-size pixels (R: the mean pixel distance of the fitted plane circle
 // from its centre), Sigma from the edge fit's residuals. The circle may be some pixels off
-// and up to about 1.5 times too large (the window: MoonWindowFor). Reasons: those of
+// and up to about 1.5 times too large or a little too small, down to 0.88 times the
+// Moon's radius (the window: MoonWindowFor). Reasons: those of
 // CheckCircleAndWindow; SaturatedOnly when all inside the circle is saturated;
 // NothingAboveNoise when nothing inside stands 10 rms above the sky; NoLimb when fewer
 // than 12 edge points of a bright limb are found or no circle fits them; CutByEdge when
-// the fitted disc reaches past the picture's edge; LibraryFailed when SEP refuses.
+// the fitted disc reaches past the picture's edge and the limb kept inside the picture
+// spans less than 60 degrees of it; LibraryFailed when SEP refuses.
+// Cost: the sky comes from a ring just outside the circle, the disc's levels from a sample
+// of its pixels, the rays are read from outside only as far as the limb, and the band's
+// pixels go through a cubic expansion of the mapping: the time grows with the limb's
+// length, not with the window's area (radius 15 px up to the frame's size).
 CentringResult FitMoonLimb(const GreyWindow& window, const PixelCircle& circle,
                            const PlaneMapping& mapping = PlaneMapping(), const LitSide& lit = LitSide());

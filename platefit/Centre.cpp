@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "astro/Spherical.hpp"
+#include "astro/TimeScales.hpp"
 #include "measure/Limb.hpp"
 #include "measure/TangentPlane.hpp"
 #include "platefit/PlateEvaluation.hpp"
@@ -14,11 +15,11 @@
 namespace {
 
 // The lit side of the Moon on the plate: from the Moon's and the Sun's places for the
-// observer at the picture's instant.
+// observer at the picture's instant (the series at its TT).
 LitSide MoonLitSide(const Measurement& m, const PlateSolution& plate) {
   const PolarCoords moon =
-      BodyPosition(m.ObsDate, m.ObserverPolar, Body::Moon, m.TimeUT, 0.0).TopocentricPolar;
-  const PolarCoords sun = BodyPosition(m.ObsDate, m.ObserverPolar, Body::Sun, m.TimeUT, 0.0).TopocentricPolar;
+      BodyPositionAtTT(m.ObsDate, m.ObserverPolar, Body::Moon, m.TimeUT, 0.0).TopocentricPolar;
+  const PolarCoords sun = BodyPositionAtTT(m.ObsDate, m.ObserverPolar, Body::Sun, m.TimeUT, 0.0).TopocentricPolar;
   return BrightLimbInPicture(plate, moon.Longitude, moon.Latitude, sun.Longitude, sun.Latitude);
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "astro/Spherical.hpp"
+#include "astro/TimeScales.hpp"
 #include "astro/Constants.hpp"
 #include "astro/NumberText.hpp"
 #include "platefit/PictureOwnTime.hpp"
@@ -39,9 +40,10 @@ void TangentPixel(const Measurement& m, const PlateCentre& a, const PlateCentre&
 PolarCoords ReferenceSkyPlace(const Measurement& m, std::size_t i) {
   const Reference& ref = m.Refs[i];
   if (!ref.IsPlanet) return ref.Position;
-  // The picture shows the planet from the observer's place.
+  // The picture shows the planet from the observer's place, where it is at the TT of the
+  // typed UT.
   const PolarCoords topocentric =
-      BodyPosition(m.ObsDate, m.ObserverPolar, static_cast<Body>(BodyNumber(ref.Name)), m.TimeUT, 0.0)
+      BodyPositionAtTT(m.ObsDate, m.ObserverPolar, static_cast<Body>(BodyNumber(ref.Name)), m.TimeUT, 0.0)
           .TopocentricPolar;
   return PolarCoords{1.0, Folded(topocentric.Longitude), topocentric.Latitude};
 }

@@ -270,4 +270,51 @@ TEST(Centring, ReasonsHaveTextsInBothLanguages) {
   }
 }
 
+// The window's grey values are the luma 0.299 R + 0.587 G + 0.114 B of each pixel (summed
+// in that order in double, then rounded to float), for 3 and 4 channels of 8 bits, and the
+// window is clipped to the picture.
+TEST(Centring, WindowsHoldTheLumaOfEachPixel) {
+  const int width = 64, height = 48;
+  for (int channels : {3, 4}) {
+    std::vector<std::uint8_t> picture(std::size_t(width) * height * channels);
+    std::uint32_t seed = 12345u;
+    for (std::uint8_t& v : picture) {
+      seed = seed * 1664525u + 1013904223u;
+      v = std::uint8_t(seed >> 24);
+    }
+    // Every red, green and blue value somewhere: the first 256 pixels step through them.
+    for (int i = 0; i < 256; ++i) {
+      picture[std::size_t(i) * channels + 0] = std::uint8_t(i);
+      picture[std::size_t(i) * channels + 1] = std::uint8_t(255 - i);
+      picture[std::size_t(i) * channels + 2] = std::uint8_t((i * 7) & 255);
+    }
+    const struct {
+      const char* name;
+      PixelRect rect, expected;
+    } cases[] = {
+        {"whole picture", {0, 0, width, height}, {0, 0, width, height}},
+        {"inside", {5, 7, 20, 11}, {5, 7, 20, 11}},
+        {"past the right and bottom", {50, 40, 30, 30}, {50, 40, 14, 8}},
+        {"past the left and top", {-6, -3, 10, 9}, {0, 0, 4, 6}},
+    };
+    for (const auto& k : cases) {
+      const GreyWindow w = CutGreyWindow(picture.data(), width, height, channels,
+                                         std::size_t(width) * channels, k.rect);
+      ASSERT_EQ(w.Left, k.expected.Left) << k.name;
+      ASSERT_EQ(w.Top, k.expected.Top) << k.name;
+      ASSERT_EQ(w.Width, k.expected.Width) << k.name;
+      ASSERT_EQ(w.Height, k.expected.Height) << k.name;
+      int differ = 0;
+      for (int y = 0; y < w.Height; ++y) {
+        for (int x = 0; x < w.Width; ++x) {
+          const std::uint8_t* p = picture.data() + (std::size_t(w.Top + y) * width + (w.Left + x)) * channels;
+          const float luma = float(0.299 * p[0] + 0.587 * p[1] + 0.114 * p[2]);
+          if (w.Samples[std::size_t(y) * w.Width + x] != luma) ++differ;
+        }
+      }
+      EXPECT_EQ(differ, 0) << k.name << ", " << channels << " channels";
+    }
+  }
+}
+
 }  // namespace

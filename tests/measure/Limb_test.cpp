@@ -119,6 +119,9 @@ TEST(FitMoonLimb, CentreWithinSixHundredthsOfAPixelFromFullToCrescent) {
       {"overexposed gibbous", 0.70, 40, 1.0, 1.0, 30, 3.0, -3.0, 1.30, 0.01, false, 0.0, 85, 0, false, 600.0},
       {"overexposed crescent", 0.30, 230, -3.0, 0.0, 30, -4.0, 2.0, 1.40, 0.01, false, 0.0, 85, 0, false, 900.0},
       {"no jpeg, half",       0.50,  10,  0.0, 0.0, 30, 1.0, 1.0, 1.00, 0.00, false, 0.0, 0, 0, false},
+      {"circle too small, gibbous", 0.85, 300, 1.0, 0.0, 30, 2.0, -2.0, 0.88, 0.02, false, 0.0, 85, 0, false},
+      {"circle too small, crescent", 0.30, 120, 0.0, 2.0, 10, -3.0, 2.0, 0.88, 0.03, false, 0.0, 85, 0, false},
+      {"circle too small, full", 1.00, 0, -2.0, 0.0, 10, 2.0, 3.0, 0.88, 0.00, false, 0.0, 85, 0, false},
   };
   int count = 0;
   double largest = 0.0, largestOnPixels = 0.0;
@@ -164,6 +167,79 @@ TEST(FitMoonLimb, CentreWithinSixHundredthsOfAPixelFromFullToCrescent) {
   }
   std::printf("Moon limb: %d cases, largest error %.4f px (fitted on the pixels instead: %.4f px)\n",
               count, largest, largestOnPixels);
+}
+
+// From a Moon of 15 px to one larger than the frame, and discs cut by the frame's edge: the
+// Moon drawn at a chosen pixel of a plate of the scale that gives it that radius. The start
+// circle is 3 px off and 1.3 times too large. Found: within 0.1 px of the truth and its
+// radius within 1 %; otherwise the reason.
+TEST(FitMoonLimb, FromFifteenPixelsToTheFrameAndCutByIt) {
+  struct FramedMoon {
+    const char* name;
+    int width, height;
+    double radius;    // pixels
+    double x, y;      // the Moon's centre on the picture
+    double lit;       // fraction
+    double limbAngle; // degrees: position angle of the bright limb (270: towards +x)
+    bool litSideKnown;
+    bool found;       // else: not found, for want of limb
+  } cases[] = {
+      {"15 px",                               240, 200,   15.0, 121.3,  98.6, 0.80, 250, false, true},
+      {"15 px, crescent, known side",         240, 200,   15.0, 118.7, 101.2, 0.35,  40, true,  true},
+      {"20 px, half",                         240, 200,   20.0, 121.3,  98.6, 0.50, 120, false, true},
+      {"250 px",                              900, 800,  250.0, 450.4, 401.7, 0.80, 250, false, true},
+      {"450 px, the frame's width",          1000, 1000, 450.0, 499.6, 500.3, 0.80, 250, true,  true},
+      {"880 px, a telescope's Moon",         2000, 1900, 880.0, 1000.3, 950.6, 0.80, 250, true,  true},
+      {"450 px, beyond the top and bottom",  1200,  800, 450.0, 600.2, 399.7, 0.70, 270, true,  true},
+      {"300 px, dark side beyond the left",   900,  700, 300.0, 120.4, 350.2, 0.75, 270, true,  true},
+      {"300 px, a third of the lit limb beyond the bottom", 900, 700, 300.0, 430.6, 560.3, 0.80, 245, true, true},
+      {"300 px, full, a third beyond the right", 900, 700, 300.0, 700.1, 350.8, 1.00,   0, false, true},
+      {"300 px, lit limb beyond the left",    900,  700, 300.0,  60.3, 350.2, 0.60,  90, true,  false},
+  };
+  double largest = 0.0;
+  int count = 0;
+  for (const FramedMoon& k : cases) {
+    SyntheticPhoto photo;
+    photo.Width = k.width;
+    photo.Height = k.height;
+    const double arcsecPerPixel = MoonAngularRadius / RadiansPerDegree * 3600.0 / k.radius;
+    photo.Plate = CentredPlate(k.width, k.height, 160.0 * RadiansPerDegree, 15.0 * RadiansPerDegree, arcsecPerPixel, 0.0);
+    double ra = 0.0, dec = 0.0;
+    SkyAtPixel(photo.Plate, k.x, k.y, ra, dec);
+    const SyntheticMoon moon = MoonWithPhase(ra, dec, MoonAngularRadius, k.lit, k.limbAngle * RadiansPerDegree);
+    photo.Moons = {moon};
+    photo.Noise = 2.0;
+    photo.Blur = 0.7;
+    photo.JpegQuality = 85;
+    photo.Seed = std::uint32_t(k.radius);
+    const std::vector<std::uint8_t> rgb = RenderPhoto(photo);
+    const PicturePoint truth = ProjectToPicture(photo.Plate, ra, dec);
+    const PixelCircle start{std::round(truth.X + 3.0), std::round(truth.Y - 2.0), std::round(1.3 * k.radius)};
+    const PlateModel& p = photo.Plate;
+    const PlateSolution plate = ApproximatePlate(p.CentreRa, p.CentreDec, p.CentreX, p.CentreY, arcsecPerPixel, 0.0);
+    const GreyWindow window = CutGreyWindow(rgb.data(), k.width, k.height, 3, std::size_t(k.width) * 3,
+                                            MoonWindowFor(start, k.width, k.height));
+    LitSide lit;
+    if (k.litSideKnown) {
+      const PolarCoords sun = VectorToPolar(moon.SunFromMoon);
+      lit = BrightLimbInPicture(plate, ra, dec, sun.Longitude, sun.Latitude);
+    }
+    const CentringResult r = FitMoonLimb(window, start, SkyPlaneAbout(plate, start.X, start.Y), lit);
+    if (!k.found) {
+      EXPECT_FALSE(r.Found()) << k.name;
+      EXPECT_TRUE(r.Reason == CentringReason::CutByEdge || r.Reason == CentringReason::NoLimb)
+          << k.name << ": " << CentringReasonText(r.Reason, 2);
+      continue;
+    }
+    EXPECT_TRUE(r.Found()) << k.name << ": " << CentringReasonText(r.Reason, 2);
+    if (!r.Found()) continue;
+    const double error = std::hypot(r.X - truth.X, r.Y - truth.Y);
+    EXPECT_LT(error, 0.1) << k.name;
+    EXPECT_NEAR(r.R, k.radius, 0.01 * k.radius) << k.name;
+    largest = std::max(largest, error);
+    ++count;
+  }
+  std::printf("Moon limb, 15 px to the frame and cut by it: %d found, largest error %.4f px\n", count, largest);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <wcslib/wcshdr.h>
 
 #include "astro/Spherical.hpp"
+#include "astro/TimeScales.hpp"
 #include "measure/Refraction.hpp"
 #include "examples/platefit/SkyPicture.hpp"
 #include "tests/measure/SyntheticSky.hpp"
@@ -119,7 +120,7 @@ Scene MakeScene(const SceneCase& k, const std::string& file) {
   std::string ref1Answers[3];
   if (k.saturn) {
     const PolarCoords saturn =
-        BodyPosition(k.date, PolarCoords{1.0, Longitude, Latitude}, Body::Saturn, k.ut, 0.0).TopocentricPolar;
+        BodyPositionAtTT(k.date, PolarCoords{1.0, Longitude, Latitude}, Body::Saturn, k.ut, 0.0).TopocentricPolar;
     s.Ra[0] = std::fmod(saturn.Longitude + 4 * Pi, 2 * Pi);
     s.Dec[0] = saturn.Latitude;
     SyntheticPlanet planet;
