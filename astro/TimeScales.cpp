@@ -75,13 +75,18 @@ double DeltaTExpressionSeconds(double y) {
   return Polynomial(*span, y);
 }
 
+std::optional<double> TaiMinusUtcSeconds(int year, int month, int day, double dayFraction) {
+  double taiMinusUtc = 0.0;
+  if (eraDat(year, month, day, dayFraction, &taiMinusUtc) < 0) return std::nullopt;
+  return taiMinusUtc;
+}
+
 double TtMinusUtSeconds(double utJulianDate) {
   int year = 0, month = 0, day = 0;
   double fraction = 0.0;
   const double y = DecimalYear(utJulianDate, year, month, day, fraction);
   if (utJulianDate >= FirstUtcJulianDate && year <= UtcTableLastYear) {
-    double taiMinusUtc = 0.0;
-    if (eraDat(year, month, day, fraction, &taiMinusUtc) >= 0) return taiMinusUtc + TtMinusTaiSeconds;
+    if (const auto taiMinusUtc = TaiMinusUtcSeconds(year, month, day, fraction)) return *taiMinusUtc + TtMinusTaiSeconds;
   }
   return DeltaTExpressionSeconds(y);
 }

@@ -17,6 +17,8 @@
 // by 0.04 s at 1960 January 1, by 12.6 s at UtcTableLastYear + 1.
 #pragma once
 
+#include <optional>
+
 #include "astro/Spherical.hpp"
 #include "astro/Vectors.hpp"
 
@@ -27,6 +29,10 @@ constexpr double TtMinusTaiSeconds = 32.184;
 
 // Delta T = TT - UT1 in seconds from the published expressions, decimal year y.
 double DeltaTExpressionSeconds(double decimalYear);
+
+// TAI - UTC in seconds (ERFA's table of leap seconds and the offsets of the 1960s) at a
+// UTC calendar date and fraction of its day; none before 1960 or for a date ERFA refuses.
+std::optional<double> TaiMinusUtcSeconds(int year, int month, int day, double dayFraction);
 
 // TT - UT in seconds at a Julian date on the UT scale (days), by the rule above.
 double TtMinusUtSeconds(double utJulianDate);

@@ -9,12 +9,12 @@
 #include <memory>
 #include <optional>
 
-#include <erfa.h>
 #include <libexif/exif-data.h>
 #include <libraw/libraw.h>
 
 #include "astro/CivilTime.hpp"
 #include "astro/NumberText.hpp"
+#include "astro/TimeScales.hpp"
 #include "picture/Picture.hpp"
 
 namespace {
@@ -253,12 +253,12 @@ std::optional<double> AngleOf(const CardValue& v) {
 std::optional<double> ToUtcSeconds(const std::string& timesys, std::int64_t ms) {
   if (timesys.empty() || timesys == "UTC" || timesys == "UT") return 0.0;
   const CivilTime t = CivilTimeOf(ms);
-  double taiMinusUtc = 0.0;
   const double dayFraction = ((t.Hour * 60.0 + t.Minute) * 60000.0 + t.Millisecond) / 86400000.0;
-  if (eraDat(t.Year, t.Month, t.Day, dayFraction, &taiMinusUtc) < 0) return std::nullopt;
-  if (timesys == "TAI") return -taiMinusUtc;
-  if (timesys == "TT" || timesys == "TDT" || timesys == "ET") return -(taiMinusUtc + 32.184);
-  if (timesys == "GPS") return 19.0 - taiMinusUtc;
+  const std::optional<double> taiMinusUtc = TaiMinusUtcSeconds(t.Year, t.Month, t.Day, dayFraction);
+  if (!taiMinusUtc) return std::nullopt;
+  if (timesys == "TAI") return -*taiMinusUtc;
+  if (timesys == "TT" || timesys == "TDT" || timesys == "ET") return -(*taiMinusUtc + TtMinusTaiSeconds);
+  if (timesys == "GPS") return 19.0 - *taiMinusUtc;  // GPS time is TAI - 19 s
   return std::nullopt;
 }
 
