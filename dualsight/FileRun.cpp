@@ -1,5 +1,6 @@
 #include "dualsight/FileRun.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -7,6 +8,7 @@
 #include "astro/NumberText.hpp"
 #include "dualsight/GeometrySvg.hpp"
 #include "dualsight/Methods.hpp"
+#include "dualsight/NetworkRun.hpp"
 
 namespace {
 
@@ -217,4 +219,34 @@ int RunFiles(const std::string& path1, const std::string& path2, ReportFiles& fi
     }
   }
   return RunOnFiles(read[0].File, read[1].File, files, terminal, errors);
+}
+
+int RunFileList(const std::vector<std::string>& paths, bool series, ReportFiles& files, Terminal& terminal,
+                std::ostream& errors) {
+  std::vector<ResultsFile> read;
+  std::vector<std::string> names;
+  for (const std::string& path : paths) {
+    if (std::find(names.begin(), names.end(), path) != names.end() && (series || paths.size() > 2)) {
+      errors << "dualsight: " << path << " is given twice; it is counted once.\n";
+      continue;
+    }
+    names.push_back(path);
+    const ResultsFileRead r = ReadResultsFile(path);
+    if (!r.Ok) {
+      errors << "dualsight: " << r.Message << ".\n";
+      return RunBadInput;
+    }
+    read.push_back(r.File);
+  }
+  const bool oneInstant = read.size() == 2 && read[0].Day == read[1].Day && read[0].Month == read[1].Month &&
+                          read[0].Year == read[1].Year && read[0].UTHours == read[1].UTHours;
+  if (!series && paths.size() == 2 && oneInstant) {
+    return RunOnFiles(read[0], read[1], files, terminal, errors);
+  }
+  try {
+    return RunNetwork(read, series, files, terminal, errors).Status;
+  } catch (const TerminalClosed& closed) {
+    errors << "dualsight: " << closed.what() << '\n';
+    return RunMethodFailed;
+  }
 }

@@ -7,6 +7,7 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "dualsight/Reports.hpp"
 #include "dualsight/ResultsFiles.hpp"
@@ -34,6 +35,12 @@ int RunOnFiles(ResultsFile first, ResultsFile second, ReportFiles& files, Termin
 // The same from the file system: reads both files first.
 int RunFiles(const std::string& path1, const std::string& path2, ReportFiles& files,
              Terminal& terminal, std::ostream& errors);
+
+// Any number of files from the file system: two of one instant (and not --series) run
+// as RunFiles does; any other set runs the least-squares solution (NetworkRun). A name
+// given twice is read once.
+int RunFileList(const std::vector<std::string>& paths, bool series, ReportFiles& files, Terminal& terminal,
+                std::ostream& errors);
 
 // "<report name without .txt>.svg" for the method 3 report of the pair.
 std::string GeometryFileName(const ParallaxInput& method3);

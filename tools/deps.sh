@@ -10,7 +10,7 @@ packages=(
   swetest swe-basic-data
   libsep-dev wcslib-dev libcfitsio-dev libraw-dev libedit-dev
   qt6-image-formats-plugins
-  zlib1g-dev
+  zlib1g-dev libeigen3-dev
   lintian appstream dpkg-dev fakeroot file groff-base man-db libxml2-utils
   # the package's 64 px icon is drawn from its SVG; the desktop entry is validated
   librsvg2-bin desktop-file-utils

@@ -649,7 +649,11 @@ TEST(CommandLine, TableOfArguments) {
       {{"--", "-a.txt", "b.txt"}, CommandKind::Files, "-a.txt", ""},
       {{"-x"}, CommandKind::Wrong, "", "dualsight: unknown option -x" + usage},
       {{"a.txt"}, CommandKind::Wrong, "", "dualsight: give two results files, or none for the dialogue" + usage},
-      {{"a", "b", "c"}, CommandKind::Wrong, "", "dualsight: give two results files, or none for the dialogue" + usage},
+      {{"a", "b", "c"}, CommandKind::Files, "a", ""},
+      {{"--series", "a", "b", "c"}, CommandKind::Files, "a", ""},
+      {{"--series", "a", "b"}, CommandKind::Wrong, "",
+       "dualsight: --series takes three results files or more of one station" + usage},
+      {{"-series", "a", "b", "c"}, CommandKind::Wrong, "", "dualsight: unknown option -series" + usage},
   };
   for (const Case& c : cases) {
     std::vector<const char*> argv = {"dualsight"};
