@@ -129,12 +129,21 @@ Vector GeometricMoonDirection(double measuredRa, double measuredDec, const Calen
                               double utHours, double latitude, double eastLongitude) {
   const Vector measured = PolarToVector(PolarCoords{1.0, measuredRa, measuredDec});
   // The plate's places are the stars' catalogue places: the sky there is seen shifted by
-  // their aberration, which the measured place lacks.
-  const Vector seen = Unit(VectorSum(measured, StarAberration(measured, date, utHours)));
-  // The light left the Moon tau earlier; carry its place forward by the apparent motion.
-  const TopocentricMoon moon = EphemerisTopocentricMoon(date, utHours, latitude, eastLongitude);
-  const double tau = moon.DistanceEarthRadii * EarthEquatorialRadiusKm / LightKmPerSecond;
-  return Unit(VectorSum(seen, Scaled(moon.Rate, tau)));
+  // their aberration, which the measured place lacks (taken at the place it gives back).
+  const Vector first = Unit(VectorSum(measured, StarAberration(measured, date, utHours)));
+  const Vector seen = Unit(VectorSum(measured, StarAberration(first, date, utHours)));
+  // The light left the Moon tau earlier, and reaches the station where it stands now: the
+  // Moon's own motion carries the place forward (the station's is the diurnal aberration,
+  // which the stars share).
+  const Vector station = StationPosition(date, utHours, latitude, eastLongitude);
+  const auto fromStation = [&](double seconds) {
+    const MoonEphemeris moon = GeocentricMoon(date, utHours + seconds / 3600.0);
+    return VectorDifference(Scaled(moon.Direction, moon.DistanceEarthRadii), station);
+  };
+  const double tau = fromStation(0.0).Length * EarthEquatorialRadiusKm / LightKmPerSecond;
+  const Vector rate = Scaled(VectorDifference(Unit(fromStation(RateStepSeconds)), Unit(fromStation(-RateStepSeconds))),
+                             1.0 / (2.0 * RateStepSeconds));
+  return Unit(VectorSum(seen, Scaled(rate, tau)));
 }
 
 ClockReading CheckClock(double measuredRa, double measuredDec, double measuredSigmaArcsec,

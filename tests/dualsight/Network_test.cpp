@@ -1,0 +1,393 @@
+// The least-squares distance of many results files against a true sky: the Moon's places
+// as a photograph measures them against the stars, computed here from the library's
+// ephemeris (at TT from ERFA's leap seconds), the light time by evaluating the Moon
+// earlier, and ERFA's aberration of the stars; then the solution's accuracy, its stated
+// uncertainty against the scatter of noisy trials, instants apart, a wrong clock found,
+// one station's night, and the files that are refused.
+#include <gtest/gtest.h>
+
+#include <erfa.h>
+#include <erfam.h>
+
+#include <cmath>
+#include <functional>
+#include <random>
+#include <sstream>
+
+#include "astro/Spherical.hpp"
+#include "dualsight/FileRun.hpp"
+#include "dualsight/Methods.hpp"
+#include "dualsight/NetworkRun.hpp"
+#include "measure/ClockCheck.hpp"
+#include "examples/platefit/SkyProjection.hpp"
+#include "terminal/ScriptedTerminal.hpp"
+#include "TestSupport.hpp"
+
+namespace {
+
+constexpr double Deg = RadiansPerDegree;
+const CalendarDate Night{3, 5, 2009};
+
+struct Site {
+  const char* Name;
+  double LatDeg, LonDeg;
+};
+const Site Kiel{"Kiel", 54.325, 10.133}, Windhoek{"Windhoek", -22.570, 17.084},
+    Tromso{"Tromso", 69.650, 18.956}, Quito{"Quito", -0.180, -78.468}, Perth{"Perth", -31.950, 115.860},
+    Cairo{"Cairo", 30.044, 31.236}, Dakar{"Dakar", 14.716, -17.467};
+
+double Clock(double hours) { return std::trunc(hours) + (hours - std::trunc(hours)) * 0.6; }
+
+double TtMinusUt(double hours) {
+  double dat = 0.0;
+  const double days = std::floor(hours / 24.0);
+  EXPECT_EQ(eraDat(Night.Year, Night.Month, Night.Day + static_cast<int>(days), hours / 24.0 - days, &dat), 0);
+  return dat + 32.184;
+}
+
+// The Moon from the Earth's centre, Earth radii, at the TT of UT hours of the night.
+Vector TrueMoon(double utHours) {
+  const double tt = utHours + TtMinusUt(utHours) / 3600.0;
+  const BodyPositionResult p = BodyPosition(Night, PolarCoords{1, 0, 0}, Body::Moon, Clock(tt), 0.0);
+  return PolarToVector(PolarCoords{p.EquatorialPolar.Radius / std::sin(SolarParallax), p.EquatorialPolar.Longitude,
+                                   p.EquatorialPolar.Latitude});
+}
+
+Vector TrueStation(const Site& s, double utHours) {
+  double rhoSin = 0.0, rhoCos = 0.0;
+  ObserverGeocentric(s.LatDeg * Deg, 0.0, rhoSin, rhoCos);
+  const double theta = LocalSiderealTime(Night, Clock(utHours + 1.0), s.LonDeg * Deg);
+  return MakeVector(rhoCos * std::cos(theta), rhoCos * std::sin(theta), rhoSin);
+}
+
+Vector Unit(Vector v) {
+  Normalize(v);
+  return v;
+}
+
+// The place a photograph gives against the stars: the Moon where its light left it,
+// less the aberration the stars show.
+Vector Photographed(const Site& s, double utHours) {
+  const Vector station = TrueStation(s, utHours);
+  const double tau = VectorDifference(TrueMoon(utHours), station).Length * EarthEquatorialRadiusKm / 299792.458;
+  const Vector p = Unit(VectorDifference(TrueMoon(utHours - tau / 3600.0), station));
+  double pv[2][3], pvb[2][3];
+  const double tt = JulianDateUT(Night, utHours) - ERFA_DJM0 + TtMinusUt(utHours) / 86400.0;
+  eraEpv00(ERFA_DJM0, tt, pv, pvb);
+  double v[3];
+  for (int i = 0; i < 3; ++i) v[i] = pvb[1][i] * ERFA_AULT / 86400.0;
+  const double bm1 = std::sqrt(1.0 - (v[0] * v[0] + v[1] * v[1] + v[2] * v[2]));
+  double natural[3] = {p.X, p.Y, p.Z}, apparent[3];
+  eraAb(natural, v, std::sqrt(pv[0][0] * pv[0][0] + pv[0][1] * pv[0][1] + pv[0][2] * pv[0][2]), bm1, apparent);
+  return Unit(MakeVector(2 * p.X - apparent[0], 2 * p.Y - apparent[1], 2 * p.Z - apparent[2]));
+}
+
+// Offsets east and north on the sky (radians).
+Vector Moved(const Vector& d, double east, double north) {
+  Vector e = Unit(MakeVector(-d.Y, d.X, 0.0));
+  const Vector n = CrossProduct(d, e);
+  return Unit(MakeVector(d.X + east * e.X + north * n.X, d.Y + east * e.Y + north * n.Y,
+                         d.Z + east * e.Z + north * n.Z));
+}
+
+// A results file as dualsight reads it, with the Moon at the given place and the centres of
+// a gnomonic picture at 80 pixels per degree (45"/pixel) through Regulus and Saturn; the
+// references' centres exact (sigma 0), the Moon's with moonSigma pixels.
+ResultsFile FileOf(const Site& s, double utHours, const Vector& moon, double moonSigma = 0.02,
+                   bool section = true, double fileHours = -1.0) {
+  ResultsFile f;
+  f.Name = std::string(s.Name) + ".txt";
+  f.ObserverName = "Test";
+  f.LocationName = s.Name;
+  f.Latitude = TypedAngle{std::to_string(s.LatDeg), s.LatDeg * Deg};
+  f.Longitude = TypedAngle{std::to_string(s.LonDeg), s.LonDeg * Deg};
+  f.Day = Night.Day, f.Month = Night.Month, f.Year = Night.Year;
+  f.UTHours = fileHours >= 0.0 ? fileHours : utHours;
+  f.TimeText = std::to_string(Clock(f.UTHours));
+  f.RefName = {"Saturn", "Regulus"};
+  f.RefAlpha = {TypedAngle{"", 166.9832 * Deg}, TypedAngle{"", 152.1025 * Deg}};
+  f.RefDelta = {TypedAngle{"", 7.9741 * Deg}, TypedAngle{"", 11.9632 * Deg}};
+  f.MoonName = "Moon";
+  const PolarCoords place = VectorToPolar(moon);
+  f.MoonAlpha = TypedAngle{HoursText(place.Longitude), place.Longitude};
+  f.MoonDelta = TypedAngle{DegreesText(place.Latitude), place.Latitude};
+  PlateModel plate;
+  plate.CentreRa = 160.0 * Deg;
+  plate.CentreDec = 8.0 * Deg;
+  plate.CentreX = 1200;
+  plate.CentreY = 800;
+  plate.PixelsPerRadian = 80.0 / Deg;
+  const PicturePoint p[3] = {ProjectToPicture(plate, f.RefAlpha[0].Value, f.RefDelta[0].Value),
+                             ProjectToPicture(plate, f.RefAlpha[1].Value, f.RefDelta[1].Value),
+                             ProjectToPicture(plate, place.Longitude, place.Latitude)};
+  for (int i = 0; i < 3; ++i) f.Centres[i] = MeasuredCentre{p[i].X, p[i].Y, i == 2 ? moonSigma : 0.0};
+  f.HasSection = section;
+  return f;
+}
+
+constexpr double Start = 20.0;  // UT hours
+
+double TrueDistance(double utHours = Start) { return TrueMoon(utHours).Length; }
+
+NetworkOutcome RunOn(const std::vector<ResultsFile>& files, bool series, std::string* transcript = nullptr,
+                   std::string* errorsOut = nullptr) {
+  MemoryReportFiles reports;
+  ScriptedTerminal terminal({});
+  std::ostringstream errors;
+  NetworkOutcome outcome = RunNetwork(files, series, reports, terminal, errors);
+  if (transcript) *transcript = terminal.Transcript();
+  if (errorsOut) *errorsOut = errors.str();
+  return outcome;
+}
+
+TEST(Network, ExactDirectionsGiveTheTrueDistance) {
+  const std::vector<std::vector<Site>> cases = {
+      {Kiel, Windhoek}, {Kiel, Windhoek, Tromso}, {Kiel, Windhoek, Tromso, Quito, Cairo, Dakar}};
+  for (const auto& sites : cases) {
+    std::vector<NetworkObservation> observations;
+    for (const Site& s : sites) {
+      NetworkObservation o;
+      std::string problem;
+      const Vector exact = Photographed(s, Start);
+      ResultsFile f = FileOf(s, Start, exact);
+      ASSERT_TRUE(ObservationOfFile(f, o, problem)) << problem;
+      observations.push_back(o);
+    }
+    const NetworkFit fit = SolveNetwork(observations, false);
+    ASSERT_TRUE(fit.Ok) << fit.Problem;
+    EXPECT_LT(std::fabs(fit.Distance / TrueDistance() - 1.0), 1e-6) << sites.size() << " stations: " << fit.Distance;
+    EXPECT_GT(fit.Sigma, 0.0);
+  }
+}
+
+TEST(Network, TwoStationsOfOneInstantAgreeWithMethod3) {
+  const Vector k = Photographed(Kiel, Start), w = Photographed(Windhoek, Start);
+  const std::vector<ResultsFile> files = {FileOf(Kiel, Start, k, 0.25), FileOf(Windhoek, Start, w, 0.25)};
+  const NetworkOutcome net = RunOn(files, false);
+  ASSERT_TRUE(net.Fit.Ok) << net.Fit.Problem;
+  ParallaxInput input;
+  input.Method = 3;
+  input.Date = Night;
+  input.UTHours = Start;
+  const Site sites[2] = {Kiel, Windhoek};
+  const Vector places[2] = {k, w};
+  for (int i = 0; i < 2; ++i) {
+    const PolarCoords p = VectorToPolar(places[i]);
+    input.Observers[i].Latitude = sites[i].LatDeg * Deg;
+    input.Observers[i].Longitude = sites[i].LonDeg * Deg;
+    input.Observers[i].MoonAlpha = p.Longitude;
+    input.Observers[i].MoonDelta = p.Latitude;
+  }
+  ParallaxResult method3;
+  ASSERT_TRUE(IntersectLinesOfView(input, method3).Ok);
+  EXPECT_LT(std::fabs(net.Fit.Distance - method3.MoonDistance), 0.05 * net.Fit.Sigma)
+      << net.Fit.Distance << " against " << method3.MoonDistance << " sigma " << net.Fit.Sigma;
+}
+
+// The stated sigma against the scatter of the distance over trials with Gaussian errors of
+// the Moon's centre, as the files state them.
+TEST(Network, StatedSigmaAgreesWithTheScatterOfNoisyTrials) {
+  struct Case {
+    std::vector<Site> Sites;
+    double SigmaPixels;
+  };
+  const Case cases[] = {{{Kiel, Windhoek, Perth}, 0.1}, {{Kiel, Windhoek, Tromso, Quito, Cairo, Dakar}, 0.3}};
+  for (const Case& c : cases) {
+    std::mt19937 random(2027);
+    std::normal_distribution<double> gauss(0.0, c.SigmaPixels * 45.0 * RadiansPerArcsecond);
+    double sum = 0.0, sumSquares = 0.0, stated = 0.0;
+    const int trials = 200;
+    for (int t = 0; t < trials; ++t) {
+      std::vector<ResultsFile> files;
+      for (const Site& s : c.Sites) {
+        const double e = gauss(random), n = gauss(random);
+        files.push_back(FileOf(s, Start, Moved(Photographed(s, Start), e, n), c.SigmaPixels));
+      }
+      std::vector<NetworkObservation> observations;
+      for (const ResultsFile& f : files) {
+        NetworkObservation o;
+        std::string problem;
+        ASSERT_TRUE(ObservationOfFile(f, o, problem)) << problem;
+        observations.push_back(o);
+      }
+      const NetworkFit fit = FitNetwork(observations, false);
+      ASSERT_TRUE(fit.Ok) << fit.Problem;
+      sum += fit.Distance;
+      sumSquares += fit.Distance * fit.Distance;
+      stated += fit.Sigma / trials;
+    }
+    const double mean = sum / trials;
+    const double scatter = std::sqrt((sumSquares - trials * mean * mean) / (trials - 1));
+    EXPECT_NEAR(stated / scatter, 1.0, 0.15) << c.Sites.size() << " stations: stated " << stated << ", scatter "
+                                              << scatter;
+  }
+}
+
+TEST(Network, StationsThirtySecondsApartGiveTheSameDistance) {
+  const Site sites[] = {Kiel, Windhoek, Perth, Cairo};
+  std::vector<NetworkObservation> together, apart;
+  for (int i = 0; i < 4; ++i) {
+    for (const double hours : {Start, Start + i * 30.0 / 3600.0}) {
+      NetworkObservation o;
+      std::string problem;
+      ASSERT_TRUE(ObservationOfFile(FileOf(sites[i], hours, Photographed(sites[i], hours)), o, problem));
+      (hours == Start ? together : apart).push_back(o);
+      if (i == 0) break;
+    }
+    if (i == 0) apart.push_back(together.back());
+  }
+  const NetworkFit a = FitNetwork(together, false), b = FitNetwork(apart, false);
+  ASSERT_TRUE(a.Ok && b.Ok);
+  EXPECT_LT(std::fabs(b.Distance / a.Distance - 1.0), 1e-5) << a.Distance << " " << b.Distance;
+  EXPECT_LT(std::fabs(b.Distance / TrueDistance() - 1.0), 1e-5);
+}
+
+TEST(Network, AClockOneMinuteOffIsFoundAndNamed) {
+  const Site sites[] = {Kiel, Windhoek, Perth, Cairo};
+  for (int wrong = 0; wrong < 4; ++wrong) {
+    std::vector<ResultsFile> files;
+    for (int i = 0; i < 4; ++i) {
+      // The wrong camera's clock says 60 s later than the picture was taken.
+      files.push_back(FileOf(sites[i], Start, Photographed(sites[i], Start), 0.1, true,
+                             i == wrong ? Start + 60.0 / 3600.0 : Start));
+    }
+    std::string transcript;
+    const NetworkOutcome out = RunOn(files, false, &transcript);
+    ASSERT_TRUE(out.Fit.Ok) << out.Fit.Problem;
+    EXPECT_EQ(out.Fit.Outlier, wrong) << transcript;
+    NetworkObservation o;
+    std::string problem;
+    ASSERT_TRUE(ObservationOfFile(files[wrong], o, problem));
+    const ClockReading clock = CheckClock(files[wrong].MoonAlpha.Value, files[wrong].MoonDelta.Value, 4.5, o.Date,
+                                          o.UtHours, o.Latitude, o.EastLongitude);
+    EXPECT_NEAR(clock.ErrorSeconds, 60.0, 10.0);
+    EXPECT_NE(transcript.find("Outlier: observation " + std::to_string(wrong + 1) + " (" + sites[wrong].Name + ")"),
+              std::string::npos)
+        << transcript;
+    EXPECT_NE(transcript.find("Warning: the clock of observation " + std::to_string(wrong + 1)), std::string::npos)
+        << transcript;
+  }
+}
+
+TEST(Network, ClockOfExactPlacesIsZeroAndShiftsAreRead) {
+  for (const double seconds : {0.0, -45.0, 20.0, 120.0}) {
+    for (const Site& s : {Kiel, Perth, Quito}) {
+      const Vector seen = Photographed(s, Start);
+      const PolarCoords p = VectorToPolar(seen);
+      const ClockReading r = CheckClock(p.Longitude, p.Latitude, 0.0, Night, Start + seconds / 3600.0,
+                                        s.LatDeg * Deg, s.LonDeg * Deg);
+      EXPECT_NEAR(r.ErrorSeconds, seconds, 0.1 + 0.003 * std::fabs(seconds)) << s.Name;
+      EXPECT_LT(std::fabs(r.AcrossArcsec), 0.05 + 0.0005 * std::fabs(seconds)) << s.Name;
+    }
+  }
+}
+
+TEST(Network, OneStationsNightGivesTheDistanceWithinItsSigma) {
+  // Hour angles -3 h to +3 h around the Moon's transit at 48 degrees north.
+  const Site station{"Munich", 48.0, 11.6};
+  double transit = 0.0, smallest = 10.0;
+  for (double h = 12.0; h < 36.0; h += 0.01) {
+    const Vector m = TrueMoon(h), s = TrueStation(station, h);
+    const double hourAngle = std::remainder(std::atan2(s.Y, s.X) - std::atan2(m.Y, m.X), TwoPi);
+    if (std::fabs(hourAngle) < smallest) smallest = std::fabs(hourAngle), transit = h;
+  }
+  std::mt19937 random(48);
+  std::normal_distribution<double> gauss(0.0, RadiansPerArcsecond);
+  double sum = 0.0, sumSquares = 0.0, stated = 0.0, correlation = 0.0;
+  const int trials = 40;
+  for (int t = 0; t < trials; ++t) {
+    std::vector<NetworkObservation> observations;
+    for (int k = 0; k < 50; ++k) {
+      const double hours = transit - 3.0 + 6.0 * k / 49.0;
+      NetworkObservation o;
+      std::string problem;
+      ResultsFile f = FileOf(station, hours, Moved(Photographed(station, hours), gauss(random), gauss(random)));
+      ASSERT_TRUE(ObservationOfFile(f, o, problem)) << problem;
+      o.Covariance = {RadiansPerArcsecond * RadiansPerArcsecond, 0.0, RadiansPerArcsecond * RadiansPerArcsecond};
+      observations.push_back(o);
+    }
+    const NetworkFit fit = FitNetwork(observations, true);
+    ASSERT_TRUE(fit.Ok) << fit.Problem;
+    const double error = fit.Distance - TrueDistance(transit - 3.0);
+    if (t == 0) {
+      EXPECT_LT(std::fabs(error), 2.0 * fit.Sigma) << fit.Distance << " +- " << fit.Sigma;
+      std::printf("series: rMoon = %.4f +- %.4f rE (true %.4f), correlation with the motion %.3f\n", fit.Distance,
+                  fit.Sigma, TrueDistance(transit - 3.0), fit.MotionCorrelation);
+    }
+    sum += error;
+    sumSquares += error * error;
+    stated += fit.Sigma / trials;
+    correlation = fit.MotionCorrelation;
+  }
+  const double rms = std::sqrt(sumSquares / trials);
+  EXPECT_NEAR(rms / stated, 1.0, 0.3) << "rms " << rms << " stated " << stated;
+  EXPECT_LT(std::fabs(sum / trials), 3.0 * stated / std::sqrt(trials));
+  EXPECT_GT(std::fabs(correlation), 0.0);
+  EXPECT_LT(stated / TrueDistance(), 0.01);
+}
+
+struct Refusal {
+  const char* Name;
+  std::function<std::vector<ResultsFile>()> Files;
+  bool Series;
+  std::string Message;
+};
+
+TEST(Network, FilesThatCannotBeSolvedAreRefused) {
+  const auto at = [](const Site& s, double hours) { return FileOf(s, hours, Photographed(s, hours)); };
+  const Refusal cases[] = {
+      {"another object", [&] {
+         ResultsFile far = FileOf(Windhoek, Start, Moved(Photographed(Windhoek, Start), 0.05, 0.0));
+         return std::vector<ResultsFile>{at(Kiel, Start), far, at(Perth, Start)};
+       },
+       false,
+       "Windhoek.txt: its Moon stands 2.86\xB0 from the Moon's place at its instant; it is not of the Moon, or its time is wrong"},
+      {"days apart", [&] {
+         ResultsFile later = at(Perth, Start);
+         later.Day += 2;
+         return std::vector<ResultsFile>{at(Kiel, Start), at(Windhoek, Start), later};
+       },
+       false, "the files span 48.0 hours; observations more than 24 hours apart are not carried to one instant"},
+      {"one place only", [&] { return std::vector<ResultsFile>{at(Kiel, Start), at(Kiel, Start + 0.5)}; }, false,
+       "all files are from one place (latitude 54.325000, longitude 10.133000); dualsight --series takes one "
+       "station's night"},
+      {"series too short", [&] { return std::vector<ResultsFile>{at(Kiel, Start), at(Kiel, Start + 0.5), at(Kiel, Start + 1.0)}; },
+       true,
+       "the series spans 1.00 hours; the Earth's turning in less than 2 hours moves the station too little to "
+       "determine the distance"},
+      {"series of two places", [&] { return std::vector<ResultsFile>{at(Kiel, Start), at(Kiel, Start + 2.0), at(Windhoek, Start + 3.0)}; },
+       true, "a series is of one station, but the files are from more than one place"},
+      {"the same file twice", [&] { return std::vector<ResultsFile>{at(Kiel, Start), at(Kiel, Start)}; }, false,
+       "the distance needs two results files or more of different measurements"},
+  };
+  for (const Refusal& c : cases) {
+    std::string transcript, errors;
+    const NetworkOutcome out = RunOn(c.Files(), c.Series, &transcript, &errors);
+    EXPECT_EQ(out.Status, RunBadInput) << c.Name;
+    EXPECT_EQ(errors, "dualsight: " + c.Message + ".\n") << c.Name;
+    EXPECT_TRUE(out.ReportLines.empty()) << c.Name;
+  }
+}
+
+TEST(Network, DuplicatesCountOnceAndFilesWithoutSectionAreSaid) {
+  const auto at = [](const Site& s, double hours, bool section) {
+    return FileOf(s, hours, Photographed(s, hours), 0.1, section);
+  };
+  std::string transcript, errors;
+  const NetworkOutcome out =
+      RunOn({at(Kiel, Start, true), at(Windhoek, Start, false), at(Kiel, Start, true), at(Perth, Start, true)}, false,
+          &transcript, &errors);
+  ASSERT_EQ(out.Status, 0) << errors;
+  EXPECT_EQ(out.Fit.Residuals.size(), 3u);
+  EXPECT_NE(transcript.find("Kiel.txt holds the same measurement as Kiel.txt; it is counted once."), std::string::npos)
+      << transcript;
+  EXPECT_NE(transcript.find("Windhoek.txt has no tangent-plane section: its Moon is used with whole-pixel centres "
+                            "(0.5 pixel each), and its clock is not checked."),
+            std::string::npos)
+      << transcript;
+  EXPECT_NE(transcript.find("  clock: not checked (no tangent-plane section)"), std::string::npos);
+  EXPECT_EQ(out.ReportLines.front(), "3 topocentric observations of the moon, common instant 05/03/2009, "
+                                     "20.000000 UT");
+}
+
+}  // namespace
