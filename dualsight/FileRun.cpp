@@ -162,6 +162,14 @@ int RunOnFiles(ResultsFile first, ResultsFile second, ReportFiles& files, Termin
     }
   }
   MeasuredPair pair = BuildPair(first, second);
+  // A name the file system cannot hold would let both methods compute and no report be written.
+  for (const std::string& name : {PositionReportFileName(pair.Method3), GeometryFileName(pair.Method3)}) {
+    if (name.size() > LongestReportName) {
+      errors << "dualsight: the places' names make the report's file name " << name.size()
+             << " bytes long, more than the " << LongestReportName << " a file name may have.\n";
+      return RunBadInput;
+    }
+  }
   int status = RunBothMethods;
   try {
     GeometryFigures figures;

@@ -20,6 +20,9 @@ constexpr int RunMethodFailed = 1;   // a calculation failed
 constexpr int RunBadInput = 2;       // bad arguments, unreadable or garbled files, a pair that does not fit
 constexpr int RunFileNotWritten = 3; // a report or the picture could not be written (wins over 1)
 
+// The longest file name the file systems take (NAME_MAX).
+constexpr std::size_t LongestReportName = 255;
+
 // The checks of a pair before anything is computed: two places, one instant, the same two
 // reference objects (names, and positions within 1 arc second). Empty when the pair fits,
 // else the message. The second file's references may come in the other order; then

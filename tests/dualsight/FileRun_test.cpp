@@ -220,7 +220,11 @@ TEST(FileRun, TangentPlaneSectionIsTakenOverTheEvaluation) {
                   Right("Scale of the picture =", 40) + "   45.000\"/pixel",
                   Right("Rotation of the picture =", 40) + "  359.900\xB0",
                   Right("Difference to the evaluation above =", 40) + "     41.2\"",
-                  Right("Refraction of the moon =", 40) + "     12.3\"",
+                  Right("Air pressure =", 40) + "  1013.25 hPa",
+                  Right("Air temperature =", 40) + "     10.0 \xB0" "C",
+                  Right("Refraction Saturn =", 40) + "     20.1\"",
+                  Right("Refraction Regulus =", 40) + "     25.3\"",
+                  Right("Refraction " + moon + " =", 40) + "     12.3\"",
                   place});
   };
   section(kiel, " Auswertung in der Tangentialebene:", " " + std::string(34, '='), "Mond",
