@@ -15,6 +15,7 @@ constexpr double ArcsecondsPerRevolution = 1296000.0;
 // ---- Time --------------------------------------------------------------------------
 constexpr double J2000JulianDate = 2451545.0;  // 2000 January 1, 12 h TT
 constexpr double DaysPerJulianCentury = 36525.0;
+constexpr double SecondsPerDay = 86400.0;
 // Mean sidereal time at 0 h UT, in hours: SiderealHoursAtEpoch + SiderealHoursPerDay *
 // (JD - SiderealEpochJulianDate); from there it runs SiderealPerSolar times the UT clock.
 constexpr double SiderealEpochJulianDate = 2445700.5;  // 1984 January 0, 0 h UT

@@ -224,13 +224,18 @@ BodyPositionResult BodyPosition(const CalendarDate& date, const PolarCoords& obs
 
 BodyPositionResult BodyPosition(const CalendarDate& date, const PolarCoords& observer, Body body,
                                 double time, double height) {
+  return BodyPositionAtTerrestrialTime(date, observer, body, time, height, 0.0);
+}
+
+BodyPositionResult BodyPositionAtTerrestrialTime(const CalendarDate& date, const PolarCoords& observer, Body body,
+                                                 double time, double height, double ttMinusUtSeconds) {
   const double phi = observer.Latitude;
   double rhoSinPhi, rhoCosPhi;
   ObserverGeocentric(phi, height, rhoSinPhi, rhoCosPhi);
 
   const double clock1 = time + 1.0;  // the clock of the zone UT + 1 h
   const double jd = JulianDate(date, clock1);
-  const double t = (jd - J2000JulianDate) / DaysPerJulianCentury;
+  const double t = (jd + ttMinusUtSeconds / SecondsPerDay - J2000JulianDate) / DaysPerJulianCentury;
   const Matrix3 toJ2000 = PrecessionMatrix(t, 0.0);
   const double theta = LocalSiderealTime(date, clock1, observer.Longitude);
   const ObliquityValues eps = Obliquity(0.0);

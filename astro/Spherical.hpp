@@ -81,6 +81,12 @@ BodyPositionResult BodyPosition(const CalendarDate& date, const PolarCoords& obs
 BodyPositionResult BodyPosition(const CalendarDate& date, const PolarCoords& observer, int body,
                                 double time, double height);
 
+// The same with the series (the bodies' motion) at TT = UT + ttMinusUtSeconds and the
+// sidereal time (the Earth's rotation) at the UT clock value `time`; astro/TimeScales
+// gives TT - UT. BodyPosition is this with 0: the UT clock taken as TT.
+BodyPositionResult BodyPositionAtTerrestrialTime(const CalendarDate& date, const PolarCoords& observer, Body body,
+                                                 double time, double height, double ttMinusUtSeconds);
+
 void TopocentricShift(double alpha, double delta, double theta, double rhoCosPhi,
                       double rhoSinPhi, double r, double& alphaTopo, double& deltaTopo);
 void EquatorialToHorizontal(double alpha, double delta, double theta, double cosPhi,

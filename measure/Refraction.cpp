@@ -6,16 +6,13 @@
 #include <limits>
 
 #include "astro/Spherical.hpp"
+#include "astro/TimeScales.hpp"
 
 namespace {
 
 // ERFA holds the zenith component of a direction at this value or more when it takes
 // tan z (eraAtioq, eraAtoiq): the model is frozen below about 2.9 degrees of altitude.
 constexpr double LeastZenithComponent = 0.05;
-// TT - UT taken for the precession and nutation; an error of minutes in it moves the
-// zenith by less than 0.001".
-constexpr double TtMinusUtSeconds = 69.184;
-constexpr double SecondsPerDay = 86400.0;
 // Newton iteration of the lift: stop below this step (radians) or after so many passes.
 constexpr double LiftTolerance = 1e-14;
 constexpr int LiftPasses = 20;
@@ -207,7 +204,7 @@ ObserverSky MakeObserverSky(const CalendarDate& date, double utHours, const Pola
   ObserverSky sky;
   sky.Air = RefractionConstantsFor(air);
   double npb[3][3] = {{1.0, 0.0, 0.0}, {0.0, 1.0, 0.0}, {0.0, 0.0, 1.0}};
-  if (frame == PlaceFrame::MeanJ2000) eraPnm00b(jd0, ut + TtMinusUtSeconds / SecondsPerDay, npb);
+  if (frame == PlaceFrame::MeanJ2000) eraPnm00b(jd0, ut + TtMinusUtSeconds(jd0 + ut) / SecondsPerDay, npb);
   for (int i = 0; i < 3; ++i)
     for (int j = 0; j < 3; ++j)
       sky.PlacesToHorizontal.m[i][j] =
