@@ -7,10 +7,10 @@
 #include <cstdio>
 
 #include "astro/Spherical.hpp"
+#include "astro/TimeScales.hpp"
 
 namespace {
 
-constexpr double SecondsPerDay = 86400.0;
 constexpr double LightKmPerSecond = 299792.458;
 // Half the step of the numerical rates: far above the rounding of the series' time, far
 // below the time in which the Moon's motion changes.
@@ -60,15 +60,7 @@ void SkyAxes(const Vector& d, Vector& east, Vector& north) {
 }  // namespace
 
 double TerrestrialMinusUniversalSeconds(const CalendarDate& date, double utHours) {
-  // TAI - UTC from ERFA's table of leap seconds (1960 onwards; none before), then
-  // TT = TAI + 32.184 s.
-  int year = 0, month = 0, day = 0;
-  double fraction = 0.0, taiMinusUtc = 0.0;
-  if (eraJd2cal(JulianDateOf(date, utHours), 0.0, &year, &month, &day, &fraction) != 0 ||
-      eraDat(year, month, day, fraction, &taiMinusUtc) < 0) {
-    taiMinusUtc = 0.0;
-  }
-  return taiMinusUtc + 32.184;
+  return TtMinusUtSeconds(UtJulianDate(date, utHours));
 }
 
 Vector StationPosition(const CalendarDate& date, double utHours, double latitude, double eastLongitude) {

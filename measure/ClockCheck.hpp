@@ -18,7 +18,7 @@
 // Instants are a date and decimal hours UT; the hours may run past 24 or below 0 (the
 // next or the previous day), so that an instant moves by seconds without a calendar.
 
-// TT - UT in seconds for a UT instant (date, decimal hours).
+// TT - UT in seconds for a UT instant (date, decimal hours), as astro/TimeScales takes it.
 double TerrestrialMinusUniversalSeconds(const CalendarDate& date, double utHours);
 
 // The station's geocentric position at a UT instant (latitude, east longitude in
