@@ -19,115 +19,17 @@
 #include "dualsight/Methods.hpp"
 #include "dualsight/NetworkRun.hpp"
 #include "measure/ClockCheck.hpp"
-#include "examples/platefit/SkyProjection.hpp"
+#include "tests/dualsight/NetworkFiles.hpp"
 #include "terminal/ScriptedTerminal.hpp"
 #include "TestSupport.hpp"
 
 namespace {
 
-constexpr double Deg = RadiansPerDegree;
-const CalendarDate Night{3, 5, 2009};
-
-struct Site {
-  const char* Name;
-  double LatDeg, LonDeg;
-};
-const Site Kiel{"Kiel", 54.325, 10.133}, Windhoek{"Windhoek", -22.570, 17.084},
-    Tromso{"Tromso", 69.650, 18.956}, Quito{"Quito", -0.180, -78.468}, Perth{"Perth", -31.950, 115.860},
-    Cairo{"Cairo", 30.044, 31.236}, Dakar{"Dakar", 14.716, -17.467};
-
-double Clock(double hours) { return std::trunc(hours) + (hours - std::trunc(hours)) * 0.6; }
-
-double TtMinusUt(double hours) {
-  double dat = 0.0;
-  const double days = std::floor(hours / 24.0);
-  EXPECT_EQ(eraDat(Night.Year, Night.Month, Night.Day + static_cast<int>(days), hours / 24.0 - days, &dat), 0);
-  return dat + 32.184;
-}
-
-// The Moon from the Earth's centre, Earth radii, at the TT of UT hours of the night.
-Vector TrueMoon(double utHours) {
-  const double tt = utHours + TtMinusUt(utHours) / 3600.0;
-  const BodyPositionResult p = BodyPosition(Night, PolarCoords{1, 0, 0}, Body::Moon, Clock(tt), 0.0);
-  return PolarToVector(PolarCoords{p.EquatorialPolar.Radius / std::sin(SolarParallax), p.EquatorialPolar.Longitude,
-                                   p.EquatorialPolar.Latitude});
-}
-
-Vector TrueStation(const Site& s, double utHours) {
-  double rhoSin = 0.0, rhoCos = 0.0;
-  ObserverGeocentric(s.LatDeg * Deg, 0.0, rhoSin, rhoCos);
-  const double theta = LocalSiderealTime(Night, Clock(utHours + 1.0), s.LonDeg * Deg);
-  return MakeVector(rhoCos * std::cos(theta), rhoCos * std::sin(theta), rhoSin);
-}
-
-Vector Unit(Vector v) {
-  Normalize(v);
-  return v;
-}
-
-// The place a photograph gives against the stars: the Moon where its light left it,
-// less the aberration the stars show.
-Vector Photographed(const Site& s, double utHours) {
-  const Vector station = TrueStation(s, utHours);
-  const double tau = VectorDifference(TrueMoon(utHours), station).Length * EarthEquatorialRadiusKm / 299792.458;
-  const Vector p = Unit(VectorDifference(TrueMoon(utHours - tau / 3600.0), station));
-  double pv[2][3], pvb[2][3];
-  const double tt = JulianDateUT(Night, utHours) - ERFA_DJM0 + TtMinusUt(utHours) / 86400.0;
-  eraEpv00(ERFA_DJM0, tt, pv, pvb);
-  double v[3];
-  for (int i = 0; i < 3; ++i) v[i] = pvb[1][i] * ERFA_AULT / 86400.0;
-  const double bm1 = std::sqrt(1.0 - (v[0] * v[0] + v[1] * v[1] + v[2] * v[2]));
-  double natural[3] = {p.X, p.Y, p.Z}, apparent[3];
-  eraAb(natural, v, std::sqrt(pv[0][0] * pv[0][0] + pv[0][1] * pv[0][1] + pv[0][2] * pv[0][2]), bm1, apparent);
-  return Unit(MakeVector(2 * p.X - apparent[0], 2 * p.Y - apparent[1], 2 * p.Z - apparent[2]));
-}
-
-// Offsets east and north on the sky (radians).
-Vector Moved(const Vector& d, double east, double north) {
-  Vector e = Unit(MakeVector(-d.Y, d.X, 0.0));
-  const Vector n = CrossProduct(d, e);
-  return Unit(MakeVector(d.X + east * e.X + north * n.X, d.Y + east * e.Y + north * n.Y,
-                         d.Z + east * e.Z + north * n.Z));
-}
-
-// A results file as dualsight reads it, with the Moon at the given place and the centres of
-// a gnomonic picture at 80 pixels per degree (45"/pixel) through Regulus and Saturn; the
-// references' centres exact (sigma 0), the Moon's with moonSigma pixels.
-ResultsFile FileOf(const Site& s, double utHours, const Vector& moon, double moonSigma = 0.02,
-                   bool section = true, double fileHours = -1.0) {
-  ResultsFile f;
-  f.Name = std::string(s.Name) + ".txt";
-  f.ObserverName = "Test";
-  f.LocationName = s.Name;
-  f.Latitude = TypedAngle{std::to_string(s.LatDeg), s.LatDeg * Deg};
-  f.Longitude = TypedAngle{std::to_string(s.LonDeg), s.LonDeg * Deg};
-  f.Day = Night.Day, f.Month = Night.Month, f.Year = Night.Year;
-  f.UTHours = fileHours >= 0.0 ? fileHours : utHours;
-  f.TimeText = std::to_string(Clock(f.UTHours));
-  f.RefName = {"Saturn", "Regulus"};
-  f.RefAlpha = {TypedAngle{"", 166.9832 * Deg}, TypedAngle{"", 152.1025 * Deg}};
-  f.RefDelta = {TypedAngle{"", 7.9741 * Deg}, TypedAngle{"", 11.9632 * Deg}};
-  f.MoonName = "Moon";
-  const PolarCoords place = VectorToPolar(moon);
-  f.MoonAlpha = TypedAngle{HoursText(place.Longitude), place.Longitude};
-  f.MoonDelta = TypedAngle{DegreesText(place.Latitude), place.Latitude};
-  PlateModel plate;
-  plate.CentreRa = 160.0 * Deg;
-  plate.CentreDec = 8.0 * Deg;
-  plate.CentreX = 1200;
-  plate.CentreY = 800;
-  plate.PixelsPerRadian = 80.0 / Deg;
-  const PicturePoint p[3] = {ProjectToPicture(plate, f.RefAlpha[0].Value, f.RefDelta[0].Value),
-                             ProjectToPicture(plate, f.RefAlpha[1].Value, f.RefDelta[1].Value),
-                             ProjectToPicture(plate, place.Longitude, place.Latitude)};
-  for (int i = 0; i < 3; ++i) f.Centres[i] = MeasuredCentre{p[i].X, p[i].Y, i == 2 ? moonSigma : 0.0};
-  f.HasSection = section;
-  return f;
-}
+using namespace network_files;
 
 constexpr double Start = 20.0;  // UT hours
 
-double TrueDistance(double utHours = Start) { return TrueMoon(utHours).Length; }
+inline double TrueDistance(double utHours = Start) { return TrueMoon(utHours).Length; }
 
 NetworkOutcome RunOn(const std::vector<ResultsFile>& files, bool series, std::string* transcript = nullptr,
                    std::string* errorsOut = nullptr) {
@@ -298,7 +200,7 @@ TEST(Network, OneStationsNightGivesTheDistanceWithinItsSigma) {
   for (int t = 0; t < trials; ++t) {
     std::vector<NetworkObservation> observations;
     for (int k = 0; k < 50; ++k) {
-      const double hours = transit - 3.0 + 6.0 * k / 49.0;
+      const double hours = Representable(transit - 3.0 + 6.0 * k / 49.0);
       NetworkObservation o;
       std::string problem;
       ResultsFile f = FileOf(station, hours, Moved(Photographed(station, hours), gauss(random), gauss(random)));
@@ -308,7 +210,7 @@ TEST(Network, OneStationsNightGivesTheDistanceWithinItsSigma) {
     }
     const NetworkFit fit = FitNetwork(observations, true);
     ASSERT_TRUE(fit.Ok) << fit.Problem;
-    const double error = fit.Distance - TrueDistance(transit - 3.0);
+    const double error = fit.Distance - TrueDistance(Representable(transit - 3.0));
     if (t == 0) {
       EXPECT_LT(std::fabs(error), 2.0 * fit.Sigma) << fit.Distance << " +- " << fit.Sigma;
       std::printf("series: rMoon = %.4f +- %.4f rE (true %.4f), correlation with the motion %.3f\n", fit.Distance,
@@ -387,7 +289,7 @@ TEST(Network, DuplicatesCountOnceAndFilesWithoutSectionAreSaid) {
       << transcript;
   EXPECT_NE(transcript.find("  clock: not checked (no tangent-plane section)"), std::string::npos);
   EXPECT_EQ(out.ReportLines.front(), "3 topocentric observations of the moon, common instant 05/03/2009, "
-                                     "20.000000 UT");
+                                     "20.0000 UT");
 }
 
 }  // namespace
