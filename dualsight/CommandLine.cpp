@@ -84,7 +84,8 @@ std::string UsageText() {
          "       dualsight --version           the version\n"
          "Exit status: 0 both methods gave a distance (the dialogue: ended with n), 1 a\n"
          "calculation failed (the dialogue: the input ended), 2 bad arguments or files, 3 a\n"
-         "report or the picture could not be written.\n";
+         "report or the picture could not be written, 4 (with files) every file was written\n"
+         "but standard output failed.\n";
 }
 
 std::string VersionText() { return std::string("dualsight ") + MOON_VERSION + "\n"; }

@@ -89,6 +89,31 @@ void WriteDistanceLines(Terminal& terminal, int method, double distance,
                               Fixed(u.Sigma * EarthEquatorialRadiusKm, 0) + " km"));
 }
 
+// The terminal of a file run: the first failure of the console is kept and every later
+// line dropped, so that the run goes on and writes its files.
+class KeptGoingTerminal : public Terminal {
+ public:
+  explicit KeptGoingTerminal(Terminal& inner) : inner_(inner) {}
+  void WriteText(const std::string& text) override { Pass([&] { inner_.WriteText(text); }); }
+  void WriteLine(const std::string& text) override { Pass([&] { inner_.WriteLine(text); }); }
+  void ReadText(const std::string& prompt, std::string& value) override { inner_.ReadText(prompt, value); }
+  bool Failed() const { return !failure_.empty(); }
+  const std::string& Failure() const { return failure_; }
+
+ private:
+  template <typename Write>
+  void Pass(const Write& write) {
+    if (Failed()) return;
+    try {
+      write();
+    } catch (const TerminalClosed& closed) {
+      failure_ = closed.what();
+    }
+  }
+  Terminal& inner_;
+  std::string failure_;
+};
+
 }  // namespace
 
 std::string CheckPair(const ResultsFile& first, ResultsFile& second) {
@@ -187,7 +212,7 @@ int RunOnFiles(ResultsFile first, ResultsFile second, ReportFiles& files, Termin
         continue;
       }
       ok[m] = true;
-      if (!WritePositionReport(input, results[m], files, terminal).Written) status = RunFileNotWritten;
+      if (!WritePositionReport(input, results[m], files, terminal, &errors).Written) status = RunFileNotWritten;
     }
     DistanceUncertainty u[2];
     for (int m = 0; m < 2; ++m) {
@@ -206,7 +231,7 @@ int RunOnFiles(ResultsFile first, ResultsFile second, ReportFiles& files, Termin
       if (reason.empty()) {
         terminal.WriteLine("The geometry is drawn in \"" + name + "\".");
       } else {
-        terminal.WriteLine("The picture \"" + name + "\" could not be written: " + reason + ".");
+        errors << "dualsight: The picture \"" << name << "\" could not be written: " << reason << ".\n";
         status = RunFileNotWritten;
       }
     }
@@ -248,13 +273,11 @@ int RunFileList(const std::vector<std::string>& paths, bool series, ReportFiles&
   }
   const bool oneInstant = read.size() == 2 && read[0].Day == read[1].Day && read[0].Month == read[1].Month &&
                           read[0].Year == read[1].Year && read[0].UTHours == read[1].UTHours;
-  if (!series && paths.size() == 2 && oneInstant) {
-    return RunOnFiles(read[0], read[1], files, terminal, errors);
-  }
-  try {
-    return RunNetwork(read, series, files, terminal, errors).Status;
-  } catch (const TerminalClosed& closed) {
-    errors << "dualsight: " << closed.what() << '\n';
-    return RunMethodFailed;
-  }
+  KeptGoingTerminal console(terminal);
+  const int status = !series && paths.size() == 2 && oneInstant
+                         ? RunOnFiles(read[0], read[1], files, console, errors)
+                         : RunNetwork(read, series, files, console, errors).Status;
+  if (!console.Failed()) return status;
+  errors << "dualsight: " << console.Failure() << '\n';
+  return status == RunFileNotWritten || status == RunBadInput ? status : RunConsoleFailed;
 }

@@ -18,7 +18,8 @@
 constexpr int RunBothMethods = 0;    // both methods gave a distance
 constexpr int RunMethodFailed = 1;   // a calculation failed
 constexpr int RunBadInput = 2;       // bad arguments, unreadable or garbled files, a pair that does not fit
-constexpr int RunFileNotWritten = 3; // a report or the picture could not be written (wins over 1)
+constexpr int RunFileNotWritten = 3; // a report or the picture could not be written (wins over 1 and 4)
+constexpr int RunConsoleFailed = 4;  // every file was written, but the console output failed (wins over 0 and 1)
 
 // The longest file name the file systems take (NAME_MAX).
 constexpr std::size_t LongestReportName = 255;
@@ -41,7 +42,8 @@ int RunFiles(const std::string& path1, const std::string& path2, ReportFiles& fi
 
 // Any number of files from the file system: two of one instant (and not --series) run
 // as RunFiles does; any other set runs the least-squares solution (NetworkRun). A name
-// given twice is read once.
+// given twice is read once. When the terminal fails, the run still writes every file
+// and then names the failure on errors (RunConsoleFailed).
 int RunFileList(const std::vector<std::string>& paths, bool series, ReportFiles& files, Terminal& terminal,
                 std::ostream& errors);
 

@@ -236,7 +236,7 @@ NetworkOutcome RunNetwork(const std::vector<ResultsFile>& given, bool series, Re
   const std::string name = NetworkReportName(files[0], ".txt");
   const std::string reason = reports.Write(name, bytes);
   if (!reason.empty()) {
-    terminal.WriteLine("The report file \"" + name + "\" could not be written: " + reason + ".");
+    errors << "dualsight: The report file \"" << name << "\" could not be written: " << reason << ".\n";
     outcome.Status = 3;
   }
   for (const std::string& line : lines) terminal.WriteLine(WinToDos(line));
@@ -245,7 +245,7 @@ NetworkOutcome RunNetwork(const std::vector<ResultsFile>& given, bool series, Re
   if (pictureReason.empty()) {
     terminal.WriteLine("The stations are drawn in \"" + picture + "\".");
   } else {
-    terminal.WriteLine("The picture \"" + picture + "\" could not be written: " + pictureReason + ".");
+    errors << "dualsight: The picture \"" << picture << "\" could not be written: " << pictureReason << ".\n";
     outcome.Status = 3;
   }
   return outcome;

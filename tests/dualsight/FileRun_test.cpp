@@ -175,9 +175,10 @@ TEST(FileRun, AFileThatCannotBeWrittenGivesStatus3) {
     ScriptedTerminal terminal({});
     std::ostringstream errors;
     EXPECT_EQ(RunOnFiles(kiel, windhoek, files, terminal, errors), RunFileNotWritten);
-    EXPECT_EQ(errors.str(), "");
-    EXPECT_NE(terminal.Transcript().find("\"" + failing + "\" could not be written: Disk full.\n"),
-              std::string::npos);
+    // The failure goes to standard error, not into the console's copy of the reports.
+    const std::string what = failing.substr(failing.size() - 3) == "svg" ? "The picture" : "The report file";
+    EXPECT_EQ(errors.str(), "dualsight: " + what + " \"" + failing + "\" could not be written: Disk full.\n");
+    EXPECT_EQ(terminal.Transcript().find("could not be written"), std::string::npos);
     EXPECT_EQ(files.files.size(), 2u);
     EXPECT_EQ(files.files.count(failing), 0u);
   }
