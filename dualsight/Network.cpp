@@ -141,15 +141,19 @@ struct Solution {
   double ChiSquare = 0.0;
 };
 
-Solution Solve(const Model& model) {
+// Gauss-Newton from start (empty: the ephemeris's direction and distance).
+Solution Solve(const Model& model, const Eigen::VectorXd& start = Eigen::VectorXd()) {
   Solution s;
   const int n = model.Unknowns();
   if (2 * static_cast<int>(model.Observations.size()) <= n) {
     s.Problem = "too few observations for the unknowns of the fit";
     return s;
   }
-  Eigen::VectorXd x = Eigen::VectorXd::Zero(n);
-  x[0] = 1.0 / model.Distance0;
+  Eigen::VectorXd x = start;
+  if (x.size() != n) {
+    x = Eigen::VectorXd::Zero(n);
+    x[0] = 1.0 / model.Distance0;
+  }
   for (int iteration = 0; iteration < 20; ++iteration) {
     const Eigen::MatrixXd j = Jacobian(model, x);
     const Eigen::VectorXd r = Residuals(model, x);
@@ -165,7 +169,9 @@ Solution Solve(const Model& model) {
       s.Problem = "the lines of view do not meet in front of the stations";
       return s;
     }
-    if (std::fabs(step[0]) < 1e-13 * std::fabs(x[0]) && step.tail(n - 1).norm() < 1e-13) break;
+    // Converged when a step moves the distance by less than 1e-11 of itself and the
+    // direction by less than 2e-6 arc seconds (the rates by that per hour).
+    if (std::fabs(step[0]) < 1e-11 * std::fabs(x[0]) && step.tail(n - 1).norm() < 1e-11) break;
   }
   const Eigen::MatrixXd j = Jacobian(model, x);
   const Eigen::MatrixXd normal = j.transpose() * j;
@@ -188,15 +194,12 @@ double SecondsBetween(const CalendarDate& a, double aHours, const CalendarDate& 
   return (JulianDateUT(b, 0.0) - JulianDateUT(a, 0.0)) * 86400.0 + (bHours - aHours) * 3600.0;
 }
 
-NetworkFit FitNetwork(const std::vector<NetworkObservation>& observations, bool fitMotion) {
+namespace {
+
+// The fit's figures from a model and its solution.
+NetworkFit FitOf(const Model& model, const Solution& s) {
   NetworkFit fit;
-  fit.MotionFitted = fitMotion;
-  if (observations.size() < 2) {
-    fit.Problem = "the distance needs two observations or more";
-    return fit;
-  }
-  const Model model = Prepare(observations, fitMotion);
-  const Solution s = Solve(model);
+  fit.MotionFitted = model.FitMotion;
   if (!s.Ok) {
     fit.Problem = s.Problem;
     return fit;
@@ -207,8 +210,8 @@ NetworkFit FitNetwork(const std::vector<NetworkObservation>& observations, bool 
   const Vector3d direction0 = (model.Direction0 + s.X[1] * model.East0 + s.X[2] * model.North0).normalized();
   fit.Direction = FromEigen(direction0);
   fit.ChiSquare = s.ChiSquare;
-  fit.Freedom = 2 * static_cast<int>(observations.size()) - model.Unknowns();
-  if (fitMotion) {
+  fit.Freedom = 2 * static_cast<int>(model.Observations.size()) - model.Unknowns();
+  if (model.FitMotion) {
     for (int k = 3; k < 5; ++k) {
       const double c = s.Covariance(0, k) / std::sqrt(s.Covariance(0, 0) * s.Covariance(k, k));
       if (std::fabs(c) > std::fabs(fit.MotionCorrelation)) fit.MotionCorrelation = c;
@@ -227,27 +230,35 @@ NetworkFit FitNetwork(const std::vector<NetworkObservation>& observations, bool 
   return fit;
 }
 
+}  // namespace
+
+NetworkFit FitNetwork(const std::vector<NetworkObservation>& observations, bool fitMotion) {
+  if (observations.size() < 2) {
+    NetworkFit fit;
+    fit.Problem = "the distance needs two observations or more";
+    return fit;
+  }
+  const Model model = Prepare(observations, fitMotion);
+  return FitOf(model, Solve(model));
+}
+
 NetworkFit SolveNetwork(const std::vector<NetworkObservation>& observations, bool fitMotion) {
-  NetworkFit fit = FitNetwork(observations, fitMotion);
+  if (observations.size() < 2) return FitNetwork(observations, fitMotion);
+  const Model model = Prepare(observations, fitMotion);
+  const Solution all = Solve(model);
+  NetworkFit fit = FitOf(model, all);
   if (!fit.Ok) return fit;
-  const int unknowns = fitMotion ? 5 : 3;
   // Each observation against the solution of the others: its offset from their prediction
   // in the standard deviations of the offset (its own covariance and the prediction's).
-  if (2 * (static_cast<int>(observations.size()) - 1) <= unknowns) return fit;
+  // The others keep the whole set's common instant; their fit starts from the whole set's.
+  if (2 * (static_cast<int>(observations.size()) - 1) <= model.Unknowns()) return fit;
   double worst = 3.0;
   for (std::size_t i = 0; i < observations.size(); ++i) {
-    std::vector<NetworkObservation> others;
-    for (std::size_t k = 0; k < observations.size(); ++k) {
-      if (k != i) others.push_back(observations[k]);
-    }
-    // The others' model with the left-out observation as its last, for its prediction.
-    others.push_back(observations[i]);
-    const Model model = Prepare(others, fitMotion);
     Model without = model;
-    without.Observations.pop_back();
-    const Solution s = Solve(without);
+    without.Observations.erase(without.Observations.begin() + static_cast<std::ptrdiff_t>(i));
+    const Solution s = Solve(without, all.X);
     if (!s.Ok) continue;
-    const Prepared& p = model.Observations.back();
+    const Prepared& p = model.Observations[i];
     const Eigen::Vector2d offset = Offset(p, Predicted(model, p, s.X));
     const Eigen::MatrixXd j = SkyJacobian(model, p, s.X);
     const Eigen::Matrix2d c = p.Covariance + j * s.Covariance * j.transpose();

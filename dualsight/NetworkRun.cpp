@@ -49,9 +49,8 @@ double PlaceSigmaArcsec(const NetworkObservation& o) {
   return std::sqrt(largest) * ArcsecondsPerRadian;
 }
 
-ClockReading ClockOf(const ResultsFile& f, const NetworkObservation& o) {
-  return CheckClock(f.MoonAlpha.Value, f.MoonDelta.Value, PlaceSigmaArcsec(o), o.Date, o.UtHours, o.Latitude,
-                    o.EastLongitude);
+ClockReading ClockOf(const NetworkObservation& o) {
+  return CheckClockOfDirection(o.Direction, PlaceSigmaArcsec(o), o.Date, o.UtHours, o.Latitude, o.EastLongitude);
 }
 
 std::string DistanceLine(const std::string& head, double distance, double sigma) {
@@ -143,8 +142,11 @@ NetworkOutcome RunNetwork(const std::vector<ResultsFile>& given, bool series, Re
       Refuse(errors, outcome, problem);
       return outcome;
     }
-    const TopocentricMoon moon = EphemerisTopocentricMoon(o.Date, o.UtHours, o.Latitude, o.EastLongitude);
-    const double apart = AngleBetween(o.Direction, moon.Direction) / RadiansPerDegree;
+    const MoonEphemeris moon = GeocentricMoon(o.Date, o.UtHours);
+    Vector geocentric = moon.Direction;
+    ScaleVector(geocentric, moon.DistanceEarthRadii);
+    const Vector seen = VectorDifference(geocentric, StationPosition(o.Date, o.UtHours, o.Latitude, o.EastLongitude));
+    const double apart = AngleBetween(o.Direction, seen) / RadiansPerDegree;
     if (apart > FarthestFromMoonDegrees) {
       Refuse(errors, outcome, f.Name + ": its Moon stands " + Fixed(apart, 2) +
                                   "\xB0 from the Moon's place at its instant; it is not of the Moon, or its time is wrong");
@@ -189,7 +191,7 @@ NetworkOutcome RunNetwork(const std::vector<ResultsFile>& given, bool series, Re
       lines.push_back("  clock: not checked (no tangent-plane section)");
       continue;
     }
-    const ClockReading clock = ClockOf(f, observations[i]);
+    const ClockReading clock = ClockOf(observations[i]);
     lines.push_back("  clock: " + ClockText(clock, 2));
     if (std::fabs(clock.ErrorSeconds) > 3.0 * clock.SigmaSeconds) {
       ResultsFile corrected = f;

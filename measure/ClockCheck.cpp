@@ -99,22 +99,41 @@ TopocentricMoon EphemerisTopocentricMoon(const CalendarDate& date, double utHour
   return moon;
 }
 
-Vector StarAberration(const Vector& direction, const CalendarDate& date, double utHours) {
+namespace {
+
+// The Earth's barycentric velocity in units of the speed of light and the Sun's distance
+// (AU), from ERFA at the TT of a UT instant: what eraAb needs.
+struct EarthMotion {
+  double V[3];
+  double Bm1 = 1.0;
+  double SunDistance = 1.0;
+};
+
+EarthMotion EarthMotionAt(const CalendarDate& date, double utHours) {
   const double jd = JulianDateOf(date, utHours) - ERFA_DJM0;
   const double tt = jd + TerrestrialMinusUniversalSeconds(date, utHours) / SecondsPerDay;
   double heliocentric[2][3], barycentric[2][3];
   eraEpv00(ERFA_DJM0, tt, heliocentric, barycentric);
-  // The Earth's velocity in units of the speed of light (AU per day to c).
-  double v[3];
-  for (int i = 0; i < 3; ++i) v[i] = barycentric[1][i] * ERFA_AULT / SecondsPerDay;
-  const double bm1 = std::sqrt(1.0 - (v[0] * v[0] + v[1] * v[1] + v[2] * v[2]));
-  const double sunDistance = std::sqrt(heliocentric[0][0] * heliocentric[0][0] +
-                                       heliocentric[0][1] * heliocentric[0][1] +
-                                       heliocentric[0][2] * heliocentric[0][2]);
+  EarthMotion e;
+  // AU per day to units of c.
+  for (int i = 0; i < 3; ++i) e.V[i] = barycentric[1][i] * ERFA_AULT / SecondsPerDay;
+  e.Bm1 = std::sqrt(1.0 - (e.V[0] * e.V[0] + e.V[1] * e.V[1] + e.V[2] * e.V[2]));
+  e.SunDistance = std::sqrt(heliocentric[0][0] * heliocentric[0][0] + heliocentric[0][1] * heliocentric[0][1] +
+                            heliocentric[0][2] * heliocentric[0][2]);
+  return e;
+}
+
+Vector Aberration(const Vector& direction, EarthMotion earth) {
   const Vector d = Unit(direction);
   double natural[3] = {d.X, d.Y, d.Z}, apparent[3];
-  eraAb(natural, v, sunDistance, bm1, apparent);
+  eraAb(natural, earth.V, earth.SunDistance, earth.Bm1, apparent);
   return MakeVector(apparent[0] - d.X, apparent[1] - d.Y, apparent[2] - d.Z);
+}
+
+}  // namespace
+
+Vector StarAberration(const Vector& direction, const CalendarDate& date, double utHours) {
+  return Aberration(direction, EarthMotionAt(date, utHours));
 }
 
 Vector GeometricMoonDirection(double measuredRa, double measuredDec, const CalendarDate& date,
@@ -122,8 +141,9 @@ Vector GeometricMoonDirection(double measuredRa, double measuredDec, const Calen
   const Vector measured = PolarToVector(PolarCoords{1.0, measuredRa, measuredDec});
   // The plate's places are the stars' catalogue places: the sky there is seen shifted by
   // their aberration, which the measured place lacks (taken at the place it gives back).
-  const Vector first = Unit(VectorSum(measured, StarAberration(measured, date, utHours)));
-  const Vector seen = Unit(VectorSum(measured, StarAberration(first, date, utHours)));
+  const EarthMotion earth = EarthMotionAt(date, utHours);
+  const Vector first = Unit(VectorSum(measured, Aberration(measured, earth)));
+  const Vector seen = Unit(VectorSum(measured, Aberration(first, earth)));
   // The light left the Moon tau earlier, and reaches the station where it stands now: the
   // Moon's own motion carries the place forward (the station's is the diurnal aberration,
   // which the stars share).
@@ -140,7 +160,12 @@ Vector GeometricMoonDirection(double measuredRa, double measuredDec, const Calen
 
 ClockReading CheckClock(double measuredRa, double measuredDec, double measuredSigmaArcsec,
                         const CalendarDate& date, double utHours, double latitude, double eastLongitude) {
-  const Vector geometric = GeometricMoonDirection(measuredRa, measuredDec, date, utHours, latitude, eastLongitude);
+  return CheckClockOfDirection(GeometricMoonDirection(measuredRa, measuredDec, date, utHours, latitude, eastLongitude),
+                               measuredSigmaArcsec, date, utHours, latitude, eastLongitude);
+}
+
+ClockReading CheckClockOfDirection(const Vector& geometric, double measuredSigmaArcsec, const CalendarDate& date,
+                                   double utHours, double latitude, double eastLongitude) {
   const TopocentricMoon moon = EphemerisTopocentricMoon(date, utHours, latitude, eastLongitude);
   Vector east, north;
   SkyAxes(moon.Direction, east, north);

@@ -66,6 +66,10 @@ struct ClockReading {
 ClockReading CheckClock(double measuredRa, double measuredDec, double measuredSigmaArcsec,
                         const CalendarDate& date, double utHours, double latitude, double eastLongitude);
 
+// The same for a place already made geometric by GeometricMoonDirection.
+ClockReading CheckClockOfDirection(const Vector& geometric, double measuredSigmaArcsec, const CalendarDate& date,
+                                   double utHours, double latitude, double eastLongitude);
+
 // "the picture's time seems 12.3 s late ± 2.1 s" in English (language 2) or German (1),
 // Windows code page; the number always with a point, as the results file's numbers are.
 std::string ClockText(const ClockReading& reading, int language);
