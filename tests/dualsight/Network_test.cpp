@@ -42,23 +42,34 @@ NetworkOutcome RunOn(const std::vector<ResultsFile>& files, bool series, std::st
   return outcome;
 }
 
+// Exact places, held as numbers; and the same through the files' text, whose places are
+// rounded to 0.001 s of right ascension and 0.001" of declination.
 TEST(Network, ExactDirectionsGiveTheTrueDistance) {
   const std::vector<std::vector<Site>> cases = {
       {Kiel, Windhoek}, {Kiel, Windhoek, Tromso}, {Kiel, Windhoek, Tromso, Quito, Cairo, Dakar}};
-  for (const auto& sites : cases) {
-    std::vector<NetworkObservation> observations;
-    for (const Site& s : sites) {
-      NetworkObservation o;
-      std::string problem;
-      const Vector exact = Photographed(s, Start);
-      ResultsFile f = FileOf(s, Start, exact);
-      ASSERT_TRUE(ObservationOfFile(f, o, problem)) << problem;
-      observations.push_back(o);
+  for (const bool text : {false, true}) {
+    for (const auto& sites : cases) {
+      std::vector<NetworkObservation> observations;
+      for (const Site& s : sites) {
+        NetworkObservation o;
+        std::string problem;
+        ResultsFile f = FileOf(s, Start, Photographed(s, Start));
+        if (text) {
+          const ResultsFileRead read = ParseResultsFile(f.Name, FileText(f));
+          ASSERT_TRUE(read.Ok) << read.Message;
+          f = read.File;
+        }
+        ASSERT_TRUE(ObservationOfFile(f, o, problem)) << problem;
+        observations.push_back(o);
+      }
+      const NetworkFit fit = SolveNetwork(observations, false);
+      ASSERT_TRUE(fit.Ok) << fit.Problem;
+      const double error = std::fabs(fit.Distance / TrueDistance() - 1.0);
+      std::printf("exact places%s, %zu stations: relative error %.1e\n", text ? " through the text" : "",
+                  sites.size(), error);
+      EXPECT_LT(error, 1e-6) << sites.size() << " stations: " << fit.Distance;
+      EXPECT_GT(fit.Sigma, 0.0);
     }
-    const NetworkFit fit = SolveNetwork(observations, false);
-    ASSERT_TRUE(fit.Ok) << fit.Problem;
-    EXPECT_LT(std::fabs(fit.Distance / TrueDistance() - 1.0), 1e-6) << sites.size() << " stations: " << fit.Distance;
-    EXPECT_GT(fit.Sigma, 0.0);
   }
 }
 
@@ -120,6 +131,8 @@ TEST(Network, StatedSigmaAgreesWithTheScatterOfNoisyTrials) {
     }
     const double mean = sum / trials;
     const double scatter = std::sqrt((sumSquares - trials * mean * mean) / (trials - 1));
+    std::printf("%zu stations, %.1f pixel: stated sigma %.4f rE, scatter of %d trials %.4f rE\n", c.Sites.size(),
+                c.SigmaPixels, stated, trials, scatter);
     EXPECT_NEAR(stated / scatter, 1.0, 0.15) << c.Sites.size() << " stations: stated " << stated << ", scatter "
                                               << scatter;
   }
@@ -140,6 +153,7 @@ TEST(Network, StationsThirtySecondsApartGiveTheSameDistance) {
   }
   const NetworkFit a = FitNetwork(together, false), b = FitNetwork(apart, false);
   ASSERT_TRUE(a.Ok && b.Ok);
+  std::printf("30 s apart against one instant: relative difference %.1e\n", std::fabs(b.Distance / a.Distance - 1.0));
   EXPECT_LT(std::fabs(b.Distance / a.Distance - 1.0), 1e-5) << a.Distance << " " << b.Distance;
   EXPECT_LT(std::fabs(b.Distance / TrueDistance() - 1.0), 1e-5);
 }
@@ -162,6 +176,8 @@ TEST(Network, AClockOneMinuteOffIsFoundAndNamed) {
     ASSERT_TRUE(ObservationOfFile(files[wrong], o, problem));
     const ClockReading clock = CheckClock(files[wrong].MoonAlpha.Value, files[wrong].MoonDelta.Value, 4.5, o.Date,
                                           o.UtHours, o.Latitude, o.EastLongitude);
+    std::printf("clock 60 s late at station %d: read %.1f s, left out %.1f sigma\n", wrong + 1, clock.ErrorSeconds,
+                out.Fit.Residuals[wrong].LeftOutSigmas);
     EXPECT_NEAR(clock.ErrorSeconds, 60.0, 10.0);
     EXPECT_NE(transcript.find("Outlier: observation " + std::to_string(wrong + 1) + " (" + sites[wrong].Name + ")"),
               std::string::npos)
@@ -196,7 +212,7 @@ TEST(Network, OneStationsNightGivesTheDistanceWithinItsSigma) {
   std::mt19937 random(48);
   std::normal_distribution<double> gauss(0.0, RadiansPerArcsecond);
   double sum = 0.0, sumSquares = 0.0, stated = 0.0, correlation = 0.0;
-  const int trials = 40;
+  const int trials = 120;
   for (int t = 0; t < trials; ++t) {
     std::vector<NetworkObservation> observations;
     for (int k = 0; k < 50; ++k) {
@@ -222,7 +238,9 @@ TEST(Network, OneStationsNightGivesTheDistanceWithinItsSigma) {
     correlation = fit.MotionCorrelation;
   }
   const double rms = std::sqrt(sumSquares / trials);
-  EXPECT_NEAR(rms / stated, 1.0, 0.3) << "rms " << rms << " stated " << stated;
+  std::printf("series of 50 over 6 hours, 1\" noise: stated sigma %.4f rE, rms error of %d trials %.4f rE, mean %.4f\n", stated,
+              trials, rms, sum / trials);
+  EXPECT_NEAR(rms / stated, 1.0, 0.15) << "rms " << rms << " stated " << stated;
   EXPECT_LT(std::fabs(sum / trials), 3.0 * stated / std::sqrt(trials));
   EXPECT_GT(std::fabs(correlation), 0.0);
   EXPECT_LT(stated / TrueDistance(), 0.01);
