@@ -37,8 +37,17 @@ std::string NetworkSvg(const std::vector<ResultsFile>& files, const std::vector<
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
       "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"600\" height=\"680\" viewBox=\"0 0 600 680\" "
       "font-family=\"sans-serif\" font-size=\"13\">\n"
+      "<defs><marker id=\"head\" viewBox=\"0 0 10 10\" refX=\"9\" refY=\"5\" markerWidth=\"6\" "
+      "markerHeight=\"6\" orient=\"auto-start-reverse\"><path d=\"M 0 0 L 10 5 L 0 10 z\" "
+      "fill=\"context-stroke\"/></marker></defs>\n"
       "<rect width=\"600\" height=\"680\" fill=\"white\"/>\n"
       "<circle id=\"earth\" cx=\"300\" cy=\"300\" r=\"220\" fill=\"#dde8f4\" stroke=\"#345\"/>\n";
+  bool onePlace = true;
+  for (const ResultsFile& f : files) onePlace = onePlace && f.LocationName == files[0].LocationName;
+  if (onePlace) {
+    svg += "<text x=\"20\" y=\"40\">" + SvgEscaped(WinToDos(files[0].LocationName)) + ", " +
+           std::to_string(files.size()) + " pictures in their order</text>\n";
+  }
   for (std::size_t i = 0; i < observations.size(); ++i) {
     const NetworkObservation& o = observations[i];
     const Vector p = StationPosition(o.Date, o.UtHours, o.Latitude, o.EastLongitude);
@@ -54,13 +63,14 @@ std::string NetworkSvg(const std::vector<ResultsFile>& files, const std::vector<
     svg += "<circle id=\"station" + id + "\" cx=\"" + Number(x) + "\" cy=\"" + Number(y) + "\" r=\"5\" fill=\"" +
            (front ? "#c22" : "none") + "\" stroke=\"#c22\"/>\n";
     svg += "<line id=\"residual" + id + "\" x1=\"" + Number(x) + "\" y1=\"" + Number(y) + "\" x2=\"" + Number(ax) +
-           "\" y2=\"" + Number(ay) + "\" stroke=\"" + (outlier ? "#e80" : "#262") + "\" stroke-width=\"2\"/>\n";
-    svg += "<text x=\"" + Number(x + 8) + "\" y=\"" + Number(y - 8) + "\">" + id + " " +
-           SvgEscaped(WinToDos(files[i].LocationName)) + "</text>\n";
+           "\" y2=\"" + Number(ay) + "\" stroke=\"" + (outlier ? "#e80" : "#262") + "\" stroke-width=\"2\" marker-end=\"url(#head)\"/>\n";
+    // One station's series: the numbers alone, the place once below.
+    svg += "<text x=\"" + Number(x + 8) + "\" y=\"" + Number(y - 8) + "\">" + id +
+           (onePlace ? "" : " " + SvgEscaped(WinToDos(files[i].LocationName))) + "</text>\n";
   }
-  svg += "<text x=\"20\" y=\"560\">The Earth as the Moon sees it at the common instant, north up; filled: the "
-         "station faces the Moon.</text>\n";
-  svg += "<text x=\"20\" y=\"580\">Arrows: each station's residual on the sky (east to the left), " +
+  svg += "<text x=\"20\" y=\"550\">The Earth as the Moon sees it at the common instant, north up.</text>\n";
+  svg += "<text x=\"20\" y=\"567\">Filled: the station faces the Moon.</text>\n";
+  svg += "<text x=\"20\" y=\"584\">Arrows: each station's residual on the sky (east to the left), " +
          Number(LongestArrow) + " pixels = " + FixedField(largest, 0, 2) + "\".</text>\n";
   svg += "<text id=\"distance\" x=\"20\" y=\"610\">rMoon = " + FixedField(fit.Distance, 0, 3) + " \xC2\xB1 " +
          FixedField(fit.Sigma, 0, 3) + " rE = " + FixedField(fit.Distance * EarthEquatorialRadiusKm, 0, 0) +

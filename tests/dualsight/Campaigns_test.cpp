@@ -105,7 +105,6 @@ TEST(Campaigns, ShippedFilesAndReportsAreWhatTheTrueSkyGives) {
       std::ofstream(fs::path(write) / c.Folder / "network_2009-05-03.txt", std::ios::binary) << report;
       std::ofstream(fs::path(write) / c.Folder / "network_2009-05-03.svg", std::ios::binary)
           << ReadFile((scratch / "network_2009-05-03.svg").string());
-      std::ofstream(fs::path(write) / c.Folder / "console.txt", std::ios::binary) << console;
     } else {
       EXPECT_TRUE(SameText(report, ReadFile((Shipped / c.Folder / "network_2009-05-03.txt").string()))) << c.Folder;
     }
