@@ -12,6 +12,7 @@
 #include <cmath>
 #include <functional>
 #include <random>
+#include <regex>
 #include <sstream>
 
 #include "astro/Spherical.hpp"
@@ -308,6 +309,59 @@ TEST(Network, DuplicatesCountOnceAndFilesWithoutSectionAreSaid) {
   EXPECT_NE(transcript.find("  clock: not checked (no tangent-plane section)"), std::string::npos);
   EXPECT_EQ(out.ReportLines.front(), "3 topocentric observations of the moon, common instant 05/03/2009, "
                                      "20.0000 UT");
+}
+
+}  // namespace
+
+namespace {
+
+std::string Attribute(const std::string& svg, const std::string& element, const std::string& id,
+                      const std::string& name) {
+  const std::regex form("<" + element + " id=\"" + id + "\"[^>]* " + name + "=\"([^\"]*)\"");
+  std::smatch m;
+  return std::regex_search(svg, m, form) ? m[1].str() : std::string();
+}
+
+// The picture: each station where the Moon sees it on the Earth's disc (220 pixels to the
+// Earth radius, north up), computed here from the true Moon's direction; the residuals as
+// arrows, the largest 80 pixels long, the outlier's in its own colour.
+TEST(Network, PictureShowsTheStationsAsTheMoonSeesThem) {
+  const Site sites[] = {Kiel, Windhoek, Cairo, Dakar};
+  std::vector<ResultsFile> files;
+  for (int i = 0; i < 4; ++i) {
+    files.push_back(FileOf(sites[i], Start, Photographed(sites[i], Start), 0.1, true,
+                           i == 2 ? Start + 60.0 / 3600.0 : Start));
+  }
+  MemoryReportFiles reports;
+  ScriptedTerminal terminal({});
+  std::ostringstream errors;
+  const NetworkOutcome out = RunNetwork(files, false, reports, terminal, errors);
+  ASSERT_EQ(out.Status, 0) << errors.str();
+  ASSERT_EQ(reports.files.count("network_2009-05-03.svg"), 1u);
+  const std::string svg = reports.files.at("network_2009-05-03.svg");
+  const Vector g = Unit(TrueMoon(Start));
+  const Vector east = Unit(MakeVector(-g.Y, g.X, 0.0));
+  const Vector north = CrossProduct(g, east);
+  double longest = 0.0;
+  for (int i = 0; i < 4; ++i) {
+    const std::string id = std::to_string(i + 1);
+    // Where the station stood at the instant its file states.
+    const Vector p = TrueStation(sites[i], files[i].UTHours);
+    EXPECT_NEAR(std::stod(Attribute(svg, "circle", "station" + id, "cx")), 300.0 + 220.0 * DotProduct(p, east), 0.2);
+    EXPECT_NEAR(std::stod(Attribute(svg, "circle", "station" + id, "cy")), 300.0 - 220.0 * DotProduct(p, north), 0.2);
+    const double dx = std::stod(Attribute(svg, "line", "residual" + id, "x2")) -
+                      std::stod(Attribute(svg, "line", "residual" + id, "x1"));
+    const double dy = std::stod(Attribute(svg, "line", "residual" + id, "y2")) -
+                      std::stod(Attribute(svg, "line", "residual" + id, "y1"));
+    const ObservationResidual& r = out.Fit.Residuals[i];
+    // East to the left, north up: the arrow points against east and north on the page.
+    EXPECT_LE(dx * r.EastArcsec, 0.0);
+    EXPECT_LE(dy * r.NorthArcsec, 0.0);
+    longest = std::max(longest, std::hypot(dx, dy));
+    EXPECT_EQ(Attribute(svg, "line", "residual" + id, "stroke"), i == 2 ? "#e80" : "#262") << id;
+  }
+  EXPECT_NEAR(longest, 80.0, 0.2);
+  EXPECT_NE(svg.find(">Outlier: 3 Cairo</text>"), std::string::npos);
 }
 
 }  // namespace
