@@ -10,16 +10,10 @@
 #include <vector>
 
 #include "dualsight/Reports.hpp"
+#include "dualsight/RunStatus.hpp"
 #include "dualsight/ResultsFiles.hpp"
 #include "dualsight/Uncertainty.hpp"
 #include "terminal/ConsoleTerminal.hpp"
-
-// Exit statuses of the run.
-constexpr int RunBothMethods = 0;    // both methods gave a distance
-constexpr int RunMethodFailed = 1;   // a calculation failed
-constexpr int RunBadInput = 2;       // bad arguments, unreadable or garbled files, a pair that does not fit
-constexpr int RunFileNotWritten = 3; // a report or the picture could not be written (wins over 1 and 4)
-constexpr int RunConsoleFailed = 4;  // every file was written, but the console output failed (wins over 0 and 1)
 
 // The longest file name the file systems take (NAME_MAX).
 constexpr std::size_t LongestReportName = 255;

@@ -6,6 +6,7 @@
 
 #include "astro/NumberText.hpp"
 #include "astro/Spherical.hpp"
+#include "dualsight/RunStatus.hpp"
 #include "dualsight/Uncertainty.hpp"
 #include "measure/ClockCheck.hpp"
 
@@ -61,7 +62,7 @@ std::string DistanceLine(const std::string& head, double distance, double sigma)
 
 void Refuse(std::ostream& errors, NetworkOutcome& outcome, const std::string& message) {
   errors << "dualsight: " << message << ".\n";
-  outcome.Status = 2;
+  outcome.Status = RunBadInput;
 }
 
 }  // namespace
@@ -166,7 +167,7 @@ NetworkOutcome RunNetwork(const std::vector<ResultsFile>& given, bool series, Re
   if (!fit.Ok) {
     terminal.WriteLine("No result: " + fit.Problem + ".");
     terminal.WriteLine("No report is written for this calculation.");
-    outcome.Status = 1;
+    outcome.Status = RunMethodFailed;
     return outcome;
   }
 
@@ -239,7 +240,7 @@ NetworkOutcome RunNetwork(const std::vector<ResultsFile>& given, bool series, Re
   const std::string reason = reports.Write(name, bytes);
   if (!reason.empty()) {
     errors << "dualsight: The report file \"" << name << "\" could not be written: " << reason << ".\n";
-    outcome.Status = 3;
+    outcome.Status = RunFileNotWritten;
   }
   for (const std::string& line : lines) terminal.WriteLine(WinToDos(line));
   const std::string picture = NetworkReportName(files[0], ".svg");
@@ -248,7 +249,7 @@ NetworkOutcome RunNetwork(const std::vector<ResultsFile>& given, bool series, Re
     terminal.WriteLine("The stations are drawn in \"" + picture + "\".");
   } else {
     errors << "dualsight: The picture \"" << picture << "\" could not be written: " << pictureReason << ".\n";
-    outcome.Status = 3;
+    outcome.Status = RunFileNotWritten;
   }
   return outcome;
 }

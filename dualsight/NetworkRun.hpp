@@ -26,7 +26,7 @@ constexpr double ShortestSeriesHours = 2.0;
 constexpr double FarthestFromMoonDegrees = 1.0;
 
 struct NetworkOutcome {
-  int Status = 0;  // as RunFiles
+  int Status = 0;  // RunStatus
   NetworkFit Fit;
   std::vector<std::string> ReportLines;  // the report (Windows code page), empty when refused
 };
