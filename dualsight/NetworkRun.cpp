@@ -60,6 +60,7 @@ std::string DistanceLine(const std::string& head, double distance, double sigma)
          " km";
 }
 
+// Messages for standard error are UTF-8, as the console is.
 void Refuse(std::ostream& errors, NetworkOutcome& outcome, const std::string& message) {
   errors << "dualsight: " << message << ".\n";
   outcome.Status = RunBadInput;
@@ -150,7 +151,7 @@ NetworkOutcome RunNetwork(const std::vector<ResultsFile>& given, bool series, Re
     const double apart = AngleBetween(o.Direction, seen) / RadiansPerDegree;
     if (apart > FarthestFromMoonDegrees) {
       Refuse(errors, outcome, f.Name + ": its Moon stands " + Fixed(apart, 2) +
-                                  "\xB0 from the Moon's place at its instant; it is not of the Moon, or its time is wrong");
+                                  "\xC2\xB0 from the Moon's place at its instant; it is not of the Moon, or its time is wrong");
       return outcome;
     }
     observations.push_back(o);

@@ -262,7 +262,7 @@ TEST(Network, FilesThatCannotBeSolvedAreRefused) {
          return std::vector<ResultsFile>{at(Kiel, Start), far, at(Perth, Start)};
        },
        false,
-       "Windhoek.txt: its Moon stands 2.86\xB0 from the Moon's place at its instant; it is not of the Moon, or its time is wrong"},
+       "Windhoek.txt: its Moon stands 2.86\xC2\xB0 from the Moon's place at its instant; it is not of the Moon, or its time is wrong"},
       {"days apart", [&] {
          ResultsFile later = at(Perth, Start);
          later.Day += 2;
