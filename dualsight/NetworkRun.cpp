@@ -172,6 +172,12 @@ NetworkOutcome RunNetwork(const std::vector<ResultsFile>& given, bool series, Re
     return outcome;
   }
 
+  if (series && fit.Sigma > LargestSeriesSigma * fit.Distance) {
+    Refuse(errors, outcome, "the series determines no distance: its uncertainty (" + Fixed(fit.Sigma, 1) +
+                                " rE) is more than half of it; the Earth's turning between the pictures, with the "
+                                "Moon's motion fitted, is too little for places this uncertain");
+    return outcome;
+  }
   std::vector<std::string>& lines = outcome.ReportLines;
   const std::string what = series ? "One station's series of " + std::to_string(files.size()) + " observations of the moon"
                                   : std::to_string(files.size()) + " topocentric observations of the moon";

@@ -22,6 +22,9 @@
 constexpr double LongestIntervalHours = 24.0;
 // A series must span this much: a shorter turn of the Earth determines no distance.
 constexpr double ShortestSeriesHours = 2.0;
+// A series whose distance comes out less certain than this fraction of itself is refused:
+// it determines nothing.
+constexpr double LargestSeriesSigma = 0.5;
 // A file whose Moon stands farther than this from the ephemeris's Moon is of another object.
 constexpr double FarthestFromMoonDegrees = 1.0;
 

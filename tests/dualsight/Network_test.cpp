@@ -276,6 +276,12 @@ TEST(Network, FilesThatCannotBeSolvedAreRefused) {
        true,
        "the series spans 1.00 hours; the Earth's turning in less than 2 hours moves the station too little to "
        "determine the distance"},
+      {"series of uncertain places", [&] {
+         std::vector<ResultsFile> f;
+         for (const double h : {Start, Start + 1.0, Start + 2.05}) f.push_back(FileOf(Kiel, h, Photographed(Kiel, h), 3.0));
+         return f;
+       },
+       true, "SERIES-SIGMA"},
       {"series of two places", [&] { return std::vector<ResultsFile>{at(Kiel, Start), at(Kiel, Start + 2.0), at(Windhoek, Start + 3.0)}; },
        true, "a series is of one station, but the files are from more than one place"},
       {"the same file twice", [&] { return std::vector<ResultsFile>{at(Kiel, Start), at(Kiel, Start)}; }, false,
@@ -285,7 +291,16 @@ TEST(Network, FilesThatCannotBeSolvedAreRefused) {
     std::string transcript, errors;
     const NetworkOutcome out = RunOn(c.Files(), c.Series, &transcript, &errors);
     EXPECT_EQ(out.Status, RunBadInput) << c.Name;
-    EXPECT_EQ(errors, "dualsight: " + c.Message + ".\n") << c.Name;
+    if (c.Message == "SERIES-SIGMA") {
+      // The uncertainty is the fit's; the rest of the sentence is fixed.
+      EXPECT_TRUE(std::regex_match(errors, std::regex("dualsight: the series determines no distance: its uncertainty "
+                                                      "\\([0-9.]+ rE\\) is more than half of it; the Earth's turning "
+                                                      "between the pictures, with the Moon's motion fitted, is too "
+                                                      "little for places this uncertain\\.\n")))
+          << errors;
+    } else {
+      EXPECT_EQ(errors, "dualsight: " + c.Message + ".\n") << c.Name;
+    }
     EXPECT_TRUE(out.ReportLines.empty()) << c.Name;
   }
 }
