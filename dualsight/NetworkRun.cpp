@@ -105,7 +105,8 @@ NetworkOutcome RunNetwork(const std::vector<ResultsFile>& given, bool series, Re
     }
     files.push_back(f);
   }
-  for (const std::string& n : notes) terminal.WriteLine(WinToDos(n));
+  // File names are shown as given on the command line (they are the console's bytes).
+  for (const std::string& n : notes) terminal.WriteLine(n);
   const std::size_t least = series ? 3 : 2;
   if (files.size() < least) {
     Refuse(errors, outcome,
@@ -158,8 +159,8 @@ NetworkOutcome RunNetwork(const std::vector<ResultsFile>& given, bool series, Re
   }
   for (const ResultsFile& f : files) {
     if (!f.HasSection) {
-      terminal.WriteLine(WinToDos(f.Name + " has no tangent-plane section: its Moon is used with whole-pixel centres "
-                                           "(0.5 pixel each), and its clock is not checked."));
+      terminal.WriteLine(f.Name + " has no tangent-plane section: its Moon is used with whole-pixel centres "
+                                  "(0.5 pixel each), and its clock is not checked.");
     }
   }
 
