@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -131,6 +132,34 @@ TEST(Campaigns, ShippedFilesAndReportsAreWhatTheTrueSkyGives) {
     }
     fs::remove_all(scratch);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Two files of different instants are no pair for methods 3 and 4: they go to the least
+// squares, and only its report and picture are written.
+TEST(Campaigns, TwoFilesOfDifferentInstantsGiveTheNetworkReport) {
+  const fs::path scratch = fs::temp_directory_path() / ("dualsight-two-instants-" + std::to_string(getpid()));
+  fs::remove_all(scratch);
+  fs::create_directories(scratch);
+  const fs::path schools = Shipped / "several-schools";
+  std::string console;
+  EXPECT_EQ(RunProgram(scratch, "'" + (schools / "Kiel-20.00.txt").string() + "' '" +
+                                    (schools / "Nairobi-20.01.txt").string() + "'",
+                       console),
+            0)
+      << console;
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(scratch)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"network_2009-05-03.svg", "network_2009-05-03.txt"}));
+  const std::string report = ReadFile((scratch / "network_2009-05-03.txt").string());
+  EXPECT_EQ(report.substr(0, report.find("\r\n")),
+            "2 topocentric observations of the moon, common instant 05/03/2009, 20.0000 UT");
+  EXPECT_NE(console.find("Observation 2: School, Nairobi, 05/03/2009, 20.0100 UT"), std::string::npos) << console;
+  fs::remove_all(scratch);
 }
 
 }  // namespace

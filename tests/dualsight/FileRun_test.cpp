@@ -656,6 +656,8 @@ TEST(CommandLine, TableOfArguments) {
       {{"a.txt"}, CommandKind::Wrong, "", "dualsight: give two results files, or none for the dialogue" + usage},
       {{"a", "b", "c"}, CommandKind::Files, "a", ""},
       {{"--series", "a", "b", "c"}, CommandKind::Files, "a", ""},
+      {{"a", "--series", "b", "--", "--series", "c"}, CommandKind::Files, "a", ""},
+      {{"--series"}, CommandKind::Wrong, "", "dualsight: --series takes three results files or more of one station" + usage},
       {{"--series", "a", "b"}, CommandKind::Wrong, "",
        "dualsight: --series takes three results files or more of one station" + usage},
       {{"-series", "a", "b", "c"}, CommandKind::Wrong, "", "dualsight: unknown option -series" + usage},
@@ -667,6 +669,23 @@ TEST(CommandLine, TableOfArguments) {
     EXPECT_EQ(command.Kind, c.kind) << c.message;
     EXPECT_EQ(command.First, c.first);
     EXPECT_EQ(command.Message, c.message);
+    // The files in their order, each as given; --series said once, wherever it stands.
+    std::vector<std::string> files;
+    bool options = true, series = false;
+    for (const char* a : c.args) {
+      const std::string arg = a;
+      if (options && arg == "--") {
+        options = false;
+      } else if (options && arg == "--series") {
+        series = true;
+      } else if (!options || arg.size() < 2 || arg[0] != '-') {
+        files.push_back(arg);
+      }
+    }
+    if (c.kind == CommandKind::Files) {
+      EXPECT_EQ(command.Paths, files) << c.message;
+      EXPECT_EQ(command.Series, series) << c.message;
+    }
   }
 }
 
