@@ -1,5 +1,6 @@
 #include "dualsight/FileRun.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -7,6 +8,7 @@
 #include "astro/NumberText.hpp"
 #include "dualsight/GeometrySvg.hpp"
 #include "dualsight/Methods.hpp"
+#include "dualsight/NetworkRun.hpp"
 
 namespace {
 
@@ -87,6 +89,31 @@ void WriteDistanceLines(Terminal& terminal, int method, double distance,
                               Fixed(u.Sigma * EarthEquatorialRadiusKm, 0) + " km"));
 }
 
+// The terminal of a file run: the first failure of the console is kept and every later
+// line dropped, so that the run goes on and writes its files.
+class KeptGoingTerminal : public Terminal {
+ public:
+  explicit KeptGoingTerminal(Terminal& inner) : inner_(inner) {}
+  void WriteText(const std::string& text) override { Pass([&] { inner_.WriteText(text); }); }
+  void WriteLine(const std::string& text) override { Pass([&] { inner_.WriteLine(text); }); }
+  void ReadText(const std::string& prompt, std::string& value) override { inner_.ReadText(prompt, value); }
+  bool Failed() const { return !failure_.empty(); }
+  const std::string& Failure() const { return failure_; }
+
+ private:
+  template <typename Write>
+  void Pass(const Write& write) {
+    if (Failed()) return;
+    try {
+      write();
+    } catch (const TerminalClosed& closed) {
+      failure_ = closed.what();
+    }
+  }
+  Terminal& inner_;
+  std::string failure_;
+};
+
 }  // namespace
 
 std::string CheckPair(const ResultsFile& first, ResultsFile& second) {
@@ -160,6 +187,14 @@ int RunOnFiles(ResultsFile first, ResultsFile second, ReportFiles& files, Termin
     }
   }
   MeasuredPair pair = BuildPair(first, second);
+  // A name the file system cannot hold would let both methods compute and no report be written.
+  for (const std::string& name : {PositionReportFileName(pair.Method3), GeometryFileName(pair.Method3)}) {
+    if (name.size() > LongestReportName) {
+      errors << "dualsight: the places' names make the report's file name " << name.size()
+             << " bytes long, more than the " << LongestReportName << " a file name may have.\n";
+      return RunBadInput;
+    }
+  }
   int status = RunBothMethods;
   try {
     GeometryFigures figures;
@@ -177,7 +212,7 @@ int RunOnFiles(ResultsFile first, ResultsFile second, ReportFiles& files, Termin
         continue;
       }
       ok[m] = true;
-      if (!WritePositionReport(input, results[m], files, terminal).Written) status = RunFileNotWritten;
+      if (!WritePositionReport(input, results[m], files, terminal, &errors).Written) status = RunFileNotWritten;
     }
     DistanceUncertainty u[2];
     for (int m = 0; m < 2; ++m) {
@@ -196,7 +231,7 @@ int RunOnFiles(ResultsFile first, ResultsFile second, ReportFiles& files, Termin
       if (reason.empty()) {
         terminal.WriteLine("The geometry is drawn in \"" + name + "\".");
       } else {
-        terminal.WriteLine("The picture \"" + name + "\" could not be written: " + reason + ".");
+        errors << "dualsight: The picture \"" << name << "\" could not be written: " << reason << ".\n";
         status = RunFileNotWritten;
       }
     }
@@ -217,4 +252,32 @@ int RunFiles(const std::string& path1, const std::string& path2, ReportFiles& fi
     }
   }
   return RunOnFiles(read[0].File, read[1].File, files, terminal, errors);
+}
+
+int RunFileList(const std::vector<std::string>& paths, bool series, ReportFiles& files, Terminal& terminal,
+                std::ostream& errors) {
+  std::vector<ResultsFile> read;
+  std::vector<std::string> names;
+  for (const std::string& path : paths) {
+    if (std::find(names.begin(), names.end(), path) != names.end() && (series || paths.size() > 2)) {
+      errors << "dualsight: " << path << " is given twice; it is counted once.\n";
+      continue;
+    }
+    names.push_back(path);
+    const ResultsFileRead r = ReadResultsFile(path);
+    if (!r.Ok) {
+      errors << "dualsight: " << r.Message << ".\n";
+      return RunBadInput;
+    }
+    read.push_back(r.File);
+  }
+  const bool oneInstant = read.size() == 2 && read[0].Day == read[1].Day && read[0].Month == read[1].Month &&
+                          read[0].Year == read[1].Year && read[0].UTHours == read[1].UTHours;
+  KeptGoingTerminal console(terminal);
+  const int status = !series && paths.size() == 2 && oneInstant
+                         ? RunOnFiles(read[0], read[1], files, console, errors)
+                         : RunNetwork(read, series, files, console, errors).Status;
+  if (!console.Failed()) return status;
+  errors << "dualsight: " << console.Failure() << '\n';
+  return status == RunFileNotWritten || status == RunBadInput ? status : RunConsoleFailed;
 }

@@ -7,17 +7,16 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "dualsight/Reports.hpp"
+#include "dualsight/RunStatus.hpp"
 #include "dualsight/ResultsFiles.hpp"
 #include "dualsight/Uncertainty.hpp"
 #include "terminal/ConsoleTerminal.hpp"
 
-// Exit statuses of the run.
-constexpr int RunBothMethods = 0;    // both methods gave a distance
-constexpr int RunMethodFailed = 1;   // a calculation failed
-constexpr int RunBadInput = 2;       // bad arguments, unreadable or garbled files, a pair that does not fit
-constexpr int RunFileNotWritten = 3; // a report or the picture could not be written (wins over 1)
+// The longest file name the file systems take (NAME_MAX).
+constexpr std::size_t LongestReportName = 255;
 
 // The checks of a pair before anything is computed: two places, one instant, the same two
 // reference objects (names, and positions within 1 arc second). Empty when the pair fits,
@@ -34,6 +33,13 @@ int RunOnFiles(ResultsFile first, ResultsFile second, ReportFiles& files, Termin
 // The same from the file system: reads both files first.
 int RunFiles(const std::string& path1, const std::string& path2, ReportFiles& files,
              Terminal& terminal, std::ostream& errors);
+
+// Any number of files from the file system: two of one instant (and not --series) run
+// as RunFiles does; any other set runs the least-squares solution (NetworkRun). A name
+// given twice is read once. When the terminal fails, the run still writes every file
+// and then names the failure on errors (RunConsoleFailed).
+int RunFileList(const std::vector<std::string>& paths, bool series, ReportFiles& files, Terminal& terminal,
+                std::ostream& errors);
 
 // "<report name without .txt>.svg" for the method 3 report of the pair.
 std::string GeometryFileName(const ParallaxInput& method3);

@@ -38,24 +38,6 @@ std::string Number(double value, int decimals = 4) {
   return FixedField(value, 0, decimals);
 }
 
-// Text for XML character data and attribute values; control characters (not allowed in
-// XML) become '?'.
-std::string Escaped(const std::string& text) {
-  std::string out;
-  for (const char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&apos;"; break;
-      default:
-        out += (static_cast<unsigned char>(c) < 0x20 && c != '\t') ? '?' : c;
-    }
-  }
-  return out;
-}
-
 std::string Grouped(double value) {
   const long long n = std::llround(value);
   std::string digits = std::to_string(n < 0 ? -n : n);
@@ -83,7 +65,7 @@ class Svg {
   }
   void Text(double x, double y, const std::string& text, const std::string& style = "") {
     out_ += "<text x=\"" + Number(x, 1) + "\" y=\"" + Number(y, 1) + "\"" +
-            (style.empty() ? "" : " " + style) + ">" + Escaped(text) + "</text>\n";
+            (style.empty() ? "" : " " + style) + ">" + SvgEscaped(text) + "</text>\n";
   }
   void Raw(const std::string& text) { out_ += text; }
   const std::string& Bytes() const { return out_; }
@@ -93,6 +75,25 @@ class Svg {
 };
 
 }  // namespace
+
+// Text for XML character data and attribute values; control characters (not allowed in
+// XML) become '?'.
+std::string SvgEscaped(const std::string& text) {
+  std::string out;
+  for (const char c : text) {
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\'': out += "&apos;"; break;
+      default:
+        out += (static_cast<unsigned char>(c) < 0x20 && c != '\t') ? '?' : c;
+    }
+  }
+  return out;
+}
+
 
 std::string GeometrySvg(const ParallaxInput& input, const GeometryFigures& figures) {
   Vector p[2], e[2];

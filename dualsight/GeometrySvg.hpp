@@ -24,3 +24,7 @@ struct GeometryFigures {
 
 // input: the method 3 records (observers, instant, Moon positions); names as typed.
 std::string GeometrySvg(const ParallaxInput& input, const GeometryFigures& figures);
+
+// Text for XML character data and attribute values; control characters (not allowed in
+// XML) become '?'.
+std::string SvgEscaped(const std::string& text);

@@ -1,5 +1,7 @@
 #include "dualsight/Reports.hpp"
 
+#include <ostream>
+
 #include <cstdio>
 #include <utility>
 
@@ -87,7 +89,7 @@ std::string PixelLine(const std::string& head, const PixelTexts& p) {
 
 ReportOutcome WriteReport(const std::string& fileName, const std::vector<std::string>& fileLines,
                           const std::vector<std::string>& consoleLines, ReportFiles& files,
-                          Terminal& terminal) {
+                          Terminal& terminal, std::ostream* errors) {
   std::string bytes;
   for (const std::string& line : fileLines) bytes += line + "\r\n";
   ReportOutcome outcome;
@@ -95,8 +97,12 @@ ReportOutcome WriteReport(const std::string& fileName, const std::vector<std::st
   outcome.Reason = files.Write(fileName, bytes);
   outcome.Written = outcome.Reason.empty();
   if (!outcome.Written) {
-    terminal.WriteLine("The report file \"" + fileName + "\" could not be written: " +
-                       outcome.Reason + ".");
+    const std::string line = "The report file \"" + fileName + "\" could not be written: " + outcome.Reason + ".";
+    if (errors) {
+      *errors << "dualsight: " << line << '\n';
+    } else {
+      terminal.WriteLine(line);
+    }
   }
   for (const std::string& line : consoleLines) terminal.WriteLine(line);
   return outcome;
@@ -184,12 +190,12 @@ std::vector<std::string> PositionReportLines(const ParallaxInput& input,
 ReportOutcome WritePixelReport(const ParallaxInput& input, const ParallaxResult& result,
                                ReportFiles& files, Terminal& terminal) {
   return WriteReport(PixelReportFileName(input), PixelReportLines(input, result, ReportCopy::File),
-                     PixelReportLines(input, result, ReportCopy::Console), files, terminal);
+                     PixelReportLines(input, result, ReportCopy::Console), files, terminal, nullptr);
 }
 
 ReportOutcome WritePositionReport(const ParallaxInput& input, const ParallaxResult& result,
-                                  ReportFiles& files, Terminal& terminal) {
+                                  ReportFiles& files, Terminal& terminal, std::ostream* errors) {
   return WriteReport(PositionReportFileName(input),
                      PositionReportLines(input, result, ReportCopy::File),
-                     PositionReportLines(input, result, ReportCopy::Console), files, terminal);
+                     PositionReportLines(input, result, ReportCopy::Console), files, terminal, errors);
 }

@@ -2,6 +2,7 @@
 // and then, unchanged but for the character set of the names, to the terminal.
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -51,8 +52,9 @@ struct ReportOutcome {
 };
 
 // Method 1 report, and the report of methods 2, 3 and 4: the file first, then, when the
-// file could not be written, a line that says so, then the console copy.
+// file could not be written, a line that says so (on the terminal, or on errors when
+// given: the file runs), then the console copy.
 ReportOutcome WritePixelReport(const ParallaxInput& input, const ParallaxResult& result,
                                ReportFiles& files, Terminal& terminal);
 ReportOutcome WritePositionReport(const ParallaxInput& input, const ParallaxResult& result,
-                                  ReportFiles& files, Terminal& terminal);
+                                  ReportFiles& files, Terminal& terminal, std::ostream* errors = nullptr);

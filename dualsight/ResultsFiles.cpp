@@ -13,6 +13,7 @@
 
 #include "astro/Spherical.hpp"
 #include "terminal/ConsoleTerminal.hpp"
+#include "terminal/Prompts.hpp"
 
 namespace {
 
@@ -157,7 +158,13 @@ double DegreesApart(double a, double b, bool circular) {
 
 std::string Quoted(const std::string& text) { return "\"" + WinToDos(text) + "\""; }
 
-// Lines 30 to the end: nothing but empty lines, or the tangent-plane section.
+// Lines 30 to the end: nothing but empty lines, or one tangent-plane section, its lines
+// in their order: the centres, scale, rotation and difference; then (as platefit writes
+// it since the air is taken into account) the air's pressure and temperature, the three
+// refractions and a warning for each object too low, in the objects' order; then
+// optionally the camera clock's line; then optionally where the picture's own time and
+// place differ from those used; then the Moon's place, after which only empty lines may
+// follow.
 std::string ReadSection(const LineReader& in, ResultsFile& f) {
   std::size_t last = in.Count();
   while (last > FileLines && in.At(static_cast<int>(last)).empty()) --last;
@@ -189,21 +196,58 @@ std::string ReadSection(const LineReader& in, ResultsFile& f) {
   if (!DegreesAfter(in, 36, RightAligned("Scale of the picture =", 40), "\"/pixel", value) || value <= 0) {
     return in.Fault(36, "expected the scale of the picture in arc seconds per pixel");
   }
+  f.SectionScaleArcsec = value;
   if (!DegreesAfter(in, 37, RightAligned("Rotation of the picture =", 40), Degree, value)) {
     return in.Fault(37, "expected the rotation of the picture in degrees");
   }
   if (!DegreesAfter(in, 38, RightAligned("Difference to the evaluation above =", 40), "\"", value)) {
     return in.Fault(38, "expected the difference to the evaluation above in arc seconds");
   }
+  const int end = static_cast<int>(last);
+  int n = 39;
   TypedAngle alpha, delta;
-  if (!PlaceLine(in, static_cast<int>(last), f.MoonName, alpha, delta)) {
-    return in.Fault(static_cast<int>(last),
-                    "expected the moon's place of the tangent-plane evaluation as the last line");
+  // Where the Moon's place may stand instead of the next line: what that line should be.
+  const auto faultAt = [&](int line, const std::string& expected) {
+    if (line == end) return in.Fault(line, "expected the moon's place of the tangent-plane evaluation as the last line");
+    return in.Fault(line, "expected " + expected + " or the moon's place of the tangent-plane evaluation");
+  };
+  if (n < end && DegreesAfter(in, n, RightAligned("Air pressure =", 40), " hPa", value)) {
+    ++n;
+    if (n >= end || !DegreesAfter(in, n, RightAligned("Air temperature =", 40), " " + Degree + "C", value)) {
+      return in.Fault(n, "expected the air temperature in degrees Celsius");
+    }
+    ++n;
+    for (int i = 0; i < 3; ++i, ++n) {
+      if (n >= end || !DegreesAfter(in, n, RightAligned("Refraction " + names[i] + " =", 40), "\"", value)) {
+        return in.Fault(n, "expected the refraction of \"" + WinToDos(names[i]) + "\" in arc seconds");
+      }
+    }
+    for (int i = 0; i < 3 && n < end; ++i) {
+      std::string rest;
+      if (in.Head(n, RightAligned("Warning " + names[i] + " :", 40) + " ", rest) && !rest.empty()) ++n;
+    }
+  } else if (n < end && !PlaceLine(in, n, f.MoonName, alpha, delta)) {
+    return faultAt(n, "the air pressure in hPa");
+  }
+  std::string rest;
+  if (n < end && in.Head(n, RightAligned("Clock of the picture :", 40) + " ", rest) && !rest.empty()) ++n;
+  for (const char* own : {"Picture's own time differs by =", "Picture's own place lies off by ="}) {
+    if (n < end && in.Head(n, RightAligned(own, 40) + " ", rest) && !rest.empty()) ++n;
+  }
+  if (!PlaceLine(in, n, f.MoonName, alpha, delta)) {
+    return faultAt(n, n == end ? "" : "a warning, the clock of the picture, the picture's own time or place");
+  }
+  if (n != end) {
+    for (int k = n + 1; k <= end; ++k) {
+      if (!in.At(k).empty()) {
+        return in.Fault(k, "expected the end of the file after the moon's place of the tangent-plane evaluation");
+      }
+    }
   }
   f.HasSection = true;
   f.MoonAlpha = alpha;
   f.MoonDelta = delta;
-  f.MoonLine = static_cast<int>(last);
+  f.MoonLine = n;
   return "";
 }
 
@@ -239,7 +283,19 @@ ResultsFileRead ParseResultsFile(const std::string& name, const std::string& byt
   ResultsFileRead read;
   ResultsFile& f = read.File;
   f.Name = name;
+  if (bytes.size() > MaxResultsFileBytes) {
+    read.Message = name + ": the file is larger than " + std::to_string(MaxResultsFileBytes) +
+                   " bytes; a platefit results file is a few kilobytes";
+    return read;
+  }
   const LineReader in(name, SplitLines(bytes));
+  for (std::size_t i = 0; i < in.Count(); ++i) {
+    if (in.At(static_cast<int>(i + 1)).size() > MaxResultsLineBytes) {
+      read.Message = in.Fault(static_cast<int>(i + 1), "the line is longer than " +
+                                                           std::to_string(MaxResultsLineBytes) + " bytes");
+      return read;
+    }
+  }
   const auto fail = [&](int line, const std::string& what) {
     read.Message = in.Fault(line, what);
     return read;
@@ -299,6 +355,22 @@ ResultsFileRead ParseResultsFile(const std::string& name, const std::string& byt
   if (in.At(12) != "================") return fail(12, "expected the rule under \"Pixel positions:\"");
   f.RefName[0] = in.At(13);
   f.RefName[1] = in.At(15);
+  // Names as the dialogue takes them: printable, and short enough for the reports' names.
+  const struct {
+    int Line;
+    const std::string* Name;
+    const char* What;
+  } names[] = {{1, &f.ObserverName, "observer's name"}, {2, &f.LocationName, "place's name"},
+               {13, &f.RefName[0], "name of reference object 1"}, {15, &f.RefName[1], "name of reference object 2"}};
+  for (const auto& n : names) {
+    if (!WithoutControlCharacters("c")(*n.Name).empty()) {
+      return fail(n.Line, std::string("the ") + n.What + " holds a control character (such as NUL, tab or escape)");
+    }
+    if (n.Name->size() > MaxNameBytes) {
+      return fail(n.Line, std::string("the ") + n.What + " is longer than " + std::to_string(MaxNameBytes) +
+                              " bytes");
+    }
+  }
   f.MoonName = in.At(17);
   if (f.MoonName != "Mond" && f.MoonName != "Moon") return fail(17, "expected \"Mond\" or \"Moon\"");
   for (int i = 0; i < 3; ++i) {
@@ -368,8 +440,15 @@ ResultsFileRead ReadResultsFile(const std::string& path) {
   std::error_code error;
   if (!std::filesystem::is_regular_file(path, error)) {
     ResultsFileRead read;
-    read.Message = path + (std::filesystem::exists(path, error) ? ": is not a plain file"
-                                                                 : ": no such file");
+    const bool exists = std::filesystem::exists(std::filesystem::symlink_status(path, error));
+    std::error_code followed;
+    (void)std::filesystem::status(path, followed);
+    if (exists && followed && followed != std::errc::no_such_file_or_directory) {
+      // A loop of symbolic links and the like: what the system says.
+      read.Message = path + ": cannot be read: " + followed.message();
+    } else {
+      read.Message = path + (std::filesystem::exists(path, error) ? ": is not a plain file" : ": no such file");
+    }
     return read;
   }
   std::ifstream in(path, std::ios::binary);
@@ -378,11 +457,14 @@ ResultsFileRead ReadResultsFile(const std::string& path) {
     read.Message = path + ": cannot be read: " + std::strerror(errno);
     return read;
   }
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // At most one byte beyond the limit is read: a larger file is refused without holding it.
+  std::string bytes(MaxResultsFileBytes + 1, '\0');
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   if (in.bad()) {
     ResultsFileRead read;
     read.Message = path + ": cannot be read: " + std::strerror(errno);
     return read;
   }
+  bytes.resize(static_cast<std::size_t>(in.gcount()));
   return ParseResultsFile(path, bytes);
 }

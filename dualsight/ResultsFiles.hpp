@@ -9,6 +9,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -50,7 +51,14 @@ struct ResultsFile {
   TypedAngle MoonAlpha;      // topocentric, from the section's last line or line 29
   TypedAngle MoonDelta;
   int MoonLine = 29;         // the line the Moon position was taken from
+  double SectionScaleArcsec = 0.0;  // the section's scale, arc seconds per pixel (0: no section)
 };
+
+// Limits of what a results file may hold (platefit writes a few kilobytes): the file,
+// any one line, and each name (observer, place, reference objects).
+constexpr std::size_t MaxResultsFileBytes = 65536;
+constexpr std::size_t MaxResultsLineBytes = 4096;
+constexpr std::size_t MaxNameBytes = 200;
 
 struct ResultsFileRead {
   bool Ok = false;

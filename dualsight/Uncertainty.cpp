@@ -19,15 +19,22 @@ double EvaluationScale(const std::array<MeasuredCentre, 3>& centres) {
   return scale;
 }
 
-bool DerivedDirection(const MeasuredPair& pair, int k, const double* offsets, Vector& direction) {
-  const ParallaxInput& in = pair.Method4;
+bool DerivedDirection(const std::array<MeasuredCentre, 3>& centres, double ref1Alpha, double ref1Delta,
+                      double ref2Alpha, double ref2Delta, int observer, const double* offsets,
+                      Vector& direction) {
   std::array<PixelPosition, 3> pixels;
-  if (!ScaledPixels(pair.Centres[k], offsets, EvaluationScale(pair.Centres[k]), pixels)) return false;
+  if (!ScaledPixels(centres, offsets, EvaluationScale(centres), pixels)) return false;
   const DerivedMoonPosition derived =
-      DeriveMoonPosition(in.Ref1Alpha, in.Ref1Delta, in.Ref2Alpha, in.Ref2Delta, pixels, k + 1);
+      DeriveMoonPosition(ref1Alpha, ref1Delta, ref2Alpha, ref2Delta, pixels, observer);
   if (!derived.Outcome.Ok) return false;
   direction = PolarToVector(PolarCoords{1.0, derived.Alpha, derived.Delta});
   return true;
+}
+
+bool DerivedDirection(const MeasuredPair& pair, int k, const double* offsets, Vector& direction) {
+  const ParallaxInput& in = pair.Method4;
+  return DerivedDirection(pair.Centres[k], in.Ref1Alpha, in.Ref1Delta, in.Ref2Alpha, in.Ref2Delta, k + 1,
+                          offsets, direction);
 }
 
 }  // namespace
@@ -97,4 +104,34 @@ DistanceUncertainty PropagatedUncertainty(const MeasuredPair& pair, int method) 
   u.Ok = true;
   u.Sigma = std::sqrt(variance);
   return u;
+}
+
+bool MoonPlaceCovariance(const ResultsFile& file, std::array<double, 3>& covariance) {
+  const Vector place = PolarToVector(PolarCoords{1.0, file.MoonAlpha.Value, file.MoonDelta.Value});
+  Vector east = MakeVector(-place.Y, place.X, 0.0);
+  Normalize(east);
+  const Vector north = CrossProduct(place, east);
+  covariance = {0.0, 0.0, 0.0};
+  for (int index = 0; index < 6; ++index) {
+    const double sigma = file.Centres[index / 2].Sigma;
+    if (sigma == 0.0) continue;
+    const double step = 0.1 * sigma;
+    double offsets[6] = {0, 0, 0, 0, 0, 0};
+    Vector plus, minus;
+    offsets[index] = step;
+    const auto derive = [&](Vector& d) {
+      return DerivedDirection(file.Centres, file.RefAlpha[0].Value, file.RefDelta[0].Value,
+                              file.RefAlpha[1].Value, file.RefDelta[1].Value, 1, offsets, d);
+    };
+    if (!derive(plus)) return false;
+    offsets[index] = -step;
+    if (!derive(minus)) return false;
+    const Vector slope = VectorDifference(plus, minus);
+    const double e = DotProduct(slope, east) / (2.0 * step), n = DotProduct(slope, north) / (2.0 * step);
+    covariance[0] += e * e * sigma * sigma;
+    covariance[1] += e * n * sigma * sigma;
+    covariance[2] += n * n * sigma * sigma;
+  }
+  return covariance[0] > 0.0 && covariance[2] > 0.0 &&
+         covariance[0] * covariance[2] > covariance[1] * covariance[1];
 }

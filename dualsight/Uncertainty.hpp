@@ -36,6 +36,11 @@ struct DistanceUncertainty {
 };
 DistanceUncertainty PropagatedUncertainty(const MeasuredPair& pair, int method);
 
+// The covariance of a file's Moon place on the sky (radians squared: east-east,
+// east-north, north-north) from its six centre coordinates' errors, as the derivation from
+// the two references moves the place; false when the derivation fails near the centres.
+bool MoonPlaceCovariance(const ResultsFile& file, std::array<double, 3>& covariance);
+
 // The pixel positions that dualsight's integer pixels take for centres given to
 // hundredths: the centres times scale, rounded. Method 4 depends on the pixel positions
 // only through their ratios and turns, so any common scale gives the same Moon position.

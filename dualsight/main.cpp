@@ -32,7 +32,7 @@ int main(int argc, char** argv) {
       return RunBadInput;
     case CommandKind::Files: {
       ConsoleTerminal console(stdin, stdout);
-      return RunFiles(command.First, command.Second, files, console, std::cerr);
+      return RunFileList(command.Paths, command.Series, files, console, std::cerr);
     }
     case CommandKind::Dialogue:
       break;

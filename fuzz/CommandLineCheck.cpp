@@ -105,6 +105,8 @@ Command ReadDualsight(const std::vector<std::string>& args) {
     } else if (options && a == "--version") {
       c.Kind = CommandKind::Version;
       return c;
+    } else if (options && a == "--series") {
+      c.Series = true;
     } else if (options && a.size() > 1 && a[0] == '-') {
       c.Kind = CommandKind::Wrong;
       return c;
@@ -112,11 +114,13 @@ Command ReadDualsight(const std::vector<std::string>& args) {
       files.push_back(a);
     }
   }
-  if (files.size() == 2) {
+  // Two files or more (three or more for a series), or none for the dialogue.
+  if (files.size() >= (c.Series ? 3u : 2u)) {
     c.Kind = CommandKind::Files;
     c.First = files[0];
     c.Second = files[1];
-  } else if (!files.empty()) {
+    c.Paths = files;
+  } else if (!files.empty() || c.Series) {
     c.Kind = CommandKind::Wrong;
   }
   return c;
@@ -201,7 +205,8 @@ std::string CheckCommandLines(const std::string& bytes) {
   const Command model = ReadDualsight(args);
   if (command.Kind != model.Kind) return "dualsight took its arguments for another command";
   if (command.Kind == CommandKind::Files &&
-      (command.First != model.First || command.Second != model.Second)) {
+      (command.First != model.First || command.Second != model.Second || command.Paths != model.Paths ||
+       command.Series != model.Series)) {
     return "dualsight read other file names than it was given";
   }
   if ((command.Kind == CommandKind::Wrong) == command.Message.empty()) {

@@ -144,6 +144,13 @@ PlateEvaluation EvaluateOnPlate(const Measurement& m, const EvaluationState& fla
   return p;
 }
 
+ClockReading PictureClock(const Measurement& m, const PlateEvaluation& p) {
+  const PlateCentre& moon = p.Centres[static_cast<std::size_t>(Target::Moon)];
+  const double sigmaPixels = moon.HasSigma ? moon.Sigma : 0.5;
+  return CheckClock(p.MoonRa, p.MoonDec, sigmaPixels * p.ObservedPlate.Solution.Scale, m.ObsDate,
+                    HhMmToHours(m.TimeUT), m.ObserverPolar.Latitude, m.ObserverPolar.Longitude);
+}
+
 std::vector<std::string> PlateSectionLines(const Measurement& m, const PlateEvaluation& p) {
   if (!p.MoonFound) return {};
   const std::string& moonName = TxtIn(TxtMoonName, m.Lang);
@@ -174,6 +181,8 @@ std::vector<std::string> PlateSectionLines(const Measurement& m, const PlateEval
     lines.push_back(RightAligned("Warning " + names[i] + " :", 40) + " " +
                     DosToWin(AltitudeWarningText(p.Refraction[i].Warning, 2)));
   }
+  lines.push_back(RightAligned("Clock of the picture :", 40) + " " +
+                  ClockText(PictureClock(m, p), LanguageNumber(m.Lang)));
   // Where the picture's own time or place differs from the typed one; the Moon's place
   // stays the last line.
   for (std::string& line : OwnDifferenceSectionLines(m)) lines.push_back(std::move(line));

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "measure/ClockCheck.hpp"
 #include "measure/Refraction.hpp"
 #include "measure/TangentPlane.hpp"
 #include "platefit/Evaluation.hpp"
@@ -62,6 +63,11 @@ PlateResult ObservedPlateOfReferences(const Measurement& m, const ObserverSky& s
 PlaneMapping TopocentricMoonPlane(const ObserverSky& sky, const PlateSolution& observed, double x, double y);
 
 PlateEvaluation EvaluateOnPlate(const Measurement& m, const EvaluationState& flat);
+
+// The camera clock the Moon's place says (measure/ClockCheck): the place against the
+// ephemeris's at the measurement's instant, with the Moon centre's sigma (0.5 pixel for a
+// whole-pixel circle) on the plate's scale. For the section's line and --json.
+ClockReading PictureClock(const Measurement& m, const PlateEvaluation& p);
 
 // The lines the results file gets after its 29th, empty unless the Moon was found.
 std::vector<std::string> PlateSectionLines(const Measurement& m, const PlateEvaluation& p);

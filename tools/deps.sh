@@ -13,6 +13,7 @@ set -euo pipefail
 here=$(dirname "$0")
 
 build_and_run=(
+  libeigen3-dev
   libexif-dev
   cmake g++ make pkg-config
   qt6-base-dev qt6-qpa-plugins qt6-image-formats-plugins fonts-liberation

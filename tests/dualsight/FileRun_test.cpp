@@ -175,9 +175,10 @@ TEST(FileRun, AFileThatCannotBeWrittenGivesStatus3) {
     ScriptedTerminal terminal({});
     std::ostringstream errors;
     EXPECT_EQ(RunOnFiles(kiel, windhoek, files, terminal, errors), RunFileNotWritten);
-    EXPECT_EQ(errors.str(), "");
-    EXPECT_NE(terminal.Transcript().find("\"" + failing + "\" could not be written: Disk full.\n"),
-              std::string::npos);
+    // The failure goes to standard error, not into the console's copy of the reports.
+    const std::string what = failing.substr(failing.size() - 3) == "svg" ? "The picture" : "The report file";
+    EXPECT_EQ(errors.str(), "dualsight: " + what + " \"" + failing + "\" could not be written: Disk full.\n");
+    EXPECT_EQ(terminal.Transcript().find("could not be written"), std::string::npos);
     EXPECT_EQ(files.files.size(), 2u);
     EXPECT_EQ(files.files.count(failing), 0u);
   }
@@ -220,7 +221,11 @@ TEST(FileRun, TangentPlaneSectionIsTakenOverTheEvaluation) {
                   Right("Scale of the picture =", 40) + "   45.000\"/pixel",
                   Right("Rotation of the picture =", 40) + "  359.900\xB0",
                   Right("Difference to the evaluation above =", 40) + "     41.2\"",
-                  Right("Refraction of the moon =", 40) + "     12.3\"",
+                  Right("Air pressure =", 40) + "  1013.25 hPa",
+                  Right("Air temperature =", 40) + "     10.0 \xB0" "C",
+                  Right("Refraction Saturn =", 40) + "     20.1\"",
+                  Right("Refraction Regulus =", 40) + "     25.3\"",
+                  Right("Refraction " + moon + " =", 40) + "     12.3\"",
                   place});
   };
   section(kiel, " Auswertung in der Tangentialebene:", " " + std::string(34, '='), "Mond",
@@ -649,7 +654,13 @@ TEST(CommandLine, TableOfArguments) {
       {{"--", "-a.txt", "b.txt"}, CommandKind::Files, "-a.txt", ""},
       {{"-x"}, CommandKind::Wrong, "", "dualsight: unknown option -x" + usage},
       {{"a.txt"}, CommandKind::Wrong, "", "dualsight: give two results files, or none for the dialogue" + usage},
-      {{"a", "b", "c"}, CommandKind::Wrong, "", "dualsight: give two results files, or none for the dialogue" + usage},
+      {{"a", "b", "c"}, CommandKind::Files, "a", ""},
+      {{"--series", "a", "b", "c"}, CommandKind::Files, "a", ""},
+      {{"a", "--series", "b", "--", "--series", "c"}, CommandKind::Files, "a", ""},
+      {{"--series"}, CommandKind::Wrong, "", "dualsight: --series takes three results files or more of one station" + usage},
+      {{"--series", "a", "b"}, CommandKind::Wrong, "",
+       "dualsight: --series takes three results files or more of one station" + usage},
+      {{"-series", "a", "b", "c"}, CommandKind::Wrong, "", "dualsight: unknown option -series" + usage},
   };
   for (const Case& c : cases) {
     std::vector<const char*> argv = {"dualsight"};
@@ -658,6 +669,23 @@ TEST(CommandLine, TableOfArguments) {
     EXPECT_EQ(command.Kind, c.kind) << c.message;
     EXPECT_EQ(command.First, c.first);
     EXPECT_EQ(command.Message, c.message);
+    // The files in their order, each as given; --series said once, wherever it stands.
+    std::vector<std::string> files;
+    bool options = true, series = false;
+    for (const char* a : c.args) {
+      const std::string arg = a;
+      if (options && arg == "--") {
+        options = false;
+      } else if (options && arg == "--series") {
+        series = true;
+      } else if (!options || arg.size() < 2 || arg[0] != '-') {
+        files.push_back(arg);
+      }
+    }
+    if (c.kind == CommandKind::Files) {
+      EXPECT_EQ(command.Paths, files) << c.message;
+      EXPECT_EQ(command.Series, series) << c.message;
+    }
   }
 }
 

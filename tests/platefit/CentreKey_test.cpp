@@ -214,7 +214,7 @@ TEST(CentreKey, WholeMeasurementsLandOnTheTrueSkyAndTheWcsHeaderAgrees) {
 
     const std::string base = m.ResultFileName;
     const std::vector<std::string> lines = SplitLines(FileText(folder.Path() / (base + ".txt")));
-    ASSERT_EQ(lines.size(), 44u) << k.name;
+    ASSERT_EQ(lines.size(), 45u) << k.name;
     EXPECT_EQ(lines[30], " Tangent-plane evaluation:");
     PrintedCentre printed[3];
     for (int i = 0; i < 3; ++i) {
@@ -387,7 +387,7 @@ TEST(CentreKey, ThroughTheAirTheMoonLandsOnItsTopocentricPlace) {
       for (int x = 0; x < 400 && !yellow; ++x) yellow = SurfacePixel(x, y) == Screen.Palette[Yellow];
     EXPECT_EQ(yellow, k.limit == 0.0) << k.name << ": the warning on the screen";
     if (k.limit > 0.0) {
-      EXPECT_EQ(lines.size(), 44u) << k.name << ": no warning";
+      EXPECT_EQ(lines.size(), 45u) << k.name << ": no warning";
       EXPECT_LT(error, k.limit) << k.name;
       largest = std::max(largest, error);
       ++count;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <regex>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -130,7 +131,7 @@ void ExpectFileLines(const std::vector<std::string>& actual, const std::vector<s
 // plate, the standard air and each object's refraction (all objects above 15 degrees).
 void ExpectWrittenFile(const std::vector<std::string>& actual, const std::vector<std::string>& expected,
                        const SkyScene& scene, const Fitted c[3], int scale, const std::string& moon) {
-  ASSERT_EQ(actual.size(), 44u);
+  ASSERT_EQ(actual.size(), 45u);
   ExpectFileLines(std::vector<std::string>(actual.begin(), actual.begin() + 29), expected);
   const bool german = moon == "Mond";
   EXPECT_EQ(actual[29], "");
@@ -152,6 +153,13 @@ void ExpectWrittenFile(const std::vector<std::string>& actual, const std::vector
     const double refraction = std::stod(actual[40 + i].substr(40, 9));
     EXPECT_TRUE(refraction > 10.0 && refraction < 200.0) << actual[40 + i];
   }
+  // The camera clock's line, in the session's language.
+  const std::regex clock(german ? "^ +Clock of the picture : die Zeit des Bildes scheint [0-9]+\\.[0-9] s zu "
+                                  "(sp\xE4t|fr\xFCh) \xB1 [0-9]+\\.[0-9] s$"
+                                : "^ +Clock of the picture : the picture's time seems [0-9]+\\.[0-9] s "
+                                  "(late|early) \xB1 [0-9]+\\.[0-9] s$");
+  EXPECT_TRUE(std::regex_match(actual[43], clock)) << actual[43];
+  EXPECT_EQ(actual[43].substr(0, 40), Right("Clock of the picture :", 40));
 }
 
 // The Moon line of the file, read back, against the true topocentric Moon.
