@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <csignal>
+#include <cstdlib>
 #include <optional>
 #include <set>
 
@@ -424,6 +426,15 @@ TEST(Isolation, AnInstalledProgramFindsTheHelperInItsPrefix) {
   fs::remove_all(prefix);
 }
 
+// An OpenMP runtime's registration in /dev/shm (__KMP_REGISTERED_LIB_<pid>[_<uid>]) whose
+// process no longer runs; any other name counts as left behind too.
+bool LeftByEndedProcess(const std::string& name) {
+  const std::string prefix = "__KMP_REGISTERED_LIB_";
+  if (name.rfind(prefix, 0) != 0) return true;
+  const long pid = std::strtol(name.c_str() + prefix.size(), nullptr, 10);
+  return pid <= 0 || (::kill(pid_t(pid), 0) != 0 && errno == ESRCH);
+}
+
 // A forked copy of a process whose OpenMP threads have started hangs in LibRaw's first
 // parallel region; the helper is a program of its own and decodes.
 TEST(Isolation, RawDecodesAfterOpenMpRanInTheCaller) {
@@ -468,6 +479,9 @@ TEST(Isolation, RawDecodesAfterOpenMpRanInTheCaller) {
   std::vector<std::string> added;
   std::set_difference(shmAfter.begin(), shmAfter.end(), shmBefore.begin(), shmBefore.end(),
                       std::back_inserter(added));
+  // Other programs on the machine may register their OpenMP runtime meanwhile; what must
+  // not be there is the registration of a process that has ended, as a helper would leave.
+  std::erase_if(added, [](const std::string& name) { return !LeftByEndedProcess(name); });
   EXPECT_EQ(added, std::vector<std::string>());
 }
 
