@@ -3,24 +3,37 @@
 //   BareDecode/<s>: plain libjpeg decoding of the same file at 1/s into a ready buffer
 //   Redraw: what the fitting draws after a cursor key, on a 1920 x 1080 surface
 //   KeyToScreen: from a key event to the main window having painted the redraw
-// The ratios JpegLoad / BareDecode are printed at the end.
+//   Load/<format>/<megapixels>/<s>: LoadPicture of a photograph of that format and size
+//     (24 MP: 6000 x 4000, 61 MP: 9568 x 6376) at 1/s into the kept picture, each
+//     iteration followed by the bare library decoding the same file into a ready buffer
+//     (libjpeg; Qt's image reader into an image it reuses; CFITSIO into floats); the
+//     time is the load's, the counters the bare library's median and the median of the
+//     ratios load / bare of the iterations.
+// The ratios JpegLoad / BareDecode and a table of the Load ratios are printed at the end.
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <random>
 #include <vector>
 
 #include <benchmark/benchmark.h>
+#include <fitsio.h>
 #include <jpeglib.h>
 
 #include <QCoreApplication>
+#include <QImage>
+#include <QImageReader>
 #include <QKeyEvent>
 
 #include "bench/BenchWindows.hpp"
+#include "picture/Picture.hpp"
+#include "picture/PictureFile.hpp"
 #include "window/MainWindow.hpp"
 #include "window/Drawing.hpp"
 #include "window/TextTerminal.hpp"
@@ -191,10 +204,212 @@ void KeyToScreen(benchmark::State& state) {
   WindowInput.TaskProc = [] {};
 }
 
+// ---- Every format beside its bare library -------------------------------------------
+
+struct Size {
+  int Width, Height;
+};
+constexpr Size Sizes[] = {{6000, 4000}, {9568, 6376}};  // 24 and 61 megapixels
+
+// A night photograph of 16 bits: sky gradient, a bright disc, stars and sensor noise.
+double Night(int x, int y, int c, const Size& size, std::mt19937& rng) {
+  static std::normal_distribution<double> noise(0.0, 40.0);
+  double v = 1200 + 800.0 * y / size.Height + 300 * std::sin(x * 0.002) + c * 150;
+  const double d = std::hypot(x - 0.42 * size.Width, y - 0.45 * size.Height);
+  if (d < 0.15 * size.Width) v += 30000 - 9000 * std::sin(x * 0.013) * std::cos(y * 0.011);
+  if ((x * 7919 + y * 104729) % 5003 == 0) v += 20000;
+  return std::clamp(v + noise(rng), 0.0, 65535.0);
+}
+
+enum class Kind { Jpeg, Bmp, Png8, Png16, Tiff16, Fits16 };
+const char* const KindNames[] = {"jpeg", "bmp", "png8rgb", "png16grey", "tiff16grey", "fits16"};
+
+fs::path FileOf(Kind kind, const Size& size) {
+  static const char* const endings[] = {".jpg", ".bmp", ".png", ".png", ".tif", ".fits"};
+  return fs::temp_directory_path() / ("picture_bench_" + std::string(KindNames[int(kind)]) + "_" +
+                                      std::to_string(size.Width) + "x" + std::to_string(size.Height) +
+                                      endings[int(kind)]);
+}
+
+void WriteJpegOf(const fs::path& file, const QImage& rgb) {
+  std::FILE* f = std::fopen(file.c_str(), "wb");
+  if (f == nullptr) std::abort();
+  jpeg_compress_struct c;
+  jpeg_error_mgr err;
+  c.err = jpeg_std_error(&err);
+  jpeg_create_compress(&c);
+  jpeg_stdio_dest(&c, f);
+  c.image_width = JDIMENSION(rgb.width());
+  c.image_height = JDIMENSION(rgb.height());
+  c.input_components = 3;
+  c.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&c);
+  jpeg_set_quality(&c, 90, TRUE);
+  jpeg_start_compress(&c, TRUE);
+  while (c.next_scanline < c.image_height) {
+    JSAMPROW r = const_cast<JSAMPLE*>(rgb.constScanLine(int(c.next_scanline)));
+    jpeg_write_scanlines(&c, &r, 1);
+  }
+  jpeg_finish_compress(&c);
+  jpeg_destroy_compress(&c);
+  std::fclose(f);
+}
+
+// Writes the file of every kind at the size, unless it is there from an earlier run.
+void WriteFiles(const Size& size) {
+  bool all = true;
+  for (int k = 0; k < 6; ++k) all = all && fs::exists(FileOf(Kind(k), size));
+  if (all) return;
+  std::mt19937 rng(11);
+  QImage grey(size.Width, size.Height, QImage::Format_Grayscale16);
+  QImage rgb(size.Width, size.Height, QImage::Format_RGB888);
+  for (int y = 0; y < size.Height; ++y) {
+    auto* g = reinterpret_cast<quint16*>(grey.scanLine(y));
+    uchar* c = rgb.scanLine(y);
+    for (int x = 0; x < size.Width; ++x) {
+      g[x] = quint16(Night(x, y, 0, size, rng));
+      for (int k = 0; k < 3; ++k) c[3 * x + k] = uchar(int(Night(x, y, k, size, rng)) >> 8);
+    }
+  }
+  WriteJpegOf(FileOf(Kind::Jpeg, size), rgb);
+  if (!rgb.save(QString::fromStdString(FileOf(Kind::Bmp, size).string()), "bmp") ||
+      !rgb.save(QString::fromStdString(FileOf(Kind::Png8, size).string()), "png") ||
+      !grey.save(QString::fromStdString(FileOf(Kind::Png16, size).string()), "png") ||
+      !grey.save(QString::fromStdString(FileOf(Kind::Tiff16, size).string()), "tiff"))
+    std::abort();
+  const fs::path fits = FileOf(Kind::Fits16, size);
+  fitsfile* f = nullptr;
+  int status = 0;
+  std::remove(fits.c_str());
+  fits_create_diskfile(&f, fits.c_str(), &status);
+  long axes[2] = {size.Width, size.Height};
+  fits_create_img(f, USHORT_IMG, 2, axes, &status);
+  std::vector<unsigned short> all16(std::size_t(size.Width) * size.Height);
+  for (int y = 0; y < size.Height; ++y)  // FITS rows from the bottom
+    std::memcpy(all16.data() + std::size_t(size.Height - 1 - y) * size.Width, grey.constScanLine(y),
+                std::size_t(size.Width) * 2);
+  fits_write_img(f, TUSHORT, 1, LONGLONG(all16.size()), all16.data(), &status);
+  fits_close_file(f, &status);
+  if (status != 0) std::abort();
+}
+
+// The bare libraries, each into memory it keeps from one call to the next.
+struct BareBuffers {
+  std::vector<unsigned char> Jpeg;
+  QImage Image;
+  std::vector<float> Floats;
+};
+
+bool BareJpeg(const fs::path& file, std::vector<unsigned char>& buffer) {
+  std::FILE* f = std::fopen(file.c_str(), "rb");
+  if (f == nullptr) return false;
+  jpeg_decompress_struct info;
+  jpeg_error_mgr err;
+  info.err = jpeg_std_error(&err);
+  jpeg_create_decompress(&info);
+  jpeg_stdio_src(&info, f);
+  jpeg_read_header(&info, TRUE);
+  info.out_color_space = JCS_EXT_BGRA;
+  jpeg_start_decompress(&info);
+  const std::size_t stride = std::size_t(info.output_width) * 4;
+  if (buffer.size() != stride * info.output_height) buffer.assign(stride * info.output_height, 0);
+  while (info.output_scanline < info.output_height) {
+    JSAMPROW rows[16];
+    const JDIMENSION n = std::min<JDIMENSION>(16, info.output_height - info.output_scanline);
+    for (JDIMENSION i = 0; i < n; ++i) rows[i] = buffer.data() + stride * (info.output_scanline + i);
+    jpeg_read_scanlines(&info, rows, n);
+  }
+  jpeg_finish_decompress(&info);
+  jpeg_destroy_decompress(&info);
+  std::fclose(f);
+  return true;
+}
+
+bool BareFits(const fs::path& file, std::vector<float>& values) {
+  fitsfile* f = nullptr;
+  int status = 0, any = 0, axes = 0;
+  long size[2] = {0, 0};
+  fits_open_diskfile(&f, file.c_str(), READONLY, &status);
+  fits_get_img_dim(f, &axes, &status);
+  fits_get_img_size(f, 2, size, &status);
+  values.resize(std::size_t(size[0]) * std::size_t(size[1]));
+  float blank = NAN;
+  LONGLONG first[2] = {1, 1};
+  fits_read_pixll(f, TFLOAT, first, LONGLONG(values.size()), &blank, values.data(), &any, &status);
+  fits_close_file(f, &status);
+  return status == 0;
+}
+
+bool Bare(Kind kind, const fs::path& file, BareBuffers& b) {
+  switch (kind) {
+    case Kind::Jpeg: return BareJpeg(file, b.Jpeg);
+    case Kind::Fits16: return BareFits(file, b.Floats);
+    default: {
+      QImageReader reader(QString::fromStdString(file.string()));
+      return reader.read(&b.Image);
+    }
+  }
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  const std::size_t n = v.size();
+  return n == 0 ? 0.0 : n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+std::map<std::string, double>& LoadRatios() {
+  static std::map<std::string, double> ratios;
+  return ratios;
+}
+
+void Load(benchmark::State& state) {
+  const Kind kind = Kind(state.range(0));
+  const Size& size = Sizes[state.range(1)];
+  const std::int32_t scale = std::int32_t(state.range(2));
+  WriteFiles(size);
+  const fs::path file = FileOf(kind, size);
+  const PictureFormat format = FindPictureFormat(file.string());
+  QImageReader::setAllocationLimit(int(MaxPictureBytes >> 20) + 1);
+  static Picture kept;  // as the window keeps it, its memory used again at the same size
+  static BareBuffers buffers;
+  // One of each first, so that both start with their memory taken and the file cached.
+  if (!LoadPicture(file.string(), format, scale, kept).empty() || !Bare(kind, file, buffers)) {
+    state.SkipWithError("the picture did not load");
+    return;
+  }
+  std::vector<double> bare, ratios;
+  for (auto _ : state) {
+    auto t0 = std::chrono::steady_clock::now();
+    const std::string problem = LoadPicture(file.string(), format, scale, kept);
+    auto t1 = std::chrono::steady_clock::now();
+    const bool ok = Bare(kind, file, buffers);
+    auto t2 = std::chrono::steady_clock::now();
+    if (!problem.empty() || !ok) state.SkipWithError("the picture did not load");
+    const double load = std::chrono::duration<double>(t1 - t0).count();
+    const double peer = std::chrono::duration<double>(t2 - t1).count();
+    state.SetIterationTime(load);
+    bare.push_back(peer * 1e3);
+    ratios.push_back(load / peer);
+  }
+  state.counters["bare_ms"] = Median(bare);
+  state.counters["ratio"] = Median(ratios);
+  const int megapixels = int(std::lround(double(size.Width) * size.Height / 1e6));
+  LoadRatios()[std::string(KindNames[int(kind)]) + " " + std::to_string(megapixels) + " MP 1/" +
+               std::to_string(scale)] = Median(ratios);
+}
+
+void LoadArguments(benchmark::internal::Benchmark* b) {
+  for (int size = 0; size < 2; ++size)
+    for (int kind = 0; kind < 6; ++kind)
+      for (const int scale : {1, 4})
+        if (kind != int(Kind::Jpeg) || scale == 1) b->Args({kind, size, scale});
+}
+
 BENCHMARK(JpegLoad)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BareDecode)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Redraw)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(KeyToScreen)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true)->UseRealTime();
+BENCHMARK(Load)->Apply(LoadArguments)->Iterations(7)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Console output plus the load / bare decode ratio per scale.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -215,6 +430,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
         std::printf("scale 1/%d: load %.1f ms, bare decode %.1f ms, ratio %.3f\n", s,
                     load->second, bare->second, load->second / bare->second);
     }
+    for (const auto& [name, ratio] : LoadRatios())
+      std::printf("%-28s load / bare library %.3f\n", name.c_str(), ratio);
   }
 
  private:
