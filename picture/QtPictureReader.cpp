@@ -2,6 +2,9 @@
 #include "picture/QtPictureReader.hpp"
 
 #include <algorithm>
+#include <cstring>
+#include <new>
+#include <vector>
 
 #include <QBuffer>
 #include <QByteArray>
@@ -53,8 +56,34 @@ std::string Read(QIODevice& device, PictureFormat format, std::int32_t scale, Pi
   if (!problem.empty()) return problem;
   // The reader's default limit (128 MB) would refuse pictures the check above lets in.
   QImageReader::setAllocationLimit(int(MaxPictureBytes >> 20) + 1);
+  // Pictures of 1, 2 or 4 bytes a pixel are decoded straight into the memory of the grey
+  // values (4 bytes a pixel), at its end, and turned into grey values row by row from the
+  // top, each row read before it is written over. The reader fills an image of the size
+  // and format it makes; where it makes another one, that one is read.
+  const std::int64_t pixels = std::int64_t(size.width()) * size.height();
+  const int bytesPerPixel = native == QImage::Format_Grayscale8     ? 1
+                            : native == QImage::Format_Grayscale16  ? 2
+                            : native == QImage::Format_RGB32 || native == QImage::Format_ARGB32 ? 4
+                                                                     : 0;
   QImage image;
+  uchar* decoded = nullptr;
+  if (bytesPerPixel > 0) {
+    try {
+      if (picture.Grey.size() != std::size_t(pixels)) {
+        picture.Grey = {};
+        picture.Grey.resize(std::size_t(pixels));
+      }
+    } catch (const std::bad_alloc&) {
+      return "not enough memory for " + std::to_string(size.width()) + " x " +
+             std::to_string(size.height()) + " pixels";
+    }
+    auto* memory = reinterpret_cast<uchar*>(picture.Grey.data());
+    decoded = memory + pixels * (4 - bytesPerPixel);
+    image = QImage(decoded, size.width(), size.height(), qsizetype(size.width()) * bytesPerPixel, native);
+  }
   if (!reader.read(&image) || image.isNull()) return Unreadable(format, reader);
+  // Made anew by the reader: nothing lies in the grey values' memory.
+  if (image.constBits() != decoded) decoded = nullptr;
   problem = CheckPictureSize(image.width(), image.height(), image.depth() / 8);
   if (!problem.empty()) return problem;
   const QImage::Format wanted = ReadableFormat(image);
@@ -64,6 +93,7 @@ std::string Read(QIODevice& device, PictureFormat format, std::int32_t scale, Pi
   }
 
   const std::int64_t width = image.width();
+  std::vector<quint16> samples(static_cast<std::size_t>(width));  // one row of grey samples
   PictureRows rows;
   rows.Width = image.width();
   rows.Height = image.height();
@@ -71,14 +101,17 @@ std::string Read(QIODevice& device, PictureFormat format, std::int32_t scale, Pi
     case QImage::Format_Grayscale8:
       rows.DisplayReady = true;
       rows.ReadRow = [&](std::int32_t y, float* row) {
-        const uchar* from = image.constScanLine(y);
+        // Copied first: the last row and its grey values share memory.
+        std::memcpy(samples.data(), image.constScanLine(y), std::size_t(width));
+        const auto* from = reinterpret_cast<const quint8*>(samples.data());
         for (std::int64_t x = 0; x < width; ++x) row[x] = float(from[x]);
       };
       break;
     case QImage::Format_Grayscale16:
       rows.IntegerValues = true;
       rows.ReadRow = [&](std::int32_t y, float* row) {
-        const auto* from = reinterpret_cast<const quint16*>(image.constScanLine(y));
+        std::memcpy(samples.data(), image.constScanLine(y), std::size_t(width) * 2);
+        const quint16* from = samples.data();
         for (std::int64_t x = 0; x < width; ++x) row[x] = float(from[x]);
       };
       break;
