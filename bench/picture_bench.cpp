@@ -3,10 +3,12 @@
 //   BareDecode/<s>: plain libjpeg decoding of the same file at 1/s into a ready buffer
 //   Redraw: what the fitting draws after a cursor key, on a 1920 x 1080 surface
 //   KeyToScreen: from a key event to the main window having painted the redraw
-//   Load/<format>/<megapixels>/<s>: LoadPicture of a photograph of that format and size
-//     (24 MP: 6000 x 4000, 61 MP: 9568 x 6376) at 1/s into the kept picture, each
+//   Load/<format>/<size>/<s>: LoadPicture of a photograph of the format (0 JPEG, 1 24-bit
+//     BMP, 2 8-bit RGB PNG, 3 16-bit grey PNG, 4 16-bit grey TIFF, 5 16-bit FITS, 6 16-bit
+//     DNG) and size (0: 24 MP, 6000 x 4000; 1: 61 MP, 9568 x 6376) at 1/s into the kept picture, each
 //     iteration followed by the bare library decoding the same file into a ready buffer
-//     (libjpeg; Qt's image reader into an image it reuses; CFITSIO into floats); the
+//     (libjpeg; Qt's image reader into an image it reuses; CFITSIO into floats; LibRaw,
+//     timed inside a child process; the DNG is written by the tests' writer); the
 //     time is the load's, the counters the bare library's median and the median of the
 //     ratios load / bare of the iterations.
 // The ratios JpegLoad / BareDecode and a table of the Load ratios are printed at the end.
@@ -20,11 +22,14 @@
 #include <filesystem>
 #include <map>
 #include <random>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 #include <fitsio.h>
 #include <jpeglib.h>
+#include <libraw/libraw.h>
 
 #include <QCoreApplication>
 #include <QImage>
@@ -34,6 +39,7 @@
 #include "bench/BenchWindows.hpp"
 #include "picture/Picture.hpp"
 #include "picture/PictureFile.hpp"
+#include "tests/picture/PictureFiles.hpp"
 #include "window/MainWindow.hpp"
 #include "window/Drawing.hpp"
 #include "window/TextTerminal.hpp"
@@ -221,11 +227,12 @@ double Night(int x, int y, int c, const Size& size, std::mt19937& rng) {
   return std::clamp(v + noise(rng), 0.0, 65535.0);
 }
 
-enum class Kind { Jpeg, Bmp, Png8, Png16, Tiff16, Fits16 };
-const char* const KindNames[] = {"jpeg", "bmp", "png8rgb", "png16grey", "tiff16grey", "fits16"};
+enum class Kind { Jpeg, Bmp, Png8, Png16, Tiff16, Fits16, Raw16 };
+constexpr int KindCount = 7;
+const char* const KindNames[] = {"jpeg", "bmp", "png8rgb", "png16grey", "tiff16grey", "fits16", "dng16"};
 
 fs::path FileOf(Kind kind, const Size& size) {
-  static const char* const endings[] = {".jpg", ".bmp", ".png", ".png", ".tif", ".fits"};
+  static const char* const endings[] = {".jpg", ".bmp", ".png", ".png", ".tif", ".fits", ".dng"};
   return fs::temp_directory_path() / ("picture_bench_" + std::string(KindNames[int(kind)]) + "_" +
                                       std::to_string(size.Width) + "x" + std::to_string(size.Height) +
                                       endings[int(kind)]);
@@ -255,10 +262,10 @@ void WriteJpegOf(const fs::path& file, const QImage& rgb) {
   std::fclose(f);
 }
 
-// Writes the file of every kind at the size, unless it is there from an earlier run.
+// Writes the files of every kind at the size that are not there from an earlier run.
 void WriteFiles(const Size& size) {
   bool all = true;
-  for (int k = 0; k < 6; ++k) all = all && fs::exists(FileOf(Kind(k), size));
+  for (int k = 0; k < KindCount; ++k) all = all && fs::exists(FileOf(Kind(k), size));
   if (all) return;
   std::mt19937 rng(11);
   QImage grey(size.Width, size.Height, QImage::Format_Grayscale16);
@@ -271,12 +278,26 @@ void WriteFiles(const Size& size) {
       for (int k = 0; k < 3; ++k) c[3 * x + k] = uchar(int(Night(x, y, k, size, rng)) >> 8);
     }
   }
-  WriteJpegOf(FileOf(Kind::Jpeg, size), rgb);
-  if (!rgb.save(QString::fromStdString(FileOf(Kind::Bmp, size).string()), "bmp") ||
-      !rgb.save(QString::fromStdString(FileOf(Kind::Png8, size).string()), "png") ||
-      !grey.save(QString::fromStdString(FileOf(Kind::Png16, size).string()), "png") ||
-      !grey.save(QString::fromStdString(FileOf(Kind::Tiff16, size).string()), "tiff"))
-    std::abort();
+  auto missing = [&](Kind kind) { return !fs::exists(FileOf(kind, size)); };
+  auto save = [&](const QImage& image, Kind kind, const char* format) {
+    if (missing(kind) && !image.save(QString::fromStdString(FileOf(kind, size).string()), format))
+      std::abort();
+  };
+  if (missing(Kind::Jpeg)) WriteJpegOf(FileOf(Kind::Jpeg, size), rgb);
+  save(rgb, Kind::Bmp, "bmp");
+  save(rgb, Kind::Png8, "png");
+  save(grey, Kind::Png16, "png");
+  save(grey, Kind::Tiff16, "tiff");
+  if (missing(Kind::Raw16)) {
+    // The camera's mosaic (red at even x and y): the grey picture's samples, a little
+    // weaker in red and blue.
+    const std::uint32_t neutral[3] = {500000, 1000000, 600000};
+    picturefiles::Put(FileOf(Kind::Raw16, size), picturefiles::Dng(size.Width, size.Height, [&](int x, int y) {
+      const int v = reinterpret_cast<const quint16*>(grey.constScanLine(y))[x];
+      return (x % 2 == 0 && y % 2 == 0) || (x % 2 == 1 && y % 2 == 1) ? v : v * 3 / 4;
+    }, neutral));
+  }
+  if (!missing(Kind::Fits16)) return;
   const fs::path fits = FileOf(Kind::Fits16, size);
   fitsfile* f = nullptr;
   int status = 0;
@@ -340,7 +361,57 @@ bool BareFits(const fs::path& file, std::vector<float>& values) {
   return status == 0;
 }
 
-bool Bare(Kind kind, const fs::path& file, BareBuffers& b) {
+// LibRaw with the settings of picture/RawPicture: linear 16-bit values, bilinear
+// demosaicing, no white balance, the picture made in memory.
+bool RawInThisProcess(const fs::path& file) {
+  auto raw = std::make_unique<LibRaw>();
+  libraw_output_params_t& o = raw->imgdata.params;
+  o.gamm[0] = o.gamm[1] = 1.0;
+  o.no_auto_bright = 1;
+  o.use_auto_wb = 0;
+  o.use_camera_wb = 0;
+  for (float& m : o.user_mul) m = 1.0f;
+  o.output_color = 0;
+  o.output_bps = 16;
+  o.user_qual = 0;
+  o.half_size = 0;
+  o.highlight = 0;
+  o.adjust_maximum_thr = 0.0f;
+  if (raw->open_file(file.c_str()) != LIBRAW_SUCCESS || raw->unpack() != LIBRAW_SUCCESS ||
+      raw->dcraw_process() != LIBRAW_SUCCESS)
+    return false;
+  int code = 0;
+  libraw_processed_image_t* image = raw->dcraw_make_mem_image(&code);
+  if (image == nullptr) return false;
+  benchmark::DoNotOptimize(image->data);
+  LibRaw::dcraw_clear_mem(image);
+  return true;
+}
+
+// The seconds LibRaw takes, timed in a child process of its own: once LibRaw's OpenMP
+// threads run in a process, a child forked from it (as the raw loader's decoder is)
+// waits for them forever. Negative when the decoding failed.
+double BareRawSeconds(const fs::path& file) {
+  int pipeEnds[2];
+  if (pipe(pipeEnds) != 0) return -1;
+  const pid_t child = fork();
+  if (child == 0) {
+    close(pipeEnds[0]);
+    const auto t0 = std::chrono::steady_clock::now();
+    const bool ok = RawInThisProcess(file);
+    const double seconds = ok ? std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() : -1;
+    if (write(pipeEnds[1], &seconds, sizeof seconds) != ssize_t(sizeof seconds)) _exit(1);
+    _exit(0);
+  }
+  close(pipeEnds[1]);
+  double seconds = -1;
+  if (child < 0 || read(pipeEnds[0], &seconds, sizeof seconds) != ssize_t(sizeof seconds)) seconds = -1;
+  close(pipeEnds[0]);
+  if (child > 0) waitpid(child, nullptr, 0);
+  return seconds;
+}
+
+bool BareDecode(Kind kind, const fs::path& file, BareBuffers& b) {
   switch (kind) {
     case Kind::Jpeg: return BareJpeg(file, b.Jpeg);
     case Kind::Fits16: return BareFits(file, b.Floats);
@@ -349,6 +420,14 @@ bool Bare(Kind kind, const fs::path& file, BareBuffers& b) {
       return reader.read(&b.Image);
     }
   }
+}
+
+// The seconds the bare library takes on the file; negative when it failed.
+double Bare(Kind kind, const fs::path& file, BareBuffers& b) {
+  if (kind == Kind::Raw16) return BareRawSeconds(file);
+  const auto t0 = std::chrono::steady_clock::now();
+  if (!BareDecode(kind, file, b)) return -1;
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
 double Median(std::vector<double> v) {
@@ -373,7 +452,7 @@ void Load(benchmark::State& state) {
   static Picture kept;  // as the window keeps it, its memory used again at the same size
   static BareBuffers buffers;
   // One of each first, so that both start with their memory taken and the file cached.
-  if (!LoadPicture(file.string(), format, scale, kept).empty() || !Bare(kind, file, buffers)) {
+  if (!LoadPicture(file.string(), format, scale, kept).empty() || Bare(kind, file, buffers) < 0) {
     state.SkipWithError("the picture did not load");
     return;
   }
@@ -382,11 +461,9 @@ void Load(benchmark::State& state) {
     auto t0 = std::chrono::steady_clock::now();
     const std::string problem = LoadPicture(file.string(), format, scale, kept);
     auto t1 = std::chrono::steady_clock::now();
-    const bool ok = Bare(kind, file, buffers);
-    auto t2 = std::chrono::steady_clock::now();
-    if (!problem.empty() || !ok) state.SkipWithError("the picture did not load");
+    const double peer = Bare(kind, file, buffers);
+    if (!problem.empty() || peer < 0) state.SkipWithError("the picture did not load");
     const double load = std::chrono::duration<double>(t1 - t0).count();
-    const double peer = std::chrono::duration<double>(t2 - t1).count();
     state.SetIterationTime(load);
     bare.push_back(peer * 1e3);
     ratios.push_back(load / peer);
@@ -400,7 +477,7 @@ void Load(benchmark::State& state) {
 
 void LoadArguments(benchmark::internal::Benchmark* b) {
   for (int size = 0; size < 2; ++size)
-    for (int kind = 0; kind < 6; ++kind)
+    for (int kind = 0; kind < KindCount; ++kind)
       for (const int scale : {1, 4})
         if (kind != int(Kind::Jpeg) || scale == 1) b->Args({kind, size, scale});
 }
