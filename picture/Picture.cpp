@@ -414,7 +414,7 @@ std::string LoadInto(Picture& picture,
 }
 
 float GreyAt(const Picture& picture, std::int32_t x, std::int32_t y) {
-  if (x < 0 || y < 0 || x >= picture.Width || y >= picture.Height) return NotANumber;
+  if (x < 0 || y < 0 || x >= picture.Width || y >= picture.Height || picture.Grey.empty()) return NotANumber;
   return picture.Grey[std::size_t(std::int64_t(y) * picture.Width + x)];
 }
 
@@ -424,7 +424,7 @@ void CopyGreyWindow(const Picture& picture, std::int32_t x0, std::int32_t y0,
     const std::int64_t y = std::int64_t(y0) + j;
     float* line = out + j * width;
     std::fill(line, line + width, NotANumber);
-    if (y < 0 || y >= picture.Height) continue;
+    if (y < 0 || y >= picture.Height || picture.Grey.empty()) continue;
     const std::int64_t from = std::max<std::int64_t>(0, x0);
     const std::int64_t to = std::min<std::int64_t>(picture.Width, std::int64_t(x0) + width);
     if (from >= to) continue;
