@@ -139,7 +139,3 @@ void ShowErrorMessage(const std::string& text) {
 void SetErrorMessageHook(std::function<void(const std::string&)> hook) {
   Unit.ErrorMessageHook = std::move(hook);
 }
-
-// The leak checker of sanitizer builds reads this: fontconfig keeps its caches, which Qt
-// never releases, until the process ends. Weak: a program may bring its own list.
-extern "C" __attribute__((weak)) const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }

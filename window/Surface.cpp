@@ -81,3 +81,8 @@ void DrawSurfaceLine(Surface& s, int x1, int y1, int x2, int y2) {
   s.Touch(QRect(QPoint(std::min(x1, x2), std::min(y1, y2)),
                 QPoint(std::max(x1, x2), std::max(y1, y2))));
 }
+
+// The leak checker of sanitizer builds reads this: fontconfig keeps its caches, which Qt
+// never releases, until the process ends. Here, where every program that draws in the
+// window layer links, with or without a main window. Weak: a program may bring its own list.
+extern "C" __attribute__((weak)) const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
