@@ -86,6 +86,35 @@ void GreyRow(const uchar* from, std::int64_t width, float* row) {
   }
 }
 
+// A row of 32-bit pixels (0xAARRGGBB) as red, green and blue floats; the row of floats
+// lies apart from the pixels.
+void ColourRow(const uchar* pixels, std::int64_t width, float* row) {
+  std::int64_t x = 0;
+#ifdef __SSE2__
+  // Four pixels at a time; each pixel's four floats (red, green, blue, alpha) are stored
+  // at its place, the next pixel's red over the alpha. The last pixel is left below.
+  const __m128i zero = _mm_setzero_si128();
+  for (; x + 5 <= width; x += 4) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + 4 * x));
+    const __m128i low = _mm_unpacklo_epi8(v, zero), high = _mm_unpackhi_epi8(v, zero);
+    const __m128i words[4] = {_mm_unpacklo_epi16(low, zero), _mm_unpackhi_epi16(low, zero),
+                              _mm_unpacklo_epi16(high, zero), _mm_unpackhi_epi16(high, zero)};
+    for (int k = 0; k < 4; ++k) {
+      const __m128 bgra = _mm_cvtepi32_ps(words[k]);  // blue, green, red, alpha in memory order
+      _mm_storeu_ps(row + 3 * (x + k), _mm_shuffle_ps(bgra, bgra, _MM_SHUFFLE(3, 0, 1, 2)));
+    }
+  }
+#endif
+  const auto* from = reinterpret_cast<const QRgb*>(pixels);
+  for (; x < width; ++x) {
+    QRgb c;
+    std::memcpy(&c, from + x, sizeof c);
+    row[3 * x] = float(qRed(c));
+    row[3 * x + 1] = float(qGreen(c));
+    row[3 * x + 2] = float(qBlue(c));
+  }
+}
+
 std::string Read(QIODevice& device, PictureFormat format, std::int32_t scale, Picture& picture) {
   QImageReader reader(&device);
   reader.setAutoTransform(false);
@@ -164,14 +193,7 @@ std::string Read(QIODevice& device, PictureFormat format, std::int32_t scale, Pi
     default:  // Format_RGB32, Format_ARGB32
       rows.Channels = 3;
       rows.DisplayReady = true;
-      rows.ReadRow = [&](std::int32_t y, float* row) {
-        const auto* from = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (std::int64_t x = 0; x < width; ++x) {
-          row[3 * x] = float(qRed(from[x]));
-          row[3 * x + 1] = float(qGreen(from[x]));
-          row[3 * x + 2] = float(qBlue(from[x]));
-        }
-      };
+      rows.ReadRow = [&](std::int32_t y, float* row) { ColourRow(image.constScanLine(y), width, row); };
       break;
   }
   return MakePicture(rows, scale, format, picture);
