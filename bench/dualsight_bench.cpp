@@ -22,7 +22,7 @@ const std::string Second = Examples + "Windhoek(D. Nkosi)030520092000UT.txt";
 
 class MemoryFiles : public ReportFiles {
  public:
-  std::string Write(const std::string& name, const std::string& bytes) override {
+  std::string Save(const std::string& name, const std::string& bytes) override {
     benchmark::DoNotOptimize(name.size() + bytes.size());
     return "";
   }

@@ -227,7 +227,7 @@ int RunOnFiles(ResultsFile first, ResultsFile second, ReportFiles& files, Termin
       figures.Method4 = results[1];
       figures.Sigma4 = u[1];
       const std::string name = GeometryFileName(pair.Method3);
-      const std::string reason = files.Write(name, GeometrySvg(pair.Method3, figures));
+      const std::string reason = files.Save(name, GeometrySvg(pair.Method3, figures));
       if (reason.empty()) {
         terminal.WriteLine("The geometry is drawn in \"" + name + "\".");
       } else {

@@ -245,14 +245,14 @@ NetworkOutcome RunNetwork(const std::vector<ResultsFile>& given, bool series, Re
   std::string bytes;
   for (const std::string& line : lines) bytes += line + "\r\n";
   const std::string name = NetworkReportName(files[0], ".txt");
-  const std::string reason = reports.Write(name, bytes);
+  const std::string reason = reports.Save(name, bytes);
   if (!reason.empty()) {
     errors << "dualsight: The report file \"" << name << "\" could not be written: " << reason << ".\n";
     outcome.Status = RunFileNotWritten;
   }
   for (const std::string& line : lines) terminal.WriteLine(WinToDos(line));
   const std::string picture = NetworkReportName(files[0], ".svg");
-  const std::string pictureReason = reports.Write(picture, NetworkSvg(files, observations, fit));
+  const std::string pictureReason = reports.Save(picture, NetworkSvg(files, observations, fit));
   if (pictureReason.empty()) {
     terminal.WriteLine("The stations are drawn in \"" + picture + "\".");
   } else {

@@ -94,7 +94,7 @@ ReportOutcome WriteReport(const std::string& fileName, const std::vector<std::st
   for (const std::string& line : fileLines) bytes += line + "\r\n";
   ReportOutcome outcome;
   outcome.FileName = fileName;
-  outcome.Reason = files.Write(fileName, bytes);
+  outcome.Reason = files.Save(fileName, bytes);
   outcome.Written = outcome.Reason.empty();
   if (!outcome.Written) {
     const std::string line = "The report file \"" + fileName + "\" could not be written: " + outcome.Reason + ".";
@@ -113,7 +113,7 @@ ReportOutcome WriteReport(const std::string& fileName, const std::vector<std::st
 FolderReportFiles::FolderReportFiles(std::string folder, FileSystemCalls calls)
     : folder_(std::move(folder)), calls_(std::move(calls)) {}
 
-std::string FolderReportFiles::Write(const std::string& name, const std::string& bytes) {
+std::string FolderReportFiles::Save(const std::string& name, const std::string& bytes) {
   const std::string path = folder_ == "." ? name : folder_ + "/" + name;
   return WriteFileSafely(path, bytes, calls_).Reason;
 }

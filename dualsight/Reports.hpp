@@ -10,12 +10,12 @@
 #include "terminal/ConsoleTerminal.hpp"
 #include "terminal/SafeFile.hpp"
 
-// Where report files go. Write creates or overwrites the named file with the bytes and
+// Where report files go. Save creates or overwrites the named file with the bytes and
 // returns an empty text on success, else the system's reason.
 class ReportFiles {
  public:
   virtual ~ReportFiles() = default;
-  virtual std::string Write(const std::string& name, const std::string& bytes) = 0;
+  virtual std::string Save(const std::string& name, const std::string& bytes) = 0;
 };
 
 // Report files in a folder of the file system ("." is the current folder), each written
@@ -23,7 +23,7 @@ class ReportFiles {
 class FolderReportFiles : public ReportFiles {
  public:
   explicit FolderReportFiles(std::string folder = ".", FileSystemCalls calls = SystemFileCalls());
-  std::string Write(const std::string& name, const std::string& bytes) override;
+  std::string Save(const std::string& name, const std::string& bytes) override;
 
  private:
   std::string folder_;

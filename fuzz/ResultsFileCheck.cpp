@@ -8,7 +8,7 @@ namespace {
 
 class KeptFiles : public ReportFiles {
  public:
-  std::string Write(const std::string& name, const std::string& bytes) override {
+  std::string Save(const std::string& name, const std::string& bytes) override {
     names.push_back(name);
     (void)bytes;
     return "";

@@ -26,7 +26,7 @@ class MemoryReportFiles : public ReportFiles {
     bool Failed = false;
   };
   explicit MemoryReportFiles(const std::size_t& outputSize) : outputSize_(outputSize) {}
-  std::string Write(const std::string& name, const std::string& bytes) override {
+  std::string Save(const std::string& name, const std::string& bytes) override {
     const bool fail = name.find('!') != std::string::npos;
     files_.push_back({name, bytes, outputSize_, fail});
     return fail ? "No space left on device" : "";

@@ -93,21 +93,34 @@ std::string Load(const std::string& path, const QByteArray* bytes, Picture& pict
   if (w > MaxPictureSide || h > MaxPictureSide || w * h * 4 > MaxPictureBytes) return TooLarge(w, h);
   // The reader's own default limit (128 MB) would refuse photographs the checks above let in.
   QImageReader::setAllocationLimit(int(MaxPictureBytes >> 20) + 1);
-  QImage image;
+  // Read straight into the display's memory when the reader keeps to it (an image of
+  // that size and format is filled, not made anew).
+  try {
+    if (p.Display.size() != std::size_t(w * h)) {
+      p.Display = {};
+      p.Display.resize(std::size_t(w * h));
+    }
+  } catch (const std::bad_alloc&) {
+    return "not enough memory for " + std::to_string(w) + " x " + std::to_string(h) + " pixels";
+  }
+  auto* display = reinterpret_cast<uchar*>(p.Display.data());
+  QImage image(display, int(w), int(h), qsizetype(w) * 4, QImage::Format_RGB32);
   if (!reader.read(&image)) {
     return reader.error() == QImageReader::UnknownError ? std::string("not a readable BMP file")
                                                         : QtText(reader.errorString());
   }
   if (image.format() != QImage::Format_RGB32) image.convertTo(QImage::Format_RGB32);
   const std::size_t width = std::size_t(image.width()), height = std::size_t(image.height());
-  try {
-    p.Display.resize(width * height);
-  } catch (const std::bad_alloc&) {
-    return "not enough memory for " + std::to_string(width) + " x " + std::to_string(height) + " pixels";
-  }
-  for (std::size_t y = 0; y < height; ++y) {
-    const auto* row = reinterpret_cast<const std::uint32_t*>(image.constScanLine(int(y)));
-    std::copy(row, row + width, p.Display.data() + y * width);
+  if (image.constBits() != display || width * height != p.Display.size()) {
+    try {
+      p.Display.resize(width * height);
+    } catch (const std::bad_alloc&) {
+      return "not enough memory for " + std::to_string(width) + " x " + std::to_string(height) + " pixels";
+    }
+    for (std::size_t y = 0; y < height; ++y) {
+      const auto* row = reinterpret_cast<const std::uint32_t*>(image.constScanLine(int(y)));
+      std::copy(row, row + width, p.Display.data() + y * width);
+    }
   }
   p.Format = PictureFormat::Bmp;
   p.Width = p.DisplayWidth = image.width();

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <new>
 
@@ -116,6 +117,70 @@ std::uint32_t Rgb(int r, int g, int b) {
   return 0xFF000000u | std::uint32_t(r) << 16 | std::uint32_t(g) << 8 | std::uint32_t(b);
 }
 
+// The display bytes of n values shown as they are: rounded to 0 .. 255, NaN black.
+void AsIsBytes(const float* values, std::int64_t n, std::uint8_t* out) {
+  std::int64_t k = 0;
+#ifdef __SSE2__
+  const __m128 half = _mm_set1_ps(0.5f), zero = _mm_setzero_ps(), top = _mm_set1_ps(255.0f);
+  for (; k + 4 <= n; k += 4) {
+    const __m128 m = _mm_loadu_ps(values + k);
+    const __m128i number = _mm_castps_si128(_mm_cmpord_ps(m, m));
+    // A NaN becomes 0 in the maximum and is masked out besides.
+    const __m128 v = _mm_min_ps(_mm_max_ps(_mm_add_ps(m, half), zero), top);
+    __m128i i = _mm_and_si128(_mm_cvttps_epi32(v), number);
+    i = _mm_packus_epi16(_mm_packs_epi32(i, i), i);
+    const int four = _mm_cvtsi128_si32(i);
+    std::memcpy(out + k, &four, 4);
+  }
+#endif
+  for (; k < n; ++k) {
+    const float m = values[k];
+    out[k] = m != m ? 0 : std::uint8_t(std::clamp(int(m + 0.5f), 0, 255));
+  }
+}
+
+// The display bytes of n values stretched: value k times the gain of its channel
+// (k % channels), less black, times factor, rounded to 0 .. 255; NaN black.
+void StretchedBytes(const float* values, std::int64_t n, int channels, const float* gain,
+                    double black, double factor, std::uint8_t* out) {
+  double gains[12];
+  for (int j = 0; j < 12; ++j) gains[j] = gain[j % channels];
+  std::int64_t k = 0;
+#ifdef __SSE2__
+  const __m128d zero = _mm_setzero_pd(), top = _mm_set1_pd(255.0), half = _mm_set1_pd(0.5);
+  const __m128d b = _mm_set1_pd(black), f = _mm_set1_pd(factor);
+  for (; k + 4 <= n; k += 4) {
+    const double* g = gains + (k % 12);
+    const __m128 m = _mm_loadu_ps(values + k);
+    const __m128i number = _mm_castps_si128(_mm_cmpord_ps(m, m));
+    __m128d lo = _mm_mul_pd(_mm_sub_pd(_mm_mul_pd(_mm_cvtps_pd(m), _mm_loadu_pd(g)), b), f);
+    __m128d hi = _mm_mul_pd(_mm_sub_pd(_mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(m, m)), _mm_loadu_pd(g + 2)), b), f);
+    // v <= 0 shows 0 and v >= 255 shows 255; between, v rounded. A NaN is masked out.
+    lo = _mm_add_pd(_mm_min_pd(_mm_max_pd(lo, zero), top), half);
+    hi = _mm_add_pd(_mm_min_pd(_mm_max_pd(hi, zero), top), half);
+    __m128i i = _mm_unpacklo_epi64(_mm_cvttpd_epi32(lo), _mm_cvttpd_epi32(hi));
+    i = _mm_and_si128(i, number);
+    i = _mm_packus_epi16(_mm_packs_epi32(i, i), i);
+    const int four = _mm_cvtsi128_si32(i);
+    std::memcpy(out + k, &four, 4);
+  }
+#endif
+  for (; k < n; ++k) {
+    const float m = values[k];
+    const double v = (double(m) * gains[k % 12] - black) * factor;
+    out[k] = m != m ? 0 : v <= 0.0 ? 0 : v >= 255.0 ? 255 : std::uint8_t(int(v + 0.5));
+  }
+}
+
+// Display words from the bytes of n pixels of 1 or 3 channels.
+void PackWords(const std::uint8_t* bytes, std::int64_t n, bool colour, std::uint32_t* out) {
+  if (colour) {
+    for (std::int64_t x = 0; x < n; ++x, bytes += 3) out[x] = Rgb(bytes[0], bytes[1], bytes[2]);
+  } else {
+    for (std::int64_t x = 0; x < n; ++x) out[x] = 0xFF000000u | std::uint32_t(bytes[x]) * 0x010101u;
+  }
+}
+
 }  // namespace
 
 std::string CheckPictureSize(std::int64_t width, std::int64_t height, int bytesPerPixel) {
@@ -162,6 +227,7 @@ std::string MakePicture(const PictureRows& rows, std::int32_t scale, PictureForm
   // Kept until the stretch is known: the block means (grey, and the channels of colour).
   // A stretched colour picture at size 1 reads its rows again instead.
   std::vector<float> row, greyMeans, colourMeans;
+  std::vector<std::uint8_t> bytes;     // a row of the display, channel by channel
   std::vector<double> sums;            // per column: grey, then the channels of colour
   std::vector<std::uint32_t> counts;
   std::vector<std::uint32_t> histogram;
@@ -175,6 +241,7 @@ std::string MakePicture(const PictureRows& rows, std::int32_t scale, PictureForm
     size(p.Grey, std::size_t(w * h));
     size(p.Display, std::size_t(dw * dh));
     if (colour) row.resize(std::size_t(3 * w));
+    bytes.resize(std::size_t(channels * w));
     if (blocks) {
       sums.resize(std::size_t((colour ? 4 : 1) * w));
       counts.resize(sums.size());
@@ -216,9 +283,16 @@ std::string MakePicture(const PictureRows& rows, std::int32_t scale, PictureForm
       if (!colour) {
         rows.ReadRow(std::int32_t(y), grey);
         if (exact) {
-          for (std::int64_t x = 0; x < w; ++x) {
+          std::int64_t x = 0;
+          for (; x + 4 <= w; x += 4) {
+            for (std::int64_t k = 0; k < 4; ++k) {
+              const float v = grey[x + k];
+              if (v >= base && v < top) ++bins[k * binCount + std::int32_t(v - base)];
+            }
+          }
+          for (; x < w; ++x) {
             const float v = grey[x];
-            if (v >= base && v < top) ++bins[(x & 3) * binCount + std::int64_t(v - base)];
+            if (v >= base && v < top) ++bins[(x & 3) * binCount + std::int32_t(v - base)];
           }
         }
       } else {
@@ -234,11 +308,8 @@ std::string MakePicture(const PictureRows& rows, std::int32_t scale, PictureForm
         AddColumns(grey, w, sums.data(), counts.data());
         if (colour) AddColumns(row.data(), 3 * w, sums.data() + w, counts.data() + w);
       } else if (!p.Stretched) {
-        std::uint32_t* out = p.Display.data() + y * w;
-        for (std::int64_t x = 0; x < w; ++x) {
-          out[x] = colour ? Rgb(shown(row[3 * x], 0), shown(row[3 * x + 1], 1), shown(row[3 * x + 2], 2))
-                          : Rgb(shown(grey[x], 0), shown(grey[x], 0), shown(grey[x], 0));
-        }
+        AsIsBytes(colour ? row.data() : grey, w * channels, bytes.data());
+        PackWords(bytes.data(), w, colour, p.Display.data() + y * w);
       }
     }
     if (!blocks) continue;
@@ -314,6 +385,11 @@ std::string MakePicture(const PictureRows& rows, std::int32_t scale, PictureForm
     } else {
       values = colour ? colourMeans.data() + 3 * dy * dw : greyMeans.data() + dy * dw;
     }
+    if (p.White > p.Black) {
+      StretchedBytes(values, dw * channels, int(channels), gain, double(p.Black), factor, bytes.data());
+      PackWords(bytes.data(), dw, colour, out);
+      continue;
+    }
     for (std::int64_t dx = 0; dx < dw; ++dx) {
       if (colour) {
         const float* c = values + 3 * dx;
@@ -338,7 +414,7 @@ std::string LoadInto(Picture& picture,
 }
 
 float GreyAt(const Picture& picture, std::int32_t x, std::int32_t y) {
-  if (x < 0 || y < 0 || x >= picture.Width || y >= picture.Height) return NotANumber;
+  if (x < 0 || y < 0 || x >= picture.Width || y >= picture.Height || picture.Grey.empty()) return NotANumber;
   return picture.Grey[std::size_t(std::int64_t(y) * picture.Width + x)];
 }
 
@@ -348,7 +424,7 @@ void CopyGreyWindow(const Picture& picture, std::int32_t x0, std::int32_t y0,
     const std::int64_t y = std::int64_t(y0) + j;
     float* line = out + j * width;
     std::fill(line, line + width, NotANumber);
-    if (y < 0 || y >= picture.Height) continue;
+    if (y < 0 || y >= picture.Height || picture.Grey.empty()) continue;
     const std::int64_t from = std::max<std::int64_t>(0, x0);
     const std::int64_t to = std::min<std::int64_t>(picture.Width, std::int64_t(x0) + width);
     if (from >= to) continue;

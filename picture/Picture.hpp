@@ -36,7 +36,9 @@ struct Picture {
   std::int32_t Width = 0;     // full resolution, pixels
   std::int32_t Height = 0;
   std::int32_t Channels = 0;  // of the file: 1 grey, 3 colour
-  std::vector<float> Grey;    // Width * Height, row by row from the top
+  // Width * Height, row by row from the top; empty for a JPEG or BMP, whose display
+  // holds its 8-bit samples (picture/PictureFile.hpp).
+  std::vector<float> Grey;
 
   std::int32_t Scale = 1;  // display size: 1, 2, 4 or 8
   std::int32_t DisplayWidth = 0;   // Width / Scale rounded up
@@ -94,9 +96,11 @@ std::string MakePicture(const PictureRows& rows, std::int32_t scale, PictureForm
 // afterwards picture holds what the load made, or nothing when the load failed.
 std::string LoadInto(Picture& picture, const std::function<std::string(Picture& recycled)>& load);
 
-// Grey value of full pixel (x, y); NaN outside the picture.
+// Grey value of full pixel (x, y); NaN outside the picture and for a picture without
+// grey values.
 float GreyAt(const Picture& picture, std::int32_t x, std::int32_t y);
 // Copies the full pixels x0 .. x0 + width - 1, y0 .. y0 + height - 1 row by row into
-// out (width * height floats); pixels outside the picture are NaN.
+// out (width * height floats); pixels outside the picture (all of a picture without
+// grey values) are NaN.
 void CopyGreyWindow(const Picture& picture, std::int32_t x0, std::int32_t y0,
                     std::int32_t width, std::int32_t height, float* out);

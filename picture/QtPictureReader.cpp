@@ -3,6 +3,13 @@
 
 #include <algorithm>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+#include <cstring>
+#include <new>
+#include <vector>
+
 #include <QBuffer>
 #include <QByteArray>
 #include <QFile>
@@ -40,6 +47,74 @@ QImage::Format ReadableFormat(const QImage& image) {
   return image.allGray() ? QImage::Format_Grayscale8 : QImage::Format_RGB32;
 }
 
+// A row of 8-bit (bytes 1) or 16-bit (bytes 2) grey samples as floats. The samples may
+// lie in the memory of the grey values of this row and those below (the last row of a
+// picture decoded into that memory overlaps its own grey values, starting further on):
+// every group of samples is read before its floats are written, each float written at or
+// before the place of samples already read.
+template <int bytes>
+void GreyRow(const uchar* from, std::int64_t width, float* row) {
+  std::int64_t x = 0;
+#ifdef __SSE2__
+  const __m128i zero = _mm_setzero_si128();
+  for (; x + 16 / bytes <= width; x += 16 / bytes) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x * bytes));
+    if constexpr (bytes == 2) {
+      _mm_storeu_ps(row + x, _mm_cvtepi32_ps(_mm_unpacklo_epi16(v, zero)));
+      _mm_storeu_ps(row + x + 4, _mm_cvtepi32_ps(_mm_unpackhi_epi16(v, zero)));
+    } else {
+      const __m128i low = _mm_unpacklo_epi8(v, zero), high = _mm_unpackhi_epi8(v, zero);
+      _mm_storeu_ps(row + x, _mm_cvtepi32_ps(_mm_unpacklo_epi16(low, zero)));
+      _mm_storeu_ps(row + x + 4, _mm_cvtepi32_ps(_mm_unpackhi_epi16(low, zero)));
+      _mm_storeu_ps(row + x + 8, _mm_cvtepi32_ps(_mm_unpacklo_epi16(high, zero)));
+      _mm_storeu_ps(row + x + 12, _mm_cvtepi32_ps(_mm_unpackhi_epi16(high, zero)));
+    }
+  }
+#endif
+  // The rest (every row without SSE2) in groups of up to 16 bytes, each group copied out
+  // before its floats are written.
+  while (x < width) {
+    const std::int64_t n = std::min<std::int64_t>(width - x, 16 / bytes);
+    std::uint8_t group[16];
+    std::memcpy(group, from + x * bytes, std::size_t(n * bytes));
+    for (std::int64_t k = 0; k < n; ++k) {
+      std::uint16_t v = group[k * bytes];
+      if constexpr (bytes == 2) std::memcpy(&v, group + 2 * k, 2);
+      row[x + k] = float(v);
+    }
+    x += n;
+  }
+}
+
+// A row of 32-bit pixels (0xAARRGGBB) as red, green and blue floats; the row of floats
+// lies apart from the pixels.
+void ColourRow(const uchar* pixels, std::int64_t width, float* row) {
+  std::int64_t x = 0;
+#ifdef __SSE2__
+  // Four pixels at a time; each pixel's four floats (red, green, blue, alpha) are stored
+  // at its place, the next pixel's red over the alpha. The last pixel is left below.
+  const __m128i zero = _mm_setzero_si128();
+  for (; x + 5 <= width; x += 4) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + 4 * x));
+    const __m128i low = _mm_unpacklo_epi8(v, zero), high = _mm_unpackhi_epi8(v, zero);
+    const __m128i words[4] = {_mm_unpacklo_epi16(low, zero), _mm_unpackhi_epi16(low, zero),
+                              _mm_unpacklo_epi16(high, zero), _mm_unpackhi_epi16(high, zero)};
+    for (int k = 0; k < 4; ++k) {
+      const __m128 bgra = _mm_cvtepi32_ps(words[k]);  // blue, green, red, alpha in memory order
+      _mm_storeu_ps(row + 3 * (x + k), _mm_shuffle_ps(bgra, bgra, _MM_SHUFFLE(3, 0, 1, 2)));
+    }
+  }
+#endif
+  const auto* from = reinterpret_cast<const QRgb*>(pixels);
+  for (; x < width; ++x) {
+    QRgb c;
+    std::memcpy(&c, from + x, sizeof c);
+    row[3 * x] = float(qRed(c));
+    row[3 * x + 1] = float(qGreen(c));
+    row[3 * x + 2] = float(qBlue(c));
+  }
+}
+
 std::string Read(QIODevice& device, PictureFormat format, std::int32_t scale, Picture& picture) {
   QImageReader reader(&device);
   reader.setAutoTransform(false);
@@ -53,8 +128,34 @@ std::string Read(QIODevice& device, PictureFormat format, std::int32_t scale, Pi
   if (!problem.empty()) return problem;
   // The reader's default limit (128 MB) would refuse pictures the check above lets in.
   QImageReader::setAllocationLimit(int(MaxPictureBytes >> 20) + 1);
+  // Pictures of 1, 2 or 4 bytes a pixel are decoded straight into the memory of the grey
+  // values (4 bytes a pixel), at its end, and turned into grey values row by row from the
+  // top, each row read before it is written over. The reader fills an image of the size
+  // and format it makes; where it makes another one, that one is read.
+  const std::int64_t pixels = std::int64_t(size.width()) * size.height();
+  const int bytesPerPixel = native == QImage::Format_Grayscale8     ? 1
+                            : native == QImage::Format_Grayscale16  ? 2
+                            : native == QImage::Format_RGB32 || native == QImage::Format_ARGB32 ? 4
+                                                                     : 0;
   QImage image;
+  uchar* decoded = nullptr;
+  if (bytesPerPixel > 0) {
+    try {
+      if (picture.Grey.size() != std::size_t(pixels)) {
+        picture.Grey = {};
+        picture.Grey.resize(std::size_t(pixels));
+      }
+    } catch (const std::bad_alloc&) {
+      return "not enough memory for " + std::to_string(size.width()) + " x " +
+             std::to_string(size.height()) + " pixels";
+    }
+    auto* memory = reinterpret_cast<uchar*>(picture.Grey.data());
+    decoded = memory + pixels * (4 - bytesPerPixel);
+    image = QImage(decoded, size.width(), size.height(), qsizetype(size.width()) * bytesPerPixel, native);
+  }
   if (!reader.read(&image) || image.isNull()) return Unreadable(format, reader);
+  // Made anew by the reader: nothing lies in the grey values' memory.
+  if (image.constBits() != decoded) decoded = nullptr;
   problem = CheckPictureSize(image.width(), image.height(), image.depth() / 8);
   if (!problem.empty()) return problem;
   const QImage::Format wanted = ReadableFormat(image);
@@ -70,17 +171,11 @@ std::string Read(QIODevice& device, PictureFormat format, std::int32_t scale, Pi
   switch (wanted) {
     case QImage::Format_Grayscale8:
       rows.DisplayReady = true;
-      rows.ReadRow = [&](std::int32_t y, float* row) {
-        const uchar* from = image.constScanLine(y);
-        for (std::int64_t x = 0; x < width; ++x) row[x] = float(from[x]);
-      };
+      rows.ReadRow = [&](std::int32_t y, float* row) { GreyRow<1>(image.constScanLine(y), width, row); };
       break;
     case QImage::Format_Grayscale16:
       rows.IntegerValues = true;
-      rows.ReadRow = [&](std::int32_t y, float* row) {
-        const auto* from = reinterpret_cast<const quint16*>(image.constScanLine(y));
-        for (std::int64_t x = 0; x < width; ++x) row[x] = float(from[x]);
-      };
+      rows.ReadRow = [&](std::int32_t y, float* row) { GreyRow<2>(image.constScanLine(y), width, row); };
       break;
     case QImage::Format_RGBX64:
     case QImage::Format_RGBA64:
@@ -98,14 +193,7 @@ std::string Read(QIODevice& device, PictureFormat format, std::int32_t scale, Pi
     default:  // Format_RGB32, Format_ARGB32
       rows.Channels = 3;
       rows.DisplayReady = true;
-      rows.ReadRow = [&](std::int32_t y, float* row) {
-        const auto* from = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (std::int64_t x = 0; x < width; ++x) {
-          row[3 * x] = float(qRed(from[x]));
-          row[3 * x + 1] = float(qGreen(from[x]));
-          row[3 * x + 2] = float(qBlue(from[x]));
-        }
-      };
+      rows.ReadRow = [&](std::int32_t y, float* row) { ColourRow(image.constScanLine(y), width, row); };
       break;
   }
   return MakePicture(rows, scale, format, picture);

@@ -8,6 +8,7 @@
 #include "window/TerminalState.hpp"
 #include "window/Surface.hpp"
 #include "window/InputDialogForm.hpp"
+#include "window/MainWindowForm.hpp"
 
 InputDialogForm* InputForm = nullptr;
 
@@ -77,13 +78,15 @@ void Ask(const std::string& prompt, std::string& value,
   d.EscBtn->setText(german ? QStringLiteral("Abbruch") : QStringLiteral("Cancel"));
   d.EscBtn->setToolTip(german ? QStringLiteral("Abbruch des Programmes")
                               : QStringLiteral("Ends the program"));
-  // A dialog opened from the timer's own tick would stop it (timers do not recurse):
-  // a second timer goes on calling the tick while the dialog is open.
+  // A dialog opened from the main window's own timer tick would stop that timer (timers
+  // do not recurse): a second timer goes on ticking the main window (the dialog's
+  // parent) while the dialog is open.
   QTimer ticks;
-  if (d.Calls.InsideTimerTick && d.Calls.TimerTick && d.Calls.InsideTimerTick()) {
+  auto* main = dynamic_cast<MainWindowForm*>(d.parentWidget());
+  if (main != nullptr && main->InsideTimerTick()) {
     ticks.setInterval(1);
     ticks.setTimerType(Qt::PreciseTimer);
-    QObject::connect(&ticks, &QTimer::timeout, &d, [&d] { d.Calls.TimerTick(); });
+    QObject::connect(&ticks, &QTimer::timeout, &d, [main] { main->OnTimer(); });
     ticks.start();
   }
   // The file button sits in the margin right of the field, which is at least 70 wide.
@@ -103,7 +106,7 @@ void Ask(const std::string& prompt, std::string& value,
     if (d.Edit->text().size() <= int(LongestAnswer)) break;
     d.Edit->setText(offered);
     if (closed != QDialog::Accepted) break;
-    if (d.Calls.ErrorMessage) d.Calls.ErrorMessage(german ? AnswerTooLongGerman : AnswerTooLong);
+    if (d.Events.AnswerRefused) d.Events.AnswerRefused(german ? AnswerTooLongGerman : AnswerTooLong);
   }
   ticks.stop();
   d.FileBtn->hide();

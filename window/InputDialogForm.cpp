@@ -29,9 +29,9 @@ void InputDialogForm::SetShownHook(std::function<void(InputDialogForm&)> hook) {
   DialogShownHook = std::move(hook);
 }
 
-InputDialogForm::InputDialogForm(QWidget* parent, InputDialogCalls calls)
+InputDialogForm::InputDialogForm(QWidget* parent, InputDialogEvents events)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
-      Calls(std::move(calls)) {
+      Events(std::move(events)) {
   setModal(true);
   setFixedSize(336, DesignHeight);
   setWindowTitle(QStringLiteral("Eingabe"));
@@ -77,7 +77,7 @@ void InputDialogForm::Naechster() {
 }
 
 void InputDialogForm::EscBtnClick() {
-  if (Calls.EndProgram) Calls.EndProgram();
+  if (Events.Cancelled) Events.Cancelled();
   // Only reached when a test's hook stands in for ending the program.
   done(QDialog::Rejected);
 }
@@ -125,8 +125,8 @@ void InputDialogForm::FileBtnClick() {
     // The answer travels in the code page: a name it cannot hold would name another file.
     if (FromCodePage(ToCodePage(name)) == name) {
       Edit->setText(name);
-    } else if (Calls.ErrorMessage) {
-      Calls.ErrorMessage(
+    } else if (Events.AnswerRefused) {
+      Events.AnswerRefused(
           german ? "Der Dateiname " + ToCodePage(name) +
                        " enth\xe4lt Zeichen, die das Programm nicht weitergeben kann; bitte die "
                        "Datei umbenennen."

@@ -1,8 +1,8 @@
 // The input dialog form: Label1 (prompt), Edit (answer), OKBtn (default), EscBtn
 // (cancel, ends the program), and FileBtn ("…" beside Edit, hidden unless a question
-// asks for a file name; it opens the file dialog). What it needs of the program around
-// it is handed in when it is made (MainWindow sets that up), so the form knows nothing
-// of the main window.
+// asks for a file name; it opens the file dialog). It tells its owner what happened
+// through the reports handed in when it is made (MainWindow sets that up) and calls
+// nothing of the program, so the form knows nothing of the main window.
 #pragma once
 
 #include <functional>
@@ -16,22 +16,22 @@
 
 class QKeyEvent;
 
-// What the dialog calls in the program around it.
-struct InputDialogCalls {
-  std::function<void()> EndProgram;       // Cancel and Esc
-  std::function<bool()> InsideTimerTick;  // a tick of the main window's timer is under way
-  std::function<void()> TimerTick;        // one tick of that timer
-  std::function<void(const std::string&)> ErrorMessage;  // a message box (code-page text)
+// What the dialog tells its owner; an empty one is not told.
+struct InputDialogEvents {
+  std::function<void()> Cancelled;  // Cancel and Esc
+  // An answer cannot be taken (a chosen file name that cannot be passed on, a text too
+  // long): the message for a box (code-page text).
+  std::function<void(const std::string&)> AnswerRefused;
 };
 
 class InputDialogForm : public QDialog {
  public:
   // parent: the main window, over whose client area the dialog is centred.
-  InputDialogForm(QWidget* parent, InputDialogCalls calls);
+  InputDialogForm(QWidget* parent, InputDialogEvents events);
 
   // Focus into Edit, its whole text selected.
   void Naechster();
-  // Cancel button or Esc: ends the program at once.
+  // Cancel button or Esc: Cancelled (the owner ends the program at once).
   void EscBtnClick();
   // "…" button: the file dialog (not the platform's own) in the current folder, showing
   // the names that FileFilters match; the chosen name goes into Edit, relative to the
@@ -48,7 +48,7 @@ class InputDialogForm : public QDialog {
   QPushButton* EscBtn;
   QPushButton* FileBtn;
   QStringList FileFilters;  // the file dialog's filters, "Pictures (*.jpg *.bmp)"
-  const InputDialogCalls Calls;
+  const InputDialogEvents Events;
 
   static constexpr int DesignHeight = 167;
 

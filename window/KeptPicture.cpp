@@ -1,3 +1,4 @@
+// The kept pictures: one slot each for the JPEG, the BMP and the other formats.
 #include "window/KeptPicture.hpp"
 
 #include "picture/PictureFile.hpp"

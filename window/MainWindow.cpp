@@ -80,20 +80,16 @@ void CreateWindows(int& argc, char** argv) {
   // Qt takes the numeric locale from the environment; the program's numbers are
   // written and read with a decimal point whatever the user's language.
   std::setlocale(LC_NUMERIC, "C");
-  MainForm = new MainWindowForm({.Task = [] { WindowInput.TaskProc(); },
-                                    .Key = AppendKey,
-                                    .Pointer = AppendPointer,
-                                    .EndProgram = EndProgram});
+  // The forms tell what happened; what it means for the program is decided here.
+  MainForm = new MainWindowForm({.Ticked = [] { WindowInput.TaskProc(); },
+                                 .KeyTyped = AppendKey,
+                                 .Pointed = AppendPointer,
+                                 .CloseAsked = EndProgram});
   MainForm->OnCreate();
   MainForm->show();
   MainForm->activateWindow();
   MainForm->setFocus();
-  MainWindowForm* main = MainForm;
-  InputForm = new InputDialogForm(
-      main, {.EndProgram = EndProgram,
-             .InsideTimerTick = [main] { return main->InsideTimerTick(); },
-             .TimerTick = [main] { main->OnTimer(); },
-             .ErrorMessage = ShowErrorMessage});
+  InputForm = new InputDialogForm(MainForm, {.Cancelled = EndProgram, .AnswerRefused = ShowErrorMessage});
 }
 
 int RunMessageLoop() { return QApplication::exec(); }

@@ -50,8 +50,8 @@ PointerButton ButtonOf(Qt::MouseButtons buttons) {
 
 }  // namespace
 
-MainWindowForm::MainWindowForm(MainWindowCalls calls)
-    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), Calls(std::move(calls)) {
+MainWindowForm::MainWindowForm(MainWindowEvents events)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint), Events(std::move(events)) {
   setCursor(Qt::CrossCursor);
   setFocusPolicy(Qt::StrongFocus);
   setAttribute(Qt::WA_OpaquePaintEvent);
@@ -87,7 +87,7 @@ void MainWindowForm::OnTimer() {
   QString wanted = FromCodePage(title);
   if (windowTitle() != wanted) setWindowTitle(wanted);
   ++TimerDepth;
-  Calls.Task();
+  if (Events.Ticked) Events.Ticked();
   --TimerDepth;
   Surface& s = TheSurface();
   if (!s.Dirty.isEmpty()) {
@@ -100,7 +100,7 @@ void MainWindowForm::OnKeyDown(const QKeyEvent& event) {
   Qt::KeyboardModifiers mods = HeldModifiers(event);
   int key = event.key();
   if (mods == Qt::ControlModifier && key == Qt::Key_C) {
-    Calls.EndProgram();
+    if (Events.CloseAsked) Events.CloseAsked();
     return;
   }
   int code = EditingKeyCode(key);
@@ -108,7 +108,7 @@ void MainWindowForm::OnKeyDown(const QKeyEvent& event) {
     if (mods == Qt::NoModifier) code = key - Qt::Key_F1 + 1;
     if (mods == Qt::ShiftModifier) code = key - Qt::Key_F1 + 28;
   }
-  Calls.Key(code);
+  if (Events.KeyTyped) Events.KeyTyped(code);
 }
 
 void MainWindowForm::OnKeyPressed(const QKeyEvent& event) {
@@ -135,7 +135,7 @@ void MainWindowForm::OnKeyPressed(const QKeyEvent& event) {
   }
   if (ch < 0) return;
   if (ch == 13) ch = 23;
-  Calls.Key(ch);
+  if (Events.KeyTyped) Events.KeyTyped(ch);
 }
 
 void MainWindowForm::keyPressEvent(QKeyEvent* event) {
@@ -154,7 +154,7 @@ void MainWindowForm::OnMouse(PointerKind kind, const QMouseEvent& event) {
   const QPoint at = event.position().toPoint();
   e.X = at.x();
   e.Y = at.y();
-  if (Calls.Pointer) Calls.Pointer(e);
+  if (Events.Pointed) Events.Pointed(e);
 }
 
 void MainWindowForm::OnWheel(const QWheelEvent& event) {
@@ -170,7 +170,7 @@ void MainWindowForm::OnWheel(const QWheelEvent& event) {
   while (WheelRest >= UnitsPerNotch || WheelRest <= -UnitsPerNotch) {
     e.Notches = WheelRest > 0 ? 1 : -1;
     WheelRest -= e.Notches * UnitsPerNotch;
-    if (Calls.Pointer) Calls.Pointer(e);
+    if (Events.Pointed) Events.Pointed(e);
   }
 }
 
@@ -209,5 +209,5 @@ void MainWindowForm::paintEvent(QPaintEvent* event) {
 
 void MainWindowForm::closeEvent(QCloseEvent* event) {
   event->accept();
-  Calls.EndProgram();
+  if (Events.CloseAsked) Events.CloseAsked();
 }

@@ -1,7 +1,7 @@
 // The main window form. Shows the drawing surface and turns key events into key codes
-// and mouse events into pointer events;
-// its event handlers are thin and call what the program around it handed in when it
-// was made (MainWindow sets that up), so the form knows nothing of the program.
+// and mouse events into pointer events. Its event handlers are thin: they tell what
+// happened through the reports its owner handed in when it was made (MainWindow sets
+// that up) and call nothing of the program, so the form knows nothing of it.
 #pragma once
 
 #include <functional>
@@ -15,23 +15,23 @@ class QKeyEvent;
 class QMouseEvent;
 class QWheelEvent;
 
-// What the main window calls in the program around it.
-struct MainWindowCalls {
-  std::function<void()> Task;        // on every timer tick
-  std::function<void(int)> Key;      // a key code for the key buffer; 0: the key gives none
-  std::function<void(const PointerEvent&)> Pointer;  // a pointer event for the queue
-  std::function<void()> EndProgram;  // Ctrl+C, closing the window
+// What the main window tells its owner; an empty one is not told.
+struct MainWindowEvents {
+  std::function<void()> Ticked;                     // the timer ticked
+  std::function<void(int)> KeyTyped;                // a key's code; 0: the key gives none
+  std::function<void(const PointerEvent&)> Pointed;  // a pointer event
+  std::function<void()> CloseAsked;                 // Ctrl+C, or the window is closed
 };
 
 class MainWindowForm : public QWidget {
  public:
-  explicit MainWindowForm(MainWindowCalls calls);
+  explicit MainWindowForm(MainWindowEvents events);
 
   // Screen size, surface, font, title, cursor; starts the timer.
   void OnCreate();
-  // Title rule, then the task; shows what was drawn since the last tick.
+  // Title rule, then Ticked; shows what was drawn since the last tick.
   void OnTimer();
-  // Ctrl+C ends the program; function, cursor and editing keys become codes.
+  // Ctrl+C asks to close; function, cursor and editing keys become codes.
   void OnKeyDown(const QKeyEvent& event);
   // The character of the key (13 becomes 23) becomes a code.
   void OnKeyPressed(const QKeyEvent& event);
@@ -56,7 +56,7 @@ class MainWindowForm : public QWidget {
   void closeEvent(QCloseEvent* event) override;
 
  private:
-  const MainWindowCalls Calls;
+  const MainWindowEvents Events;
   int TimerDepth = 0;  // OnTimer calls under way (a dialog may be open inside one)
   int WheelRest = 0;   // wheel units not yet given as a notch
 };

@@ -274,8 +274,8 @@ TEST(WriteReport, AnExistingFileIsOverwritten) {
   fs::remove_all(folder);
   fs::create_directories(folder);
   FolderReportFiles files(folder.string());
-  EXPECT_EQ(files.Write("a.txt", "first, longer text"), "");
-  EXPECT_EQ(files.Write("a.txt", "second"), "");
+  EXPECT_EQ(files.Save("a.txt", "first, longer text"), "");
+  EXPECT_EQ(files.Save("a.txt", "second"), "");
   EXPECT_EQ(ReadFile((folder / "a.txt").string()), "second");
   fs::remove_all(folder);
 }

@@ -14,7 +14,7 @@
 
 class MemoryReportFiles : public ReportFiles {
  public:
-  std::string Write(const std::string& name, const std::string& bytes) override {
+  std::string Save(const std::string& name, const std::string& bytes) override {
     if (failing.count(name) != 0) return "Disk full";
     files[name] = bytes;
     ++writes;

@@ -50,7 +50,7 @@ struct Scratch : ScratchFolder {
 // Report files in memory that are always written.
 class KeptReportFiles : public ReportFiles {
  public:
-  std::string Write(const std::string& name, const std::string& bytes) override {
+  std::string Save(const std::string& name, const std::string& bytes) override {
     files[name] = bytes;
     return "";
   }

@@ -218,6 +218,11 @@ TEST_F(WholeFile, TheRectangleOfAReducedJpegIsThatOfTheFullDecoding) {
     EXPECT_EQ(shown.DisplayWidth, (70 + scale - 1) / scale);
     EXPECT_EQ(shown.DisplayHeight, (50 + scale - 1) / scale);
     EXPECT_TRUE(shown.Grey.empty());
+    // Without grey values the grey readers give NaN, not memory that is not there.
+    EXPECT_TRUE(std::isnan(GreyAt(shown, 3, 4)));
+    std::vector<float> window(6, 0.0f);
+    CopyGreyWindow(shown, 2, 2, 3, 2, window.data());
+    for (const float v : window) EXPECT_TRUE(std::isnan(v));
     for (const Rect& r : rects) {
       const PictureValues v = ReadPictureValues(shown, file.string(), r.Left, r.Top, r.Width, r.Height);
       ASSERT_TRUE(v.Ok) << r.Name << ": " << v.Problem;
