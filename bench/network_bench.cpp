@@ -16,7 +16,7 @@ using namespace network_files;
 
 class MemoryFiles : public ReportFiles {
  public:
-  std::string Write(const std::string& name, const std::string& bytes) override {
+  std::string Save(const std::string& name, const std::string& bytes) override {
     benchmark::DoNotOptimize(name.size() + bytes.size());
     return "";
   }
