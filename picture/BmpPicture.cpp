@@ -48,11 +48,14 @@ std::string CheckHeader(const std::string& path, const QByteArray* bytes) {
   }
   if (got < 26 || h[0] != 'B' || h[1] != 'M') return "not a BMP file";
   const std::uint32_t infoSize = Little(h + 14, 4);
-  if (infoSize < 40 || got < 54) return "";  // old OS/2 headers: left to the reader
-  const long long width = std::int32_t(Little(h + 18, 4));
-  const long long height = std::llabs(std::int32_t(Little(h + 22, 4)));
-  const long long bits = Little(h + 28, 2);
-  const std::uint32_t compression = Little(h + 30, 4);
+  // The OS/2 header (12 bytes) has 16-bit sizes and no compression; any other is at least
+  // the 40 bytes of the Windows header, which a file shorter than that lacks.
+  const bool os2 = infoSize < 40;
+  if (!os2 && got < 54) return "the file is truncated";
+  const long long width = os2 ? Little(h + 18, 2) : std::int32_t(Little(h + 18, 4));
+  const long long height = os2 ? Little(h + 20, 2) : std::llabs(std::int32_t(Little(h + 22, 4)));
+  const long long bits = os2 ? Little(h + 24, 2) : Little(h + 28, 2);
+  const std::uint32_t compression = os2 ? 0 : Little(h + 30, 4);
   const long long offset = Little(h + 10, 4);
   if (width > MaxPictureSide || height > MaxPictureSide || width * height * 4 > MaxPictureBytes)
     return TooLarge(width, height);

@@ -138,6 +138,17 @@ struct OversizedCase {
   const char* size;  // as the message gives it
 };
 
+// The OS/2 form of the header: 12 bytes, 16-bit width and height, 24 bits a pixel.
+std::string Os2BmpClaiming(std::uint16_t width, std::uint16_t height) {
+  std::string bmp = "BM" + std::string(12, '\0') + std::string(12, '\0') + std::string(16, '\x40');
+  bmp[10] = 26;  // the pixels follow the headers
+  bmp[14] = 12;
+  bmp[18] = char(width & 0xFF), bmp[19] = char(width >> 8);
+  bmp[20] = char(height & 0xFF), bmp[21] = char(height >> 8);
+  bmp[22] = 1, bmp[24] = 24;
+  return bmp;
+}
+
 std::vector<OversizedCase> OversizedCases() {
   return {
       {"JPEG 60000 x 60000 at 1/1", true, JpegClaiming(60000, 60000), 1, "60000 x 60000"},
@@ -147,6 +158,7 @@ std::vector<OversizedCase> OversizedCases() {
       {"BMP 100000 x 100000", false, BmpClaiming(100000, 100000), 1, "100000 x 100000"},
       {"BMP taller than 30000, top-down", false, BmpClaiming(4, -30001), 1, "4 x 30001"},
       {"BMP just over 1 GiB", false, BmpClaiming(16384, 16385), 1, "16384 x 16385"},
+      {"BMP with the OS/2 header, 65535 x 65535", false, Os2BmpClaiming(65535, 65535), 1, "65535 x 65535"},
   };
 }
 
@@ -160,6 +172,20 @@ TEST_F(PictureFaults, HeadersClaimingTooLargeAPictureAreRefusedWithItsSize) {
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0], "Cannot load the picture " + path + ": the picture of " + c.size +
                                " pixels is too large");
+  }
+}
+
+// A file that ends inside the 40-byte header, whatever sizes its first bytes claim, is
+// refused before anything is decoded (the fuzzer found one that took over 4 GB).
+TEST_F(PictureFaults, ABmpEndingInsideItsHeaderIsTruncated) {
+  const std::string path = (dir / "cut.bmp").string();
+  for (const std::size_t length : {26u, 35u, 53u}) {
+    SCOPED_TRACE(length);
+    messages.clear();
+    Put(path, BmpClaiming(1180264352, 79672).substr(0, length));
+    EXPECT_FALSE(ShowPicture(path, 0, 0, false, 1));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "Cannot load the picture " + path + ": the file is truncated");
   }
 }
 
