@@ -11,6 +11,8 @@ packages=(
   libsep-dev wcslib-dev libcfitsio-dev libraw-dev libedit-dev
   qt6-image-formats-plugins
   zlib1g-dev
+  # the plate solution: Eigen's QR for the fits; the star catalogue, read at run time
+  libeigen3-dev kstars-data
   lintian appstream dpkg-dev fakeroot file groff-base man-db libxml2-utils
   # the package's 64 px icon is drawn from its SVG; the desktop entry is validated
   librsvg2-bin desktop-file-utils
