@@ -15,13 +15,13 @@ namespace {
 using Complex = std::complex<double>;
 constexpr double ArcsecondsPerRadian = 180.0 * 3600.0 / std::numbers::pi;
 
-constexpr int TriangleStarsMost = 18;      // brightest detected stars in triangles
 constexpr std::size_t VerifiedStarsMost = 400;  // detected stars the verification looks among
 constexpr int TestedReferencesMost = 300;  // reference stars tested, brightest first
 constexpr int GridCell = 16;               // pixels: the detected stars' look-up grid
 constexpr double FoundChance = 0.5;        // that a reference star on the frame is detected
 constexpr double FirstLogOdds = 13.815510557964274;  // ln(10^6): worth refining
 constexpr double ScaleSlack = 0.03;        // beyond the asked scale range
+constexpr double GiveUpLogOdds = -8.0;     // the first look stops testing below this
 
 struct Triangle {
   std::array<int, 3> Vertex{};  // A, B, C: opposite the shortest, middle, longest side
@@ -105,9 +105,24 @@ class Solver {
       usable_[i] = ToStandard(t0Ra_, t0Dec_, refs_[i].Ra, refs_[i].Dec, xi, eta);
       std_[i] = Complex(xi, eta);
     }
+    // The references on a grid in the plane about the near point, a cell about a
+    // quarter of the frame; each cell's list in brightness order.
+    refCell_ = std::max(1e-6, 0.5 * fieldRadius_);
+    refReach_ = 0.0;
+    for (std::size_t i = 0; i < refs_.size(); ++i) {
+      if (usable_[i]) refReach_ = std::max(refReach_, std::max(std::abs(std_[i].real()), std::abs(std_[i].imag())));
+    }
+    refCells_ = std::min(400, int(2.0 * refReach_ / refCell_) + 1);
+    refCell_ = std::max(refCell_, 2.0 * refReach_ / refCells_ + 1e-12);
+    refGrid_.assign(std::size_t(refCells_) * refCells_, {});
+    for (std::size_t i = 0; i < refs_.size(); ++i) {
+      if (!usable_[i]) continue;
+      refGrid_[RefCellOf(std_[i].real(), std_[i].imag())].push_back(int(i));
+    }
   }
 
-  Identification Run();
+  // Triangles of the triangleStars brightest detected stars, at most candidateCap placings verified.
+  Identification Run(int triangleStarsMost, int candidateCap);
 
  private:
   struct Candidate {
@@ -131,7 +146,26 @@ class Solver {
     if (r < 0) return Complex(0.0, 0.0);
     return std_[r];
   }
-  int Nearest(Complex at, double radius, const std::vector<char>& used) const;
+  int Nearest(Complex at, double radius, const std::vector<char>& used, bool unique = false) const;
+  std::size_t RefCellOf(double xi, double eta) const {
+    const int gx = std::clamp(int((xi + refReach_) / refCell_), 0, refCells_ - 1);
+    const int gy = std::clamp(int((eta + refReach_) / refCell_), 0, refCells_ - 1);
+    return std::size_t(gy) * refCells_ + gx;
+  }
+  // The references within radius of a point of the plane about the near point, brightest first.
+  void ReferencesAround(Complex at, double radius, std::vector<int>& out) const {
+    out.clear();
+    const int x0 = std::clamp(int((at.real() - radius + refReach_) / refCell_), 0, refCells_ - 1);
+    const int x1 = std::clamp(int((at.real() + radius + refReach_) / refCell_), 0, refCells_ - 1);
+    const int y0 = std::clamp(int((at.imag() - radius + refReach_) / refCell_), 0, refCells_ - 1);
+    const int y1 = std::clamp(int((at.imag() + radius + refReach_) / refCell_), 0, refCells_ - 1);
+    for (int gy = y0; gy <= y1; ++gy)
+      for (int gx = x0; gx <= x1; ++gx)
+        for (int r : refGrid_[std::size_t(gy) * refCells_ + gx]) {
+          if (std::norm(std_[r] - at) <= radius * radius) out.push_back(r);
+        }
+    std::sort(out.begin(), out.end());
+  }
   bool Verify(const Candidate& c, Identification& out);
 
   const std::vector<DetectedStar>& stars_;
@@ -145,26 +179,33 @@ class Solver {
   double t0Ra_ = 0.0, t0Dec_ = 0.0;
   std::vector<Complex> std_;
   std::vector<bool> usable_;
+  double refCell_ = 1.0, refReach_ = 0.0;
+  int refCells_ = 1;
+  std::vector<std::vector<int>> refGrid_;
+  std::vector<int> around_;
   int candidates_ = 0;
 };
 
-int Solver::Nearest(Complex at, double radius, const std::vector<char>& used) const {
+int Solver::Nearest(Complex at, double radius, const std::vector<char>& used, bool unique) const {
   const int x0 = std::max(0, int((at.real() - radius) / GridCell));
   const int x1 = std::min(gridW_ - 1, int((at.real() + radius) / GridCell));
   const int y0 = std::max(0, int((at.imag() - radius) / GridCell));
   const int y1 = std::min(gridH_ - 1, int((at.imag() + radius) / GridCell));
-  int best = -1;
+  int best = -1, within = 0;
   double bestDistance = radius;
   for (int gy = y0; gy <= y1; ++gy)
     for (int gx = x0; gx <= x1; ++gx)
       for (int i : grid_[std::size_t(gy) * gridW_ + gx]) {
         if (used[i]) continue;
         const double d = std::hypot(stars_[i].X - at.real(), stars_[i].Y - at.imag());
+        if (d < radius) ++within;
         if (d < bestDistance) {
           bestDistance = d;
           best = i;
         }
       }
+  // Two detected stars where one is expected: which is which cannot be told, so neither.
+  if (unique && within > 1) return -1;
   return best;
 }
 
@@ -202,43 +243,98 @@ bool Solver::Verify(const Candidate& c, Identification& out) {
   scale = ArcsecondsPerRadian / std::abs(s.C);
   const double frameRadius = 0.5 * diagonal_ * scale / ArcsecondsPerRadian * 1.05;
 
-  // The references on the frame, brightest first, with their predicted pixels.
+  Complex middle{0, 0};
+  for (const Complex& p : pixel) middle += p;
+  middle /= double(n);
+  const double densityArea = density_ * std::numbers::pi;
+
+  // The references on the frame, brightest first, with their predicted pixels; the
+  // first look gives up as soon as the odds have fallen far behind.
   std::vector<int> tested;
   std::vector<Complex> testedSky;
   std::vector<Complex> predicted;
   std::vector<char> isOwn;
-  for (std::size_t r = 0; r < refs_.size() && int(tested.size()) < TestedReferencesMost; ++r) {
-    if (!usable_[r] || std::abs(std_[r] - centreT0) > frameRadius * 1.2 + 1e-9) continue;
-    double xi = 0, eta = 0;
-    if (!ToStandard(cRa, cDec, refs_[r].Ra, refs_[r].Dec, xi, eta)) continue;
-    const Complex z = s.Apply(Complex(xi, eta));
-    if (z.real() < -0.5 || z.imag() < -0.5 || z.real() > q_.Width - 0.5 || z.imag() > q_.Height - 0.5) continue;
-    tested.push_back(int(r));
-    testedSky.push_back(Complex(xi, eta));
-    predicted.push_back(z);
-    isOwn.push_back(std::find(c.Reference.begin(), c.Reference.end(), int(r)) != c.Reference.end());
-  }
-  Complex middle{0, 0};
-  for (const Complex& p : pixel) middle += p;
-  middle /= double(n);
-
-  auto tally = [&](const std::vector<Complex>& where, auto radiusOf, Tally& t) {
-    std::vector<char> used(verified_, 0);
+  std::vector<char> used(verified_, 0);
+  auto clearUsed = [&] {
+    std::fill(used.begin(), used.end(), 0);
     for (std::size_t i = 0; i < n; ++i) {
       if (c.Detected[i] >= 0 && std::size_t(c.Detected[i]) < verified_) used[c.Detected[i]] = 1;
     }
+  };
+  clearUsed();
+  Tally first;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (c.Detected[i] >= 0 && c.Reference[i] >= 0) first.Matches.push_back({c.Detected[i], c.Reference[i]});
+  }
+  {
+    double odds = 0.0;
+    std::vector<StarMatch> matches = first.Matches;
+    ReferencesAround(centreT0, frameRadius * 1.2 + 1e-9, around_);
+    for (int r : around_) {
+      if (int(tested.size()) >= TestedReferencesMost) break;
+      double xi = 0, eta = 0;
+      if (!ToStandard(cRa, cDec, refs_[r].Ra, refs_[r].Dec, xi, eta)) continue;
+      const Complex z = s.Apply(Complex(xi, eta));
+      if (z.real() < -0.5 || z.imag() < -0.5 || z.real() > q_.Width - 0.5 || z.imag() > q_.Height - 0.5) continue;
+      tested.push_back(int(r));
+      testedSky.push_back(Complex(xi, eta));
+      predicted.push_back(z);
+      const bool own = std::find(c.Reference.begin(), c.Reference.end(), int(r)) != c.Reference.end();
+      isOwn.push_back(own);
+      if (odds < GiveUpLogOdds) return false;
+      if (own) continue;
+      const double radius = 4.0 + 0.02 * std::abs(z - middle);
+      const double chance = 1.0 - std::exp(-densityArea * radius * radius);
+      const int d = Nearest(z, radius, used);
+      if (d >= 0) {
+        used[d] = 1;
+        matches.push_back({d, int(r)});
+        odds += std::log(FoundChance / chance);
+      } else {
+        odds += std::log((1.0 - FoundChance) / (1.0 - chance));
+      }
+      if (odds > first.Best) {
+        first.Best = odds;
+        first.Matches = matches;
+      }
+    }
+  }
+  if (first.Best < FirstLogOdds) return false;
+
+  // The radius of a tight match: the fit's scatter and the detected star's own error.
+  auto tightRadius = [&](int d, double rms) {
+    const double e = stars_[d].Error;
+    return std::clamp(3.5 * std::sqrt(0.5 * rms * rms + e * e), 0.6, 12.0);
+  };
+  auto tally = [&](const std::vector<Complex>& where, double radius, double rms, Tally& t) {
+    // Two catalogue stars where one detected star would stand (a close double): which
+    // one was seen cannot be told, so neither is tested.
+    std::vector<char> crowded(tested.size(), 0);
+    for (std::size_t a = 0; a < tested.size(); ++a)
+      for (std::size_t b = a + 1; b < tested.size(); ++b) {
+        if (std::norm(where[a] - where[b]) < 4.0 * radius * radius) crowded[a] = crowded[b] = 1;
+      }
+    // The triangle's own stars are matched like the others (a wrong vertex drops out
+    // here) but add nothing to the odds.
+    std::fill(used.begin(), used.end(), 0);
     double odds = 0.0;
     t = Tally{};
     std::vector<StarMatch> matches;
-    for (std::size_t i = 0; i < n; ++i) {
-      if (c.Detected[i] >= 0 && c.Reference[i] >= 0) matches.push_back({c.Detected[i], c.Reference[i]});
+    for (std::size_t k = 0; k < tested.size(); ++k) {
+      if (!isOwn[k] || crowded[k]) continue;
+      int d = Nearest(where[k], radius, used, true);
+      if (d >= 0 && std::abs(Complex(stars_[d].X, stars_[d].Y) - where[k]) > tightRadius(d, rms)) d = -1;
+      if (d >= 0) {
+        used[d] = 1;
+        matches.push_back({d, tested[k]});
+      }
     }
     t.Matches = matches;
+    const double chance = 1.0 - std::exp(-densityArea * radius * radius);
     for (std::size_t k = 0; k < tested.size(); ++k) {
-      if (isOwn[k]) continue;
-      const double radius = radiusOf(where[k]);
-      const double chance = 1.0 - std::exp(-density_ * std::numbers::pi * radius * radius);
-      const int d = Nearest(where[k], radius, used);
+      if (isOwn[k] || crowded[k]) continue;
+      int d = Nearest(where[k], radius, used, true);
+      if (d >= 0 && std::abs(Complex(stars_[d].X, stars_[d].Y) - where[k]) > tightRadius(d, rms)) d = -1;
       if (d >= 0) {
         used[d] = 1;
         matches.push_back({d, tested[k]});
@@ -252,10 +348,6 @@ bool Solver::Verify(const Candidate& c, Identification& out) {
       }
     }
   };
-
-  Tally first;
-  tally(predicted, [&](Complex z) { return 4.0 + 0.02 * std::abs(z - middle); }, first);
-  if (first.Best < FirstLogOdds) return false;
 
   // Refine: a polynomial from the plane about the centre to pixels, matched again tightly.
   Tally current = first;
@@ -271,11 +363,35 @@ bool Solver::Verify(const Candidate& c, Identification& out) {
       x.push_back(stars_[m.Detected].X);
       y.push_back(stars_[m.Detected].Y);
     }
-    const int count = int(u.size());
-    const int order = count >= 24 ? 3 : count >= 14 ? 2 : 1;
+    int count = int(u.size());
+    // The loose first matches fix an affine map; finer terms come as the matches tighten.
+    const int order = std::min(pass + 1, count >= 30 ? 3 : count >= 14 ? 2 : 1);
     if (count < 4) return false;
     fit = FitPolynomials(u, v, x, y, {}, order, frameRadius);
     if (!fit.Ok) return false;
+    // One round of clipping: matches far off the others' fit are left out of it.
+    std::vector<double> miss(count);
+    for (int i = 0; i < count; ++i) miss[i] = std::hypot(fit.X(u[i], v[i]) - x[i], fit.Y(u[i], v[i]) - y[i]);
+    std::vector<double> sorted = miss;
+    std::nth_element(sorted.begin(), sorted.begin() + count / 2, sorted.end());
+    const double limit = std::max(0.5, 3.0 * sorted[count / 2]);
+    std::vector<double> cu, cv, cx, cy;
+    for (int i = 0; i < count; ++i) {
+      if (miss[i] > limit) continue;
+      cu.push_back(u[i]);
+      cv.push_back(v[i]);
+      cx.push_back(x[i]);
+      cy.push_back(y[i]);
+    }
+    if (int(cu.size()) < count && int(cu.size()) >= std::max(4, PolynomialTerms(order) + 1)) {
+      u.swap(cu);
+      v.swap(cv);
+      x.swap(cx);
+      y.swap(cy);
+      count = int(u.size());
+      fit = FitPolynomials(u, v, x, y, {}, order, frameRadius);
+      if (!fit.Ok) return false;
+    }
     double sum = 0.0;
     for (int i = 0; i < count; ++i) {
       sum += std::pow(fit.X(u[i], v[i]) - x[i], 2) + std::pow(fit.Y(u[i], v[i]) - y[i], 2);
@@ -286,8 +402,8 @@ bool Solver::Verify(const Candidate& c, Identification& out) {
       where[k] = Complex(fit.X(testedSky[k].real(), testedSky[k].imag()),
                          fit.Y(testedSky[k].real(), testedSky[k].imag()));
     }
-    const double radius = std::clamp(2.0 + 3.0 * rms, 2.5, 12.0);
-    tally(where, [&](Complex) { return radius; }, current);
+    const double radius = std::clamp(1.0 + 3.0 * rms, 1.5, 12.0);
+    tally(where, radius, pass == 0 ? 1e3 : rms, current);
   }
   if (current.Best < AcceptedLogOdds || int(current.Matches.size()) < LeastMatchedStars) return false;
   if (q_.Anchor) {
@@ -306,9 +422,9 @@ bool Solver::Verify(const Candidate& c, Identification& out) {
   return true;
 }
 
-Identification Solver::Run() {
+Identification Solver::Run(int triangleStarsMost, int candidateCap) {
   Identification out;
-  const int triangleStars = int(std::min<std::size_t>(stars_.size(), TriangleStarsMost));
+  const int triangleStars = int(std::min<std::size_t>(stars_.size(), triangleStarsMost));
   out.TriangleStars = triangleStars;
   const int anchorCount = q_.Anchor ? 1 : 0;
   if (triangleStars + anchorCount < 3 || int(stars_.size()) < LeastMatchedStars) {
@@ -317,7 +433,7 @@ Identification Solver::Run() {
     return out;
   }
   // The detected triangles, by shape on a grid.
-  const double tolerance = std::min(0.04, 0.012 + 0.06 * fieldRadius_);
+  const double tolerance = std::min(0.045, 0.025 + 0.06 * fieldRadius_);  // a lens distorts shapes by a few per cent
   const int cells = int(std::ceil(1.0 / tolerance)) + 1;
   std::vector<std::vector<Triangle>> shapes(std::size_t(cells) * cells);
   std::vector<Complex> points;
@@ -364,7 +480,7 @@ Identification Solver::Run() {
 
   Candidate candidate;
   auto tryPairing = [&](const Triangle& sky, const Triangle& picture, const std::array<int, 3>& order) {
-    if (out.Solved || candidates_ >= q_.MaximumCandidates) return true;
+    if (out.Solved || candidates_ >= candidateCap) return true;
     candidate.Detected.clear();
     candidate.Reference.clear();
     for (int v = 0; v < 3; ++v) {
@@ -399,9 +515,9 @@ Identification Solver::Run() {
               if (tryPairing(sky, picture, {0, 1, 2})) break;
               if (sky.Bc - sky.Ab < 2 * tolerance && tryPairing(sky, picture, {1, 0, 2})) break;
               if (1.0 - sky.Bc < 2 * tolerance && tryPairing(sky, picture, {0, 2, 1})) break;
-              if (candidates_ >= q_.MaximumCandidates) break;
+              if (candidates_ >= candidateCap) break;
             }
-        if (out.Solved || candidates_ >= q_.MaximumCandidates) {
+        if (out.Solved || candidates_ >= candidateCap) {
           out.Candidates = candidates_;
           if (!out.Solved) out.Reason = "no placing of the stars was confirmed after " +
                                         std::to_string(candidates_) + " candidates";
@@ -446,8 +562,23 @@ Identification Identify(const std::vector<DetectedStar>& stars, const std::vecto
                  " stars in the area searched";
     return out;
   }
-  Solver solver(stars, references, request);
-  return solver.Run();
+  // First the brightest few (quick when the list is clean), then more of them (when
+  // false detections or missing stars spoil the brightest).
+  const int passes[4][2] = {{10, 4}, {16, 4}, {24, 4}, {32, 4}};
+  int tried = 0;
+  for (const auto& pass : passes) {
+    Solver solver(stars, references, request);
+    out = solver.Run(pass[0], request.MaximumCandidates / pass[1]);
+    tried += out.Candidates;
+    out.Candidates = tried;
+    if (out.Solved || int(stars.size()) <= pass[0]) break;
+  }
+  if (!out.Solved && out.Reason.find("confirmed") != std::string::npos) {
+    out.Reason = "no placing of the " + std::to_string(stars.size()) + " detected stars among the " +
+                 std::to_string(references.size()) + " catalogue stars of the area was confirmed (" +
+                 std::to_string(tried) + " candidates tried)";
+  }
+  return out;
 }
 
 }  // namespace solve

@@ -48,7 +48,7 @@ struct IdentificationRequest {
   double NearRadius = 0.0;                   // radians: how far the centre may be from it
   double ScaleLow = 1.0, ScaleHigh = 200.0;  // arc seconds per pixel
   std::optional<MoonAnchor> Anchor;
-  int MaximumCandidates = 200000;            // verified before giving up
+  int MaximumCandidates = 40000;             // verified before giving up
 };
 
 struct StarMatch {

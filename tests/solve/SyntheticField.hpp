@@ -138,6 +138,13 @@ inline Detections Detect(const solve::Catalogue& catalogue, const Camera& c, con
     const double cosC = std::sin(c.Plate.CentreDec) * std::sin(s.Dec) +
                         std::cos(c.Plate.CentreDec) * std::cos(s.Dec) * std::cos(dra);
     if (cosC < 0.2) continue;
+    // Only what the lens can show: the ideal place within the frame and a fifth more
+    // (farther out the radial law would fold the sky back onto the frame).
+    PicturePoint ideal = ProjectToPicture(c.Plate, s.Ra, s.Dec);
+    if (ideal.X < -0.2 * c.Width || ideal.Y < -0.2 * c.Height || ideal.X > 1.2 * c.Width ||
+        ideal.Y > 1.2 * c.Height) {
+      continue;
+    }
     const PicturePoint p = Seen(c, s.Ra, s.Dec);
     if (p.X < plan.Margin || p.Y < plan.Margin || p.X > c.Width - 1 - plan.Margin ||
         p.Y > c.Height - 1 - plan.Margin) {
@@ -154,12 +161,16 @@ inline Detections Detect(const solve::Catalogue& catalogue, const Camera& c, con
     d.Size = 1.5;
     items.push_back({d, int(i)});
   }
+  // False detections as bright as the true ones: each takes the brightness of a true
+  // star picked at random, so brightness alone cannot tell them apart.
   const int falseCount = int(std::lround(plan.FalseShare * trueCount));
-  for (int k = 0; k < falseCount; ++k) {
+  const std::size_t trueKept = items.size();
+  for (int k = 0; k < falseCount && trueKept > 0; ++k) {
     solve::DetectedStar d;
     d.X = unit(random) * (c.Width - 1);
     d.Y = unit(random) * (c.Height - 1);
-    d.Flux = 1e5 * std::pow(10.0, -0.4 * (4.0 + 5.0 * unit(random)));
+    const std::size_t like = std::min(trueKept - 1, std::size_t(unit(random) * trueKept));
+    d.Flux = items[like].Star.Flux * (0.8 + 0.4 * unit(random));
     d.Error = plan.Noise;
     d.Size = 1.5;
     items.push_back({d, -1});
