@@ -183,8 +183,9 @@ std::vector<std::uint8_t> RenderPhoto(const SyntheticPhoto& photo) {
   std::vector<double> image(std::size_t(w) * h, 0.0);
   const PlateModel& plate = photo.Plate;
 
+  const auto seen = [&photo](PicturePoint p) { return photo.Lens ? photo.Lens(p) : p; };
   for (const SyntheticStar& star : photo.Stars) {
-    const PicturePoint p = ProjectToPicture(plate, star.Ra, star.Dec);
+    const PicturePoint p = seen(ProjectToPicture(plate, star.Ra, star.Dec));
     const double sigma = star.Fwhm / FwhmPerSigma;
     const int reach = int(std::ceil(5.0 * sigma)) + 2;
     const double amplitude = star.Peak * 2.0 * Pi * sigma * sigma;
@@ -198,7 +199,7 @@ std::vector<std::uint8_t> RenderPhoto(const SyntheticPhoto& photo) {
   }
 
   for (const SyntheticPlanet& planet : photo.Planets) {
-    const PicturePoint p = ProjectToPicture(plate, planet.Ra, planet.Dec);
+    const PicturePoint p = seen(ProjectToPicture(plate, planet.Ra, planet.Dec));
     const int reach = int(std::ceil(planet.RadiusPixels)) + 2;
     for (int y = std::max(0, int(p.Y) - reach); y <= std::min(h - 1, int(p.Y) + reach); ++y) {
       for (int x = std::max(0, int(p.X) - reach); x <= std::min(w - 1, int(p.X) + reach); ++x) {
