@@ -24,7 +24,7 @@
 
 #include "picture/FitsPicture.hpp"
 #include "picture/Picture.hpp"
-#include "window/QtPictureReader.hpp"
+#include "picture/QtPictureReader.hpp"
 
 namespace fs = std::filesystem;
 

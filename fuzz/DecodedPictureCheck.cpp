@@ -4,7 +4,7 @@
 #include "fuzz/Checks.hpp"
 #include "picture/Picture.hpp"
 #include "picture/PictureFormat.hpp"
-#include "window/QtPictureReader.hpp"
+#include "picture/PictureFile.hpp"
 
 std::string CheckDecodedPicture(const std::string& bytes, PictureFormat format) {
   const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());

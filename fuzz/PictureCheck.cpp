@@ -12,6 +12,7 @@
 
 #include "fuzz/Checks.hpp"
 #include "window/MainWindow.hpp"
+#include "picture/PictureFile.hpp"
 #include "window/Drawing.hpp"
 #include "window/Surface.hpp"
 

@@ -11,8 +11,10 @@ enum class PictureFormat { Unknown, Jpeg, Bmp, Png, Tiff, Fits, CameraRaw };
 // "JPEG", "BMP", "PNG", "TIFF", "FITS", "camera raw", or "unknown".
 const char* PictureFormatName(PictureFormat format);
 
-// PNG, TIFF, FITS and camera raw: the formats decoded into a Picture (picture/Picture.hpp),
-// shown at any of the sizes 1/1 .. 1/8. JPEG and BMP are the window's own.
+// PNG, TIFF, FITS and camera raw: the formats decoded into a Picture with grey values
+// (picture/Picture.hpp), known by their content and shown at any of the sizes 1/1 .. 1/8.
+// JPEG and BMP are taken by the file's name and decoded as their display alone
+// (picture/PictureFile.hpp).
 bool IsPictureFormatDecodedHere(PictureFormat format);
 
 // The format of the file at path (a name of the file system, UTF-8); Unknown when the

@@ -19,7 +19,7 @@
 #include "window/MainWindow.hpp"
 #include "window/Drawing.hpp"
 #include "window/TextTerminal.hpp"
-#include "window/PictureValues.hpp"
+#include "window/ShownValues.hpp"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "platefit/ShownPicture.hpp"
 
-#include "window/PictureValues.hpp"
+#include "window/ShownValues.hpp"
 
 GreyWindow ShownPictureWindow(const Picture& pic, const PixelRect& rect) {
   const PictureValues v = ShownPictureValues(pic.Path, pic.IsJpeg, rect.Left, rect.Top, rect.Width, rect.Height);

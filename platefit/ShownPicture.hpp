@@ -1,5 +1,5 @@
 // ShownPicture: the centre key's source of picture values: the shown picture's own
-// values of a rectangle (window/PictureValues) as the grey window the centring works on.
+// values of a rectangle (window/ShownValues) as the grey window the centring works on.
 #pragma once
 
 #include "platefit/Centre.hpp"

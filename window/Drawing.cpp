@@ -1,30 +1,20 @@
 // Pictures and drawing: arcs, ellipse arcs, filled ellipses, saving a screen region,
-// the kept JPEG and BMP pictures, and the magnifier.
+// showing the pictures that picture/ decoded, and the magnifier.
 #include "window/Drawing.hpp"
 
 #include <algorithm>
-#include <cerrno>
 #include <cmath>
-#include <csetjmp>
-#include <cstdio>
 #include <cstring>
 #include <limits>
-#include <memory>
 #include <vector>
 
 #include <QBuffer>
-#include <QFile>
-#include <QImageReader>
 #include <QImageWriter>
 
-#include <jpeglib.h>
-#include <jerror.h>
-
 #include "astro/Constants.hpp"
+#include "picture/PictureFile.hpp"
 #include "terminal/ConsoleTerminal.hpp"
-#include "picture/PictureFormat.hpp"
 #include "window/MainWindow.hpp"
-#include "window/JpegErrors.hpp"
 #include "window/KeptPicture.hpp"
 #include "window/Surface.hpp"
 
@@ -32,23 +22,6 @@ namespace {
 
 // Beyond this radius arcs are left to the toolkit (the pixel walk grows with r).
 constexpr int MaxWalkedRadius = 1 << 16;
-
-struct KeptPicture {
-  QImage Image;       // Format_RGB32
-  bool Valid = false;  // the last load succeeded
-};
-
-struct DrawingState {
-  std::unique_ptr<KeptPicture> JpegPicture;  // created on first use
-  std::unique_ptr<KeptPicture> BmpPicture;
-  int JpegScale = 1;  // decoding scale denominator: 1, 2, 4 or 8
-  int FormatScale = 1;  // the same for the pictures of KeptPicture
-  // The kept JPEG decoded once more at full size for the magnifier, when first asked for.
-  std::string JpegPath;  // the file of the kept JPEG
-  QImage JpegFull;       // Format_RGB32; null until decoded
-  bool JpegFullTried = false;
-};
-DrawingState Pictures;
 
 void Plot(Surface& s, int x, int y, QRgb colour) {
   if (x < 0 || y < 0 || x >= s.Image.width() || y >= s.Image.height()) return;
@@ -66,219 +39,13 @@ std::string PictureError(const std::string& path, const std::string& problem) {
   return PictureLoadMessage(path, problem);
 }
 
-// The display of the kept PNG, TIFF, FITS or camera raw picture, without a copy; a null
-// image when none is kept.
-QImage FormatDisplay() {
-  const Picture* picture = KeptFormatPicture();
+// The display of the shown picture, without a copy; a null image when none is kept.
+QImage ShownDisplay(bool pictureIsJpeg) {
+  const Picture* picture = ShownKeptPicture(pictureIsJpeg);
   if (picture == nullptr || picture->Display.empty()) return QImage();
   return QImage(reinterpret_cast<const uchar*>(picture->Display.data()), picture->DisplayWidth,
                 picture->DisplayHeight, qsizetype(picture->DisplayWidth) * 4,
                 QImage::Format_RGB32);
-}
-
-bool IsScale(std::int32_t scale) { return scale == 1 || scale == 2 || scale == 4 || scale == 8; }
-
-// ---- JPEG ----------------------------------------------------------------------------
-
-// Warnings (level -1) report corrupt data: the load fails on them as on errors. An
-// unknown JFIF revision or Adobe colour transform says nothing about the data.
-void JpegMessage(j_common_ptr info, int level) {
-  const int code = info->err->msg_code;
-  if (level < 0 && code != JWRN_JFIF_MAJOR && code != JWRN_ADOBE_XFORM) JpegFail(info);
-}
-
-// Where the JPEG data comes from: an open file, or bytes in memory when file is null.
-struct JpegInput {
-  std::FILE* File = nullptr;
-  const unsigned char* Bytes = nullptr;
-  std::size_t Size = 0;
-};
-
-// Decodes the input at 1/scale into picture, reusing its memory when the size agrees.
-bool DecodeJpegInput(const JpegInput& input, int scale, QImage& picture, std::string& problem) {
-  jpeg_decompress_struct info;
-  JpegErrors errors;
-  UseJpegErrors(info, errors, JpegMessage);
-  if (setjmp(errors.Jump) != 0) {
-    // libjpeg asks for a backing store when its buffers would pass the memory limit.
-    problem = errors.Manager.msg_code == JERR_NO_BACKING_STORE
-                  ? "the picture of " + std::to_string(info.image_width) + " x " +
-                        std::to_string(info.image_height) + " pixels is too large to decode"
-                  : std::string(errors.Message);
-    jpeg_destroy_decompress(&info);
-    return false;
-  }
-  jpeg_create_decompress(&info);
-  info.mem->max_memory_to_use = long(MaxPictureBytes);
-  if (input.File != nullptr) {
-    jpeg_stdio_src(&info, input.File);
-  } else {
-    jpeg_mem_src(&info, input.Bytes, static_cast<unsigned long>(input.Size));
-  }
-  jpeg_read_header(&info, TRUE);
-  info.scale_num = 1;
-  info.scale_denom = unsigned(scale);
-  info.out_color_space = JCS_EXT_BGRA;
-  jpeg_calc_output_dimensions(&info);
-  long long w = info.output_width, h = info.output_height;
-  if (w > MaxPictureSide || h > MaxPictureSide || w * h * 4 > MaxPictureBytes) {
-    problem = "the picture of " + std::to_string(w) + " x " + std::to_string(h) +
-              " pixels is too large";
-    jpeg_destroy_decompress(&info);
-    return false;
-  }
-  if (picture.width() != w || picture.height() != h || picture.format() != QImage::Format_RGB32) {
-    picture = QImage();
-    picture = QImage(int(w), int(h), QImage::Format_RGB32);
-    if (picture.isNull()) {
-      problem = "not enough memory for " + std::to_string(w) + " x " + std::to_string(h) +
-                " pixels";
-      jpeg_destroy_decompress(&info);
-      return false;
-    }
-  }
-  jpeg_start_decompress(&info);
-  uchar* bits = picture.bits();
-  const qsizetype stride = picture.bytesPerLine();
-  // The arithmetic decoder takes a marker inside the picture data for its end and makes
-  // up the rest without a warning (the Huffman decoder warns). Flat parts of a whole
-  // picture need so little data that its end marker may come rows early, and the marker
-  // is met while the last two rows of blocks are still to be put out; a marker other than
-  // a restart met before both those rows and the second half means the data ends early.
-  const JDIMENSION lastRows = JDIMENSION(2 * info.max_v_samp_factor * info.min_DCT_scaled_size);
-  while (info.output_scanline < info.output_height) {
-    JSAMPROW rows[16];
-    JDIMENSION n = std::min<JDIMENSION>(16, info.output_height - info.output_scanline);
-    for (JDIMENSION i = 0; i < n; ++i) rows[i] = bits + stride * (info.output_scanline + i);
-    jpeg_read_scanlines(&info, rows, n);
-    const int marker = info.unread_marker;
-    if (info.arith_code && marker != 0 && (marker < JPEG_RST0 || marker > JPEG_RST0 + 7) &&
-        info.output_height - info.output_scanline > std::max(lastRows, info.output_height / 2)) {
-      problem = "the picture data ends early";
-      jpeg_destroy_decompress(&info);
-      return false;
-    }
-  }
-  jpeg_finish_decompress(&info);
-  jpeg_destroy_decompress(&info);
-  return true;
-}
-
-bool DecodeJpeg(const std::string& path, int scale, QImage& picture, std::string& problem) {
-  std::FILE* file = std::fopen(WinToDos(path).c_str(), "rb");
-  if (file == nullptr) {
-    problem = std::strerror(errno);
-    return false;
-  }
-  const bool ok = DecodeJpegInput(JpegInput{file}, scale, picture, problem);
-  std::fclose(file);
-  return ok;
-}
-
-// ---- BMP -----------------------------------------------------------------------------
-
-std::uint32_t Little(const unsigned char* p, int bytes) {
-  std::uint32_t v = 0;
-  for (int i = bytes - 1; i >= 0; --i) v = v << 8 | p[i];
-  return v;
-}
-
-// Checks the BMP headers before the reader sees the file: the signature, and for
-// uncompressed pixel data that the file holds all rows (the reader would pad them).
-// bytes: the file's contents when it is loaded from memory, else null.
-bool CheckBmpHeader(const std::string& path, const QByteArray* bytes, std::string& problem) {
-  unsigned char h[54] = {};
-  std::size_t got = 0;
-  long long fileSize = 0;
-  if (bytes != nullptr) {
-    got = std::min<std::size_t>(sizeof h, std::size_t(bytes->size()));
-    std::memcpy(h, bytes->constData(), got);
-    fileSize = bytes->size();
-  } else {
-    std::FILE* file = std::fopen(WinToDos(path).c_str(), "rb");
-    if (file == nullptr) {
-      problem = std::strerror(errno);
-      return false;
-    }
-    got = std::fread(h, 1, sizeof h, file);
-    std::fseek(file, 0, SEEK_END);
-    fileSize = std::ftell(file);
-    std::fclose(file);
-  }
-  if (got < 26 || h[0] != 'B' || h[1] != 'M') {
-    problem = "not a BMP file";
-    return false;
-  }
-  const std::uint32_t infoSize = Little(h + 14, 4);
-  if (infoSize < 40 || got < 54) return true;  // old OS/2 headers: left to the reader
-  const long long width = std::int32_t(Little(h + 18, 4));
-  const long long height = std::llabs(std::int32_t(Little(h + 22, 4)));
-  const long long bits = Little(h + 28, 2);
-  const std::uint32_t compression = Little(h + 30, 4);
-  const long long offset = Little(h + 10, 4);
-  if (width > MaxPictureSide || height > MaxPictureSide || width * height * 4 > MaxPictureBytes) {
-    problem = "the picture of " + std::to_string(width) + " x " + std::to_string(height) +
-              " pixels is too large";
-    return false;
-  }
-  if ((compression == 0 || compression == 3) && width > 0 && bits > 0) {
-    const long long rowBytes = (width * bits + 31) / 32 * 4;
-    if (offset + rowBytes * height > fileSize) {
-      problem = "the file is truncated";
-      return false;
-    }
-  }
-  return true;
-}
-
-// The picture's size as the reader gives it; a top-down bitmap (rows stored from the top)
-// gives its height negative, and the reader decodes it the right way up.
-QSize BmpSize(QImageReader& reader) {
-  QSize size = reader.size();
-  if (size.height() < 0 && size.height() > std::numeric_limits<int>::min())
-    size.setHeight(-size.height());
-  return size;
-}
-
-bool LoadBmp(const std::string& path, const QByteArray* bytes, QImage& picture,
-             std::string& problem) {
-  if (!CheckBmpHeader(path, bytes, problem)) return false;
-  QBuffer memory;
-  QImageReader reader;
-  if (bytes != nullptr) {
-    memory.setData(*bytes);
-    reader.setDevice(&memory);
-  } else {
-    reader.setFileName(FromCodePage(path));
-  }
-  reader.setFormat("bmp");
-  reader.setAutoTransform(false);
-  const QSize size = BmpSize(reader);
-  if (!size.isValid()) {
-    problem = "not a readable BMP file";
-    return false;
-  }
-  long long w = size.width(), h = size.height();
-  if (w > MaxPictureSide || h > MaxPictureSide || w * h * 4 > MaxPictureBytes) {
-    problem = "the picture of " + std::to_string(w) + " x " + std::to_string(h) +
-              " pixels is too large";
-    return false;
-  }
-  // The reader's own default limit (128 MB) would refuse photographs the checks above let in.
-  QImageReader::setAllocationLimit(int(MaxPictureBytes >> 20) + 1);
-  if (!reader.read(&picture)) {
-    problem = reader.error() == QImageReader::UnknownError
-                  ? std::string("not a readable BMP file")
-                  : ToCodePage(reader.errorString());
-    return false;
-  }
-  if (picture.format() != QImage::Format_RGB32) picture.convertTo(QImage::Format_RGB32);
-  return true;
-}
-
-KeptPicture& Kept(std::unique_ptr<KeptPicture>& picture) {
-  if (!picture) picture = std::make_unique<KeptPicture>();
-  return *picture;
 }
 
 }  // namespace
@@ -391,42 +158,14 @@ bool SaveScreenRegion(const std::string& fileName, std::int32_t x1, std::int32_t
   return true;
 }
 
-bool DecodePictureBytes(std::string_view bytes, bool pictureIsJpeg, std::int32_t pictureScale,
-                        DecodedPicture& picture, std::string& problem) {
-  QImage image;
-  bool ok;
-  if (pictureIsJpeg) {
-    const int scale = pictureScale == 2 || pictureScale == 4 || pictureScale == 8 ? pictureScale : 1;
-    ok = DecodeJpegInput(
-        JpegInput{nullptr, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()},
-        scale, image, problem);
-  } else {
-    const QByteArray data = QByteArray::fromRawData(bytes.data(), qsizetype(bytes.size()));
-    ok = LoadBmp(std::string(), &data, image, problem);
-  }
-  picture = DecodedPicture{};
-  if (!ok) return false;
-  picture.Width = image.width();
-  picture.Height = image.height();
-  picture.Words.reserve(std::size_t(picture.Width) * std::size_t(picture.Height));
-  for (int y = 0; y < image.height(); ++y) {
-    const auto* row = reinterpret_cast<const std::uint32_t*>(image.constScanLine(y));
-    picture.Words.insert(picture.Words.end(), row, row + image.width());
-  }
-  return true;
-}
-
 bool IsFormatPictureFile(const std::string& path) {
   return IsPictureFormatDecodedHere(FindPictureFormat(WinToDos(path)));
 }
 
 bool ShowFormatPicture(const std::string& path, std::int32_t x, std::int32_t y,
                        std::int32_t pictureScale) {
-  if (IsScale(pictureScale)) Pictures.FormatScale = pictureScale;
-  Pictures.JpegFull = QImage();
-  Pictures.JpegFullTried = false;
   const std::string problem =
-      LoadKeptFormatPicture(path, FindPictureFormat(WinToDos(path)), Pictures.FormatScale);
+      LoadKeptPicture(path, FindPictureFormat(WinToDos(path)), pictureScale);
   if (!problem.empty()) {
     ShowErrorMessage(PictureError(path, problem));
     return false;
@@ -437,24 +176,10 @@ bool ShowFormatPicture(const std::string& path, std::int32_t x, std::int32_t y,
 
 bool ShowPicture(const std::string& path, std::int32_t x, std::int32_t y, bool pictureIsJpeg,
                  std::int32_t pictureScale) {
-  ReleaseKeptFormatPicture();
-  Pictures.JpegFull = QImage();
-  Pictures.JpegFullTried = false;
-  std::string problem;
-  KeptPicture* picture;
-  bool ok;
-  if (pictureIsJpeg) {
-    picture = &Kept(Pictures.JpegPicture);
-    if (IsScale(pictureScale)) Pictures.JpegScale = pictureScale;
-    ok = DecodeJpeg(path, Pictures.JpegScale, picture->Image, problem);
-    Pictures.JpegPath = path;
-  } else {
-    picture = &Kept(Pictures.BmpPicture);
-    ok = LoadBmp(path, nullptr, picture->Image, problem);
-  }
-  picture->Valid = ok;
-  if (!ok) {
-    ShowErrorMessage(PictureError(path, problem.empty() ? "unknown error" : problem));
+  const std::string problem = LoadKeptPicture(
+      path, pictureIsJpeg ? PictureFormat::Jpeg : PictureFormat::Bmp, pictureScale);
+  if (!problem.empty()) {
+    ShowErrorMessage(PictureError(path, problem));
     return false;
   }
   DrawKeptPicture(x, y, pictureIsJpeg);
@@ -462,29 +187,20 @@ bool ShowPicture(const std::string& path, std::int32_t x, std::int32_t y, bool p
 }
 
 void DrawKeptPicture(std::int32_t x, std::int32_t y, bool pictureIsJpeg) {
-  const std::unique_ptr<KeptPicture>& picture =
-      pictureIsJpeg ? Pictures.JpegPicture : Pictures.BmpPicture;
-  const QImage format = FormatDisplay();
-  const QImage* image = !format.isNull()            ? &format
-                        : picture && picture->Valid ? &picture->Image
-                                                    : nullptr;
-  if (image == nullptr) return;
+  const QImage image = ShownDisplay(pictureIsJpeg);
+  if (image.isNull()) return;
   Surface& s = TheSurface();
   SurfacePainter p(s);
   p.setCompositionMode(QPainter::CompositionMode_Source);
-  p.drawImage(QPoint(x, y), *image);
-  s.Touch(QRect(QPoint(x, y), image->size()));
+  p.drawImage(QPoint(x, y), image);
+  s.Touch(QRect(QPoint(x, y), image.size()));
 }
 
 PictureSize KeptPictureSize(bool pictureIsJpeg) {
-  if (const Picture* format = KeptFormatPicture())
-    return {format->DisplayWidth, format->DisplayHeight};
-  const std::unique_ptr<KeptPicture>& picture =
-      pictureIsJpeg ? Pictures.JpegPicture : Pictures.BmpPicture;
-  if (!picture || !picture->Valid) return {};
-  return {picture->Image.width(), picture->Image.height()};
+  const Picture* picture = ShownKeptPicture(pictureIsJpeg);
+  if (picture == nullptr) return {};
+  return {picture->DisplayWidth, picture->DisplayHeight};
 }
-
 namespace {
 
 // Largest whole number not above v, for coordinates far outside any picture as well.
@@ -510,12 +226,8 @@ void DrawMagnifier(const MagnifierView& view, bool pictureIsJpeg, const FullPixe
   const QRect inset(view.Left, view.Top, side, side);
   const QRect drawn = inset.intersected(s.Image.rect());
   if (drawn.isEmpty()) return;
-  const std::unique_ptr<KeptPicture>& kept =
-      pictureIsJpeg ? Pictures.JpegPicture : Pictures.BmpPicture;
-  const QImage format = FormatDisplay();
-  const QImage* shown = !format.isNull()      ? &format
-                        : kept && kept->Valid ? &kept->Image
-                                              : nullptr;
+  const QImage shownImage = ShownDisplay(pictureIsJpeg);
+  const QImage* shown = shownImage.isNull() ? nullptr : &shownImage;
   const bool fromFull = full.Pixel && full.Width > 0 && full.Height > 0;
   const std::int64_t scale = std::max(1, view.PictureScale);
   const QRgb outside = 0xFF000000u | PaletteColour(view.OutsideColour);
@@ -596,54 +308,16 @@ void DrawMagnifier(const MagnifierView& view, bool pictureIsJpeg, const FullPixe
   s.Touch(inset);
 }
 
-// ---- Checking a picture before it is loaded ------------------------------------------
-
-namespace {
-
-bool CheckJpegHeader(const std::string& path, std::string& problem) {
-  std::FILE* file = std::fopen(WinToDos(path).c_str(), "rb");
-  if (file == nullptr) {
-    problem = std::strerror(errno);
-    return false;
-  }
-  jpeg_decompress_struct info;
-  JpegErrors errors;
-  UseJpegErrors(info, errors, JpegMessage);
-  if (setjmp(errors.Jump) != 0) {
-    problem = errors.Message;
-    jpeg_destroy_decompress(&info);
-    std::fclose(file);
-    return false;
-  }
-  jpeg_create_decompress(&info);
-  jpeg_stdio_src(&info, file);
-  jpeg_read_header(&info, TRUE);
-  jpeg_destroy_decompress(&info);
-  std::fclose(file);
-  return true;
-}
-
-}  // namespace
-
 std::string PictureHeaderProblem(const std::string& path, bool pictureIsJpeg) {
-  std::string problem;
-  if (pictureIsJpeg) {
-    if (!CheckJpegHeader(path, problem)) return problem.empty() ? "unknown error" : problem;
-    return {};
-  }
-  if (!CheckBmpHeader(path, nullptr, problem)) return problem;
-  QImageReader reader(FromCodePage(path), "bmp");
-  if (!BmpSize(reader).isValid()) return "not a readable BMP file";
-  return {};
+  return ::PictureHeaderProblem(WinToDos(path), pictureIsJpeg ? PictureFormat::Jpeg : PictureFormat::Bmp);
 }
 
 KeptPixels KeptPicturePixels(bool pictureIsJpeg) {
-  const std::unique_ptr<KeptPicture>& picture =
-      pictureIsJpeg ? Pictures.JpegPicture : Pictures.BmpPicture;
-  if (!picture || !picture->Valid || KeptFormatPicture() != nullptr) return {};
-  const QImage& image = picture->Image;
-  return {reinterpret_cast<const std::uint32_t*>(image.constBits()), image.width(), image.height(),
-          std::size_t(image.bytesPerLine()) / 4, pictureIsJpeg ? Pictures.JpegScale : 1};
+  if (KeptFormatPicture() != nullptr) return {};
+  const Picture* picture = ShownKeptPicture(pictureIsJpeg);
+  if (picture == nullptr) return {};
+  return {picture->Display.data(), picture->DisplayWidth, picture->DisplayHeight,
+          std::size_t(picture->DisplayWidth), picture->Scale};
 }
 
 FullPixels KeptFullPixels(bool pictureIsJpeg) {
@@ -660,21 +334,10 @@ FullPixels KeptFullPixels(bool pictureIsJpeg) {
                         return ColourValue(c << 16 | c << 8 | c);
                       }};
   }
-  const std::unique_ptr<KeptPicture>& jpeg = Pictures.JpegPicture;
-  if (!pictureIsJpeg || !jpeg || !jpeg->Valid || Pictures.JpegScale == 1) return {};
-  if (!Pictures.JpegFullTried) {
-    Pictures.JpegFullTried = true;
-    std::string problem;
-    // A file that no longer decodes, or to another size, leaves the shown pixels.
-    const int s = Pictures.JpegScale;
-    if (!DecodeJpeg(Pictures.JpegPath, 1, Pictures.JpegFull, problem) ||
-        (Pictures.JpegFull.width() + s - 1) / s != jpeg->Image.width() ||
-        (Pictures.JpegFull.height() + s - 1) / s != jpeg->Image.height())
-      Pictures.JpegFull = QImage();
-  }
-  const QImage& full = Pictures.JpegFull;
-  if (full.isNull()) return {};
-  return FullPixels{full.width(), full.height(), [&full](std::int32_t x, std::int32_t y) {
-                      return ColourValue(reinterpret_cast<const QRgb*>(full.constScanLine(y))[x] & 0xFFFFFFu);
+  if (!pictureIsJpeg) return {};
+  const Picture* full = KeptFullSizeJpeg();
+  if (full == nullptr) return {};
+  return FullPixels{full->Width, full->Height, [full](std::int32_t x, std::int32_t y) {
+                      return ColourValue(full->Display[std::size_t(y) * full->DisplayWidth + x] & 0xFFFFFFu);
                     }};
 }

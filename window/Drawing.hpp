@@ -1,8 +1,9 @@
-// Drawing: pictures and drawing beyond text and bars: the photograph (JPEG decoded at
-// 1/1, 1/2, 1/4 or 1/8 of its size, or a Windows bitmap) drawn 1:1 and drawn again
-// from memory, circles and arcs in palette colours, filled ellipses as markers, and
-// saving a rectangle of the window as a bitmap file, and a magnifier that shows the
-// picture around a point enlarged in an inset. Client-area pixels; angles in
+// Drawing: pictures and drawing beyond text and bars: the photograph that picture/
+// decoded (a JPEG at 1/1, 1/2, 1/4 or 1/8 of its size, a Windows bitmap, or a PNG, TIFF,
+// FITS or camera raw picture; kept by window/KeptPicture) drawn 1:1 and drawn again from
+// memory, circles and arcs in palette colours, filled ellipses as markers, saving a
+// rectangle of the window as a bitmap file, and a magnifier that shows the picture
+// around a point enlarged in an inset. Client-area pixels; angles in
 // degrees, 0 to the right, growing counter-clockwise on the screen.
 #pragma once
 
@@ -10,7 +11,6 @@
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "terminal/SafeFile.hpp"
@@ -47,16 +47,6 @@ bool ShowPicture(const std::string& path, std::int32_t x, std::int32_t y, bool p
 // shown; the load itself may still fail on the pixel data. Call it on ordinary files only
 // (a named pipe would wait for a writer).
 std::string PictureHeaderProblem(const std::string& path, bool pictureIsJpeg);
-// A decoded picture: 0xffRRGGBB words, rows top first.
-struct DecodedPicture {
-  std::int32_t Width = 0, Height = 0;
-  std::vector<std::uint32_t> Words;
-};
-// Decodes the bytes of a picture file as ShowPicture decodes the file (a JPEG at
-// 1/pictureScale for 1, 2, 4, 8, else 1/1; or a BMP), with the same checks and
-// problems; nothing is kept or drawn and no file is read. False with the problem.
-bool DecodePictureBytes(std::string_view bytes, bool pictureIsJpeg, std::int32_t pictureScale,
-                        DecodedPicture& picture, std::string& problem);
 // True when the file's content (not its name) is PNG, TIFF, FITS or camera raw: the
 // pictures that ShowFormatPicture shows.
 bool IsFormatPictureFile(const std::string& path);

@@ -11,7 +11,7 @@
 #include "PictureFiles.hpp"
 #include "picture/Picture.hpp"
 #include "picture/PictureFormat.hpp"
-#include "window/QtPictureReader.hpp"
+#include "picture/PictureFile.hpp"
 
 namespace fs = std::filesystem;
 using namespace picturefiles;

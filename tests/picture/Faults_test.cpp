@@ -10,7 +10,7 @@
 #include "picture/Picture.hpp"
 #include "picture/PictureFormat.hpp"
 #include "picture/RawPicture.hpp"
-#include "window/QtPictureReader.hpp"
+#include "picture/PictureFile.hpp"
 
 namespace fs = std::filesystem;
 using namespace picturefiles;

@@ -1,5 +1,5 @@
 // PNG and TIFF through QImageReader.
-#include "window/QtPictureReader.hpp"
+#include "picture/QtPictureReader.hpp"
 
 #include <algorithm>
 
@@ -9,17 +9,13 @@
 #include <QImage>
 #include <QImageReader>
 
-#include "picture/FitsPicture.hpp"
-#include "picture/RawPicture.hpp"
-#include "window/Surface.hpp"
+#include "picture/QtText.hpp"
 
 namespace {
 
-const char* const NotDecodedHere = "not a PNG, TIFF, FITS or camera raw file";
-
 std::string Unreadable(PictureFormat format, const QImageReader& reader) {
   std::string problem = std::string("not a readable ") + PictureFormatName(format) + " file";
-  if (reader.error() != QImageReader::UnknownError) problem += " (" + ToCodePage(reader.errorString()) + ")";
+  if (reader.error() != QImageReader::UnknownError) problem += " (" + QtText(reader.errorString()) + ")";
   return problem;
 }
 
@@ -121,7 +117,7 @@ std::string LoadQtPicture(const std::string& path, PictureFormat format, std::in
                           Picture& picture) {
   return LoadInto(picture, [&](Picture& recycled) {
     QFile file(QString::fromUtf8(path.data(), qsizetype(path.size())));
-    if (!file.open(QIODevice::ReadOnly)) return ToCodePage(file.errorString());
+    if (!file.open(QIODevice::ReadOnly)) return QtText(file.errorString());
     return Read(file, format, scale, recycled);
   });
 }
@@ -134,30 +130,4 @@ std::string LoadQtPicture(const std::uint8_t* data, std::size_t size, PictureFor
     buffer.open(QIODevice::ReadOnly);
     return Read(buffer, format, scale, recycled);
   });
-}
-
-std::string LoadPictureOfFormat(const std::string& path, PictureFormat format,
-                                std::int32_t scale, Picture& picture) {
-  switch (format) {
-    case PictureFormat::Png:
-    case PictureFormat::Tiff: return LoadQtPicture(path, format, scale, picture);
-    case PictureFormat::Fits: return LoadFitsPicture(path, scale, picture);
-    case PictureFormat::CameraRaw: return LoadRawPicture(path, scale, picture);
-    default: break;
-  }
-  picture = Picture();
-  return NotDecodedHere;
-}
-
-std::string LoadPictureOfFormat(const std::uint8_t* data, std::size_t size,
-                                PictureFormat format, std::int32_t scale, Picture& picture) {
-  switch (format) {
-    case PictureFormat::Png:
-    case PictureFormat::Tiff: return LoadQtPicture(data, size, format, scale, picture);
-    case PictureFormat::Fits: return LoadFitsPicture(data, size, scale, picture);
-    case PictureFormat::CameraRaw: return LoadRawPicture(data, size, scale, picture);
-    default: break;
-  }
-  picture = Picture();
-  return NotDecodedHere;
 }

@@ -21,13 +21,3 @@ std::string LoadQtPicture(const std::string& path, PictureFormat format, std::in
 // The same for a file held in memory.
 std::string LoadQtPicture(const std::uint8_t* data, std::size_t size, PictureFormat format,
                           std::int32_t scale, Picture& picture);
-
-// Loads a PNG, TIFF, FITS or camera raw picture by the format found from its content
-// (FindPictureFormat): PNG and TIFF here, FITS through LoadFitsPicture, camera raw through
-// LoadRawPicture. JPEG and BMP (the window's own loaders) and unknown content give the
-// problem "not a PNG, TIFF, FITS or camera raw file".
-std::string LoadPictureOfFormat(const std::string& path, PictureFormat format,
-                                std::int32_t scale, Picture& picture);
-// The same for a file held in memory.
-std::string LoadPictureOfFormat(const std::uint8_t* data, std::size_t size,
-                                PictureFormat format, std::int32_t scale, Picture& picture);

@@ -1,6 +1,7 @@
-// JpegErrors: libjpeg's error manager for the window's decoders. An error (or a warning
-// that a decoder's message handler turns into one) jumps back to the decoder's setjmp
-// with libjpeg's text in Message, instead of ending the process as libjpeg's default does.
+// JpegErrors: libjpeg's error manager for the JPEG decoders (picture/JpegPicture). An
+// error (or a warning that a decoder's message handler turns into one) jumps back to the
+// decoder's setjmp with libjpeg's text in Message, instead of ending the process as
+// libjpeg's default does.
 #pragma once
 
 #include <csetjmp>
