@@ -79,7 +79,6 @@ StripResult SearchStrip(const float* grey, int width, int y0, int y1, int own0, 
   }
   result.Level = sep_bkg_global(background);
   result.Rms = sep_bkg_globalrms(background);
-  std::vector<float> level(width);
   for (std::size_t i = 0; i < n; ++i) {
     if (mask[i] != 0) data[i] = 0.0f;
   }
@@ -98,6 +97,20 @@ StripResult SearchStrip(const float* grey, int width, int y0, int y1, int own0, 
     return result;
   }
   const double rms = image.noiseval;
+  // The light's spread of the well-exposed stars: the window of every centroid (the
+  // isophotal moments of a faint star see only its core and would make it too narrow).
+  std::vector<double> sizes;
+  for (int i = 0; i < found->nobj; ++i) {
+    const double size2 = 0.5 * (found->x2[i] + found->y2[i]);
+    if (size2 > 0.0 && found->peak[i] > 20.0 * rms && found->peak[i] + result.Level < SaturatedShare * saturation) {
+      sizes.push_back(std::sqrt(size2));
+    }
+  }
+  double commonSize = 0.0;
+  if (sizes.size() >= 5) {
+    std::nth_element(sizes.begin(), sizes.begin() + sizes.size() / 2, sizes.end());
+    commonSize = sizes[sizes.size() / 2];
+  }
   for (int i = 0; i < found->nobj; ++i) {
     const double size2 = 0.5 * (found->x2[i] + found->y2[i]);
     if (!(size2 > 0.0) || found->tnpix[i] < options.MinimumPixels ||
@@ -112,7 +125,7 @@ StripResult SearchStrip(const float* grey, int width, int y0, int y1, int own0, 
     star.Pixels = found->tnpix[i];
     if (!(star.Flux > 0.0)) continue;
     double x = found->x[i], y = found->y[i];
-    const double sigma = std::clamp(star.Size, 0.7, 12.0);
+    const double sigma = std::clamp(std::max(star.Size, commonSize), 0.7, 12.0);
     double wx = 0.0, wy = 0.0;
     int iterations = 0;
     short flags = 0;
@@ -133,7 +146,7 @@ StripResult SearchStrip(const float* grey, int width, int y0, int y1, int own0, 
     star.Saturated = atLevel >= 2;
     // The centroid's noise for a Gaussian image of this size (background-limited), with
     // a floor for what the model of the light leaves.
-    const double sigma2 = size2;
+    const double sigma2 = std::max(size2, commonSize * commonSize);
     star.Error = std::sqrt(8.0 * std::numbers::pi * sigma2 * sigma2 * rms * rms / (star.Flux * star.Flux) +
                            0.02 * 0.02);
     if (star.Saturated) star.Error = 3.0 * star.Error + 0.2;

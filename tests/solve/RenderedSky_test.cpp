@@ -118,8 +118,7 @@ struct PictureCase {
 };
 
 const PictureCase Pictures[] = {
-    // 2 % barrel at 20"/pixel: SIP order 5 leaves 0.06 pixel over the frame, short of 1".
-    {"6MP_20as_barrel_2pc", 3000, 2000, 20.0, 35.0, -0.02, 0, 1.3},
+    {"6MP_20as_barrel_2pc", 3000, 2000, 20.0, 35.0, -0.02, 0, 1.0},
     {"6MP_20as_pincushion_jpeg85", 3000, 2000, 20.0, 160.0, 0.005, 85, 1.0},
     {"24MP_4as_pincushion_jpeg85", 6000, 4000, 4.0, 290.0, 0.005, 85, 1.0},
     {"24MP_4as_ideal", 6000, 4000, 4.0, 20.0, 0.0, 0, 1.0},
