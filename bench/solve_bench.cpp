@@ -4,7 +4,14 @@
 // SIP fit of a 24 MP field at 4"/pixel, with the Moon's anchor and with a centre hint.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <fitsio.h>
 
 extern "C" {
 #include <sep.h>
@@ -175,6 +182,134 @@ void BM_FitPlate(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_FitPlate)->Name("BM_FitPlate/24MP_4as/SIP_by_held_out_stars")->Unit(benchmark::kMillisecond);
+
+// The same star list of the real sky (the installed kstars-data catalogue through a
+// 24 MP camera at 4"/pixel with 0.5 % distortion, stars to V 8.5) solved by this
+// program and by the field's standard solver, astrometry.net's solve-field with its
+// Tycho-2 index files, run as a separate process on an xy-list (as a user would run it,
+// so its time includes starting and loading its index).
+struct RealField {
+  bool Ok = false;
+  std::string Why;
+  solve::Catalogue Stars;
+  std::vector<solve::DetectedStar> Detected;
+  std::vector<solve::ReferenceStar> Refs;
+  solve::IdentificationRequest Request;
+  std::string XyList;
+};
+
+constexpr double RealRa = 84.0 * Degree, RealDec = 22.0 * Degree;
+
+const RealField& Real() {
+  static const RealField field = [] {
+    RealField f;
+    const std::string path = solve::FindCatalogueFile();
+    if (path.empty()) {
+      f.Why = "no star catalogue installed (kstars-data)";
+      return f;
+    }
+    solve::CatalogueLoad load = solve::LoadCatalogue(path);
+    if (!load.Ok()) {
+      f.Why = load.Problem;
+      return f;
+    }
+    f.Stars = std::move(load.Stars);
+    Camera c;
+    c.Width = Width;
+    c.Height = Height;
+    c.Plate = CentredPlate(Width, Height, RealRa, RealDec, Scale, 30.0);
+    c.OpticalX = c.Plate.CentreX + 200;
+    c.OpticalY = c.Plate.CentreY - 100;
+    c.K = DistortionFor(c, 0.005);
+    DetectionPlan plan;
+    plan.MagnitudeLimit = 8.5;
+    f.Detected = Detect(f.Stars, c, plan).Stars;
+    f.Request.Width = Width;
+    f.Request.Height = Height;
+    f.Request.ScaleLow = Scale * 0.8;
+    f.Request.ScaleHigh = Scale * 1.25;
+    f.Request.NearRa = RealRa + 1.5 * Degree;
+    f.Request.NearDec = RealDec - 1.0 * Degree;
+    f.Request.NearRadius = 3 * Degree;
+    const double reach = f.Request.NearRadius + 0.5 * std::hypot(Width, Height) * f.Request.ScaleHigh * Arcsecond;
+    f.Refs = solve::ReferenceStarsNear(f.Stars, f.Request.NearRa, f.Request.NearDec, reach, 99, 2000);
+    // The xy-list: a binary table X, Y (FITS pixels), FLUX.
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("solve-bench-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    f.XyList = (folder / "field.xyls").string();
+    fitsfile* file = nullptr;
+    int status = 0;
+    const std::string name = "!" + f.XyList;
+    fits_create_file(&file, name.c_str(), &status);
+    char* types[] = {const_cast<char*>("X"), const_cast<char*>("Y"), const_cast<char*>("FLUX")};
+    char* forms[] = {const_cast<char*>("1D"), const_cast<char*>("1D"), const_cast<char*>("1D")};
+    fits_create_tbl(file, BINARY_TBL, 0, 3, types, forms, nullptr, "SOURCES", &status);
+    std::vector<double> x, y, flux;
+    for (const solve::DetectedStar& d : f.Detected) {
+      x.push_back(d.X + 1.0);
+      y.push_back(d.Y + 1.0);
+      flux.push_back(d.Flux);
+    }
+    fits_write_col(file, TDOUBLE, 1, 1, 1, x.size(), x.data(), &status);
+    fits_write_col(file, TDOUBLE, 2, 1, 1, y.size(), y.data(), &status);
+    fits_write_col(file, TDOUBLE, 3, 1, 1, flux.size(), flux.data(), &status);
+    fits_close_file(file, &status);
+    if (status != 0) {
+      f.Why = "CFITSIO could not write the xy-list";
+      return f;
+    }
+    f.Ok = true;
+    return f;
+  }();
+  return field;
+}
+
+void BM_IdentifyRealSky(benchmark::State& state) {
+  const RealField& f = Real();
+  if (!f.Ok) {
+    state.SkipWithError(f.Why.c_str());
+    return;
+  }
+  bool solved = false;
+  for (auto _ : state) {
+    const solve::Identification id = solve::Identify(f.Detected, f.Refs, f.Request);
+    const solve::PlateFit fit = solve::FitPlate(f.Detected, f.Refs, id.Matches, Width, Height, id.CentreRa, id.CentreDec);
+    solved = id.Solved && fit.Ok;
+    benchmark::DoNotOptimize(fit.Solution.A.data());
+  }
+  if (!solved) state.SkipWithError("not solved");
+  state.counters["stars"] = double(f.Detected.size());
+}
+BENCHMARK(BM_IdentifyRealSky)->Name("BM_IdentifyAndFit/real_sky_24MP_4as/near_2deg")->Unit(benchmark::kMillisecond);
+
+void BM_SolveFieldPeer(benchmark::State& state) {
+  const RealField& f = Real();
+  if (!f.Ok) {
+    state.SkipWithError(f.Why.c_str());
+    return;
+  }
+  if (access("/usr/bin/solve-field", X_OK) != 0) {
+    state.SkipWithError("astrometry.net's solve-field is not installed");
+    return;
+  }
+  const std::string folder = std::filesystem::path(f.XyList).parent_path().string();
+  char command[2048];
+  std::snprintf(command, sizeof command,
+                "solve-field --overwrite --no-plots --no-verify --x-column X --y-column Y --sort-column FLUX "
+                "--width %d --height %d --scale-units arcsecperpix --scale-low %.2f --scale-high %.2f "
+                "--ra %.5f --dec %.5f --radius 3 --tweak-order 3 --crpix-center --cpulimit 120 "
+                "--dir '%s' '%s' > /dev/null 2>&1",
+                Width, Height, f.Request.ScaleLow, f.Request.ScaleHigh, f.Request.NearRa / Degree,
+                f.Request.NearDec / Degree, folder.c_str(), f.XyList.c_str());
+  bool solved = false;
+  for (auto _ : state) {
+    std::filesystem::remove(folder + "/field.solved");
+    benchmark::DoNotOptimize(std::system(command));
+    solved = std::filesystem::exists(folder + "/field.solved");
+  }
+  if (!solved) state.SkipWithError("solve-field did not solve the list");
+}
+BENCHMARK(BM_SolveFieldPeer)->Name("BM_SolveFieldPeer/real_sky_24MP_4as/near_2deg")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace
 

@@ -13,8 +13,9 @@ packages=(
   zlib1g-dev
   # the plate solution: Eigen's QR for the fits; the star catalogue, read at run time
   libeigen3-dev kstars-data
-  # the tests read the .wcs files with the field's own tools (run as programs, never linked)
-  astrometry.net
+  # the tests read the .wcs files with the field's own tools, and bench/solve_bench compares
+  # with its solver (run as programs, never linked)
+  astrometry.net astrometry-data-tycho2-10-19
   lintian appstream dpkg-dev fakeroot file groff-base man-db libxml2-utils
   # the package's 64 px icon is drawn from its SVG; the desktop entry is validated
   librsvg2-bin desktop-file-utils
