@@ -147,6 +147,18 @@ TEST_F(SolveCommandTest, WritesAWcsThatWcslibMapsOntoTheTrueSky) {
   EXPECT_LT(rms, 1.0);
 }
 
+TEST_F(SolveCommandTest, WithoutAScaleSearchesTheScales) {
+  SolveRequest r = Request();
+  r.scaleLow.reset();
+  r.scaleHigh.reset();
+  r.json = true;
+  std::ostringstream out, err;
+  ASSERT_EQ(RunSolve(r, out, err), SolveSolved) << err.str();
+  const QJsonObject o = QJsonDocument::fromJson(QByteArray::fromStdString(out.str())).object();
+  EXPECT_NEAR(o["scale_arcsec_per_pixel"].toDouble(), 20.0, 0.2);
+  EXPECT_TRUE(std::filesystem::exists(output_ / "stars-at-20as.wcs"));
+}
+
 TEST_F(SolveCommandTest, JsonCarriesTheSolution) {
   SolveRequest r = Request();
   r.json = true;
