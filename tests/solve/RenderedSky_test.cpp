@@ -212,3 +212,122 @@ INSTANTIATE_TEST_SUITE_P(Pictures, OnPicture, ::testing::ValuesIn(Pictures),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 }  // namespace
+
+namespace {
+
+// A narrow field with the Moon and a bright planet beside it: the few stars of the
+// catalogue there, the Moon's disc and the planet masked, and the Moon's anchor (its
+// place, its centre found a pixel off) fixing where the field is.
+TEST(OnPictureWithTheMoon, AFewStarsAndTheAnchorSolve) {
+  const int width = 6000, height = 4000;
+  const double scale = 1.5, ra = 3.3, dec = 0.25;
+  const double reach = 6 * Degree;
+  const solve::Catalogue catalogue =
+      RandomCatalogue(61, ra, dec, reach, int(3.0 * 41253.0 * (1 - std::cos(reach)) / 2), 0.5, 9.0);
+  Camera c;
+  c.Width = width;
+  c.Height = height;
+  c.Plate = CentredPlate(width, height, ra, dec, scale, 70.0);
+  c.OpticalX = c.Plate.CentreX;
+  c.OpticalY = c.Plate.CentreY;
+  SyntheticPhoto photo;
+  photo.Width = width;
+  photo.Height = height;
+  photo.Plate = c.Plate;
+  for (const solve::CatalogueStar& s : catalogue.Stars) {
+    if (solve::SkyDistance(s.Ra, s.Dec, ra, dec) > 3 * Degree) continue;
+    photo.Stars.push_back({s.Ra, s.Dec, 250.0 * std::pow(10.0, -0.4 * (s.Magnitude - 7.0)), 3.0});
+  }
+  const double moonX = 1700, moonY = 2300, moonRadius = 620;
+  double mra = 0, mdec = 0, pra = 0, pdec = 0;
+  SkyAtPixel(c.Plate, moonX, moonY, mra, mdec);
+  SkyAtPixel(c.Plate, moonX + moonRadius + 160, moonY - 60, pra, pdec);
+  photo.Moons.push_back(MoonWithPhase(mra, mdec, moonRadius * scale * Arcsecond, 0.65, 1.2));
+  photo.Planets.push_back({pra, pdec, 5.0, 1500.0});
+  const std::vector<float> grey = Grey(RenderPhoto(photo));
+
+  solve::DetectionOptions options;
+  options.SaturationLevel = 255.0;
+  options.Masks.push_back({moonX, moonY, moonRadius * 1.15 + 30});
+  options.Masks.push_back({moonX + moonRadius + 160, moonY - 60, 20});
+  const solve::StarList list = solve::DetectStars(grey.data(), width, height, options);
+  ASSERT_TRUE(list.Ok()) << list.Problem;
+  for (const solve::DetectedStar& d : list.Stars) {
+    EXPECT_GT(std::hypot(d.X - moonX, d.Y - moonY), moonRadius * 1.15) << "a star on the Moon";
+  }
+
+  solve::IdentificationRequest q;
+  q.Width = width;
+  q.Height = height;
+  q.ScaleLow = scale * 0.8;
+  q.ScaleHigh = scale * 1.25;
+  solve::MoonAnchor anchor;
+  anchor.X = moonX + 0.8;
+  anchor.Y = moonY - 0.5;
+  anchor.Ra = mra;
+  anchor.Dec = mdec;
+  q.Anchor = anchor;
+  q.NearRa = mra;
+  q.NearDec = mdec;
+  q.NearRadius = 0.5 * std::hypot(width, height) * q.ScaleHigh * Arcsecond;
+  const double search = 2.0 * q.NearRadius;
+  const std::vector<solve::ReferenceStar> refs = solve::ReferenceStarsNear(catalogue, mra, mdec, search, 99.0, 2000.0);
+  const solve::Identification id = solve::Identify(list.Stars, refs, q);
+  ASSERT_TRUE(id.Solved) << id.Reason;
+  const solve::PlateFit fit = solve::FitPlate(list.Stars, refs, id.Matches, width, height, id.CentreRa, id.CentreDec);
+  ASSERT_TRUE(fit.Ok) << fit.Problem;
+  int wrong = 0;
+  for (const solve::FittedStar& s : fit.Solution.Stars) {
+    const PicturePoint truth = ProjectToPicture(c.Plate, s.Ra, s.Dec);
+    if (!s.Rejected && std::hypot(truth.X - s.X, truth.Y - s.Y) > 1.5) ++wrong;
+  }
+  EXPECT_EQ(wrong, 0);
+  // The Moon's place through the solution, against the truth.
+  double sr = 0, sd = 0;
+  solve::SolutionPixelToSky(fit.Solution, moonX, moonY, sr, sd);
+  const double moonMiss = solve::SkyDistance(sr, sd, mra, mdec) / Arcsecond;
+  std::printf("narrow field with the Moon: %zu stars detected, %d kept, Moon's pixel mapped %.3f\" from its place\n",
+              list.Stars.size(), fit.Solution.Used, moonMiss);
+  EXPECT_LE(list.Stars.size(), 25u);
+  EXPECT_LT(moonMiss, 1.0);
+}
+
+}  // namespace
+
+namespace {
+
+// The strips searched at once find what one search of the whole frame finds: each star
+// once, at the same place, also those on the strips' borders.
+TEST(DetectStars, StripsFindWhatOneSearchFinds) {
+  SyntheticPhoto photo;
+  photo.Width = 1500;
+  photo.Height = 1600;
+  photo.Plate = CentredPlate(photo.Width, photo.Height, 0.5, -0.2, 8.0, 10.0);
+  for (int i = 0; i < 400; ++i) {
+    // Rows near the borders of 4 strips (400, 800, 1200) and between them.
+    const double x = 20.5 + (i * 37) % 1460 + 0.31, y = 10.0 + (i * 4.0) + 0.27 * (i % 3);
+    double ra = 0, dec = 0;
+    SkyAtPixel(photo.Plate, x, y, ra, dec);
+    photo.Stars.push_back({ra, dec, 30.0 + (i % 7) * 20.0, 2.8});
+  }
+  const std::vector<float> grey = Grey(RenderPhoto(photo));
+  solve::DetectionOptions one, four;
+  one.Strips = 1;
+  four.Strips = 4;
+  const solve::StarList a = solve::DetectStars(grey.data(), photo.Width, photo.Height, one);
+  const solve::StarList b = solve::DetectStars(grey.data(), photo.Width, photo.Height, four);
+  ASSERT_TRUE(a.Ok() && b.Ok());
+  ASSERT_GT(a.Stars.size(), 300u);
+  EXPECT_EQ(a.Stars.size(), b.Stars.size());
+  int unmatched = 0;
+  double worst = 0.0;
+  for (const solve::DetectedStar& s : a.Stars) {
+    double nearest = 1e9;
+    for (const solve::DetectedStar& t : b.Stars) nearest = std::min(nearest, std::hypot(s.X - t.X, s.Y - t.Y));
+    if (nearest > 0.05) ++unmatched;
+    worst = std::max(worst, nearest);
+  }
+  EXPECT_EQ(unmatched, 0) << "largest distance " << worst;
+}
+
+}  // namespace
