@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "solve/TangentFit.hpp"
@@ -312,6 +313,28 @@ bool SolutionSkyToPixel(const PlateSolution& s, double ra, double dec, double& x
   x = u + s.CrPix1 - 1.0;
   y = v + s.CrPix2 - 1.0;
   return true;
+}
+
+PlaneMapping SolutionPlaneAbout(const PlateSolution& s, double aboutX, double aboutY) {
+  double ra0 = 0, dec0 = 0;
+  SolutionPixelToSky(s, aboutX, aboutY, ra0, dec0);
+  const double a = s.Cd[0][0] * Degree, b = s.Cd[0][1] * Degree, c = s.Cd[1][0] * Degree, d = s.Cd[1][1] * Degree;
+  const double det = a * d - b * c;
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  PlaneMapping m;
+  m.ToPlane = [=](double x, double y) {
+    double ra = 0, dec = 0, xi = 0, eta = 0;
+    SolutionPixelToSky(s, x, y, ra, dec);
+    if (!ToStandard(ra0, dec0, ra, dec, xi, eta) || det == 0.0) return PlanePoint{nan, nan};
+    return PlanePoint{(d * xi - b * eta) / det, (-c * xi + a * eta) / det};
+  };
+  m.ToPixel = [=](double u, double v) {
+    double ra = 0, dec = 0, x = nan, y = nan;
+    FromStandard(ra0, dec0, a * u + b * v, c * u + d * v, ra, dec);
+    if (!SolutionSkyToPixel(s, ra, dec, x, y)) return PlanePoint{nan, nan};
+    return PlanePoint{x, y};
+  };
+  return m;
 }
 
 }  // namespace solve

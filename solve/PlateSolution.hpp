@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "measure/Limb.hpp"
 #include "solve/Identification.hpp"
 
 namespace solve {
@@ -71,5 +72,12 @@ void SolutionPixelToSky(const PlateSolution& s, double x, double y, double& ra, 
 // The pixel of a sky point through AP/BP; false when the point lies 90 degrees or more
 // from the tangent point.
 bool SolutionSkyToPixel(const PlateSolution& s, double ra, double dec, double& x, double& y);
+
+// The Moon's fitting plane through the solution: pixels to standard coordinates about the
+// sky at (aboutX, aboutY), turned and scaled by CD^-1 so that near that pixel the plane
+// is the picture, and back. A disc on the sky is a circle in this plane however the lens
+// bends it on the picture, so the limb fit there finds the centre the sky has (for
+// measure's FitMoonLimb). Points the solution cannot map become NaN.
+PlaneMapping SolutionPlaneAbout(const PlateSolution& s, double aboutX, double aboutY);
 
 }  // namespace solve

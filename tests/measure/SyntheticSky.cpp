@@ -216,11 +216,12 @@ std::vector<std::uint8_t> RenderPhoto(const SyntheticPhoto& photo) {
 
   const PixelDirections directions(plate);
   for (const SyntheticMoon& moon : photo.Moons) {
-    const PicturePoint p = ProjectToPicture(plate, moon.Ra, moon.Dec);
+    const PicturePoint p = seen(ProjectToPicture(plate, moon.Ra, moon.Dec));
     const Vector m = Unit(moon.Ra, moon.Dec);
     const double distance = 1.0 / std::sin(moon.AngularRadius);  // in Moon radii
     const double cosRadius = std::cos(moon.AngularRadius);
-    const int reach = int(std::ceil(moon.AngularRadius * plate.PixelsPerRadian * 1.02 + photo.SeenReachPixels)) + 3;
+    const int reach = int(std::ceil(moon.AngularRadius * plate.PixelsPerRadian * 1.02 + photo.SeenReachPixels +
+                                    photo.LensReachPixels)) + 3;
     const Vector& sun = moon.SunFromMoon;
     for (int y = std::max(0, int(p.Y) - reach); y <= std::min(h - 1, int(p.Y) + reach); ++y) {
       for (int x = std::max(0, int(p.X) - reach); x <= std::min(w - 1, int(p.X) + reach); ++x) {
@@ -228,7 +229,9 @@ std::vector<std::uint8_t> RenderPhoto(const SyntheticPhoto& photo) {
         for (int a = 0; a < MoonSubsamples; ++a)
           for (int b = 0; b < MoonSubsamples; ++b) {
             double dx, dy, dz;
-            directions.At(x - 0.5 + (a + 0.5) / MoonSubsamples, y - 0.5 + (b + 0.5) / MoonSubsamples, dx, dy, dz);
+            PicturePoint at{x - 0.5 + (a + 0.5) / MoonSubsamples, y - 0.5 + (b + 0.5) / MoonSubsamples};
+            if (photo.LensBack) at = photo.LensBack(at);
+            directions.At(at.X, at.Y, dx, dy, dz);
             if (photo.SeenToTrue) {
               const Vector v = photo.SeenToTrue(MakeVector(dx, dy, dz));
               dx = v.X;
