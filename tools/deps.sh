@@ -15,7 +15,7 @@ packages=(
   libeigen3-dev kstars-data
   # the tests read the .wcs files with the field's own tools, and bench/solve_bench compares
   # with its solver (run as programs, never linked)
-  astrometry.net astrometry-data-tycho2-10-19
+  astrometry.net astrometry-data-tycho2-10-19 wcslib-tools
   lintian appstream dpkg-dev fakeroot file groff-base man-db libxml2-utils
   # the package's 64 px icon is drawn from its SVG; the desktop entry is validated
   librsvg2-bin desktop-file-utils

@@ -1,7 +1,7 @@
 // The .wcs files read by the field's own tools where they are installed (Debian
-// astrometry.net: wcsinfo, wcs-xy2rd, which apply SIP themselves): the picture's size
-// and the sky at given pixels as the program has them, within 0.01". Skipped with a
-// message where the tools are missing.
+// astrometry.net: wcsinfo, wcs-xy2rd, which apply SIP themselves; wcslib-tools: wcsware,
+// WCSLIB's own checker and converter): the picture's size and the sky at given pixels as
+// the program has them, within 0.01". Skipped with a message where the tools are missing.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -46,6 +46,15 @@ bool SkyByTool(const std::string& file, double x, double y, double& ra, double& 
   const std::string text = ToolOutput(command);
   const std::size_t at = text.find("RA,Dec (");
   return at != std::string::npos && std::sscanf(text.c_str() + at, "RA,Dec (%lf, %lf)", &ra, &dec) == 2;
+}
+
+// wcsware -x at a FITS pixel (it prints degrees to 6 decimals: 0.004").
+bool SkyByWcsware(const std::string& file, double x, double y, double& ra, double& dec) {
+  char command[1024];
+  std::snprintf(command, sizeof command, "echo '%.6f %.6f' | wcsware -x '%s' 2>/dev/null", x, y, file.c_str());
+  const std::string text = ToolOutput(command);
+  const std::size_t at = text.find("World:");
+  return at != std::string::npos && std::sscanf(text.c_str() + at, "World: %lf, %lf", &ra, &dec) == 2;
 }
 
 std::string WriteTemporary(const std::string& name, const std::string& bytes) {
@@ -120,6 +129,50 @@ TEST(AstrometryTools, ReadTheTangentPlaneHeaderWithTheMoonWhereTheSectionHasIt) 
   const SkyResult ours = PixelToSky(plate, moon[0], moon[1]);
   ASSERT_TRUE(ours.Ok);
   EXPECT_LT(solve::SkyDistance(ra * Degree, dec * Degree, ours.Ra, ours.Dec) / Arcsecond, 0.01);
+}
+
+TEST(WcslibTools, WcswareFindsNoFaultAndMapsThePixelsAsTheProgramDoes) {
+  if (!HaveTool("wcsware")) GTEST_SKIP() << "WCSLIB's wcsware is not installed (Debian package wcslib-tools)";
+  // The tangent-plane header with the Moon's centre, and a SIP header.
+  const PlateSolution plate = ApproximatePlate(2.8, 0.31, 1199.5, 799.5, 29.7, 12.5);
+  const std::string plane =
+      WriteTemporary("plane-ware.wcs", WcsHeaderText(plate, CalendarDate{29, 5, 2009}, 20.0, WcsFrame{2400, 1600, true, 0.17, 0.93, 0.0}));
+  EXPECT_NE(ToolOutput("wcsware -l '" + plane + "' 2>&1").find("No invalid WCS keyrecords were found."), std::string::npos);
+  const double moon[2] = {1503.25, 412.75};
+  double ra = 0, dec = 0;
+  ASSERT_TRUE(SkyByWcsware(plane, moon[0] + 1, moon[1] + 1, ra, dec));
+  const SkyResult ours = PixelToSky(plate, moon[0], moon[1]);
+  ASSERT_TRUE(ours.Ok);
+  EXPECT_LT(solve::SkyDistance(ra * Degree, dec * Degree, ours.Ra, ours.Dec) / Arcsecond, 0.01);
+
+  solve::PlateSolution sip;
+  sip.Width = 3000;
+  sip.Height = 2000;
+  sip.CrVal1 = 120.0;
+  sip.CrVal2 = -35.0;
+  sip.CrPix1 = 1500.5;
+  sip.CrPix2 = 1000.5;
+  sip.Cd[0][0] = -0.005;
+  sip.Cd[0][1] = 0.0004;
+  sip.Cd[1][0] = 0.0004;
+  sip.Cd[1][1] = 0.005;
+  sip.SipOrder = 3;
+  sip.A.assign(16, 0.0);
+  sip.B.assign(16, 0.0);
+  sip.A[2 * 4 + 0] = 3e-6;   // u^2
+  sip.A[3 * 4 + 0] = -2e-9;  // u^3
+  sip.B[1 * 4 + 2] = -2e-9;  // u v^2
+  sip.B[0 * 4 + 2] = 1e-6;   // v^2
+  sip.InverseOrder = 0;      // the way back is not needed for pixel to sky
+  std::string problem;
+  const std::string sipFile = WriteTemporary("sip-ware.wcs", solve::SolutionWcsText(sip, std::nullopt, problem));
+  EXPECT_NE(ToolOutput("wcsware -l '" + sipFile + "' 2>&1").find("No invalid WCS keyrecords were found."), std::string::npos);
+  for (const auto& p : {std::pair{10.0, 20.0}, std::pair{2990.0, 1990.0}, std::pair{1500.0, 100.0}}) {
+    ASSERT_TRUE(SkyByWcsware(sipFile, p.first + 1, p.second + 1, ra, dec));
+    double r = 0, d = 0;
+    solve::SolutionPixelToSky(sip, p.first, p.second, r, d);
+    EXPECT_LT(solve::SkyDistance(ra * Degree, dec * Degree, r, d) / Arcsecond, 0.01) << p.first << ", " << p.second;
+  }
 }
 
 }  // namespace
