@@ -120,6 +120,6 @@ if(MOON_BUILD_WINDOW)
   # Loaded by Qt at run time, so dpkg-shlibdeps cannot see them: the X11 window plugin, and
   # the font that the program's "Courier" resolves to.
   set(CPACK_DEBIAN_PACKAGE_DEPENDS qt6-qpa-plugins)
-  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS fonts-liberation)
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-liberation, kstars-data")
 endif()
 include(CPack)
