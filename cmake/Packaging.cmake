@@ -135,5 +135,7 @@ if(MOON_BUILD_WINDOW)
   # Loaded at run time, so dpkg-shlibdeps cannot see them: Qt's X11 window plugin, and the
   # Liberation fonts that platefit loads from their files for its screens.
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-liberation")
+  # The plate solution reads the star catalogue at run time.
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS kstars-data)
 endif()
 include(CPack)

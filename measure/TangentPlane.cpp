@@ -260,27 +260,10 @@ std::string Card(const std::string& key, const std::string& value, const std::st
   return card;
 }
 
-std::string Number(double v) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.14G", v);
-  std::string s = text;
-  if (s.find_first_of(".E") == std::string::npos) s += ".0";
-  if (s.size() < 20) s.insert(0, 20 - s.size(), ' ');
-  return s;
-}
-
 std::string Integer(long v) {
   std::string s = std::to_string(v);
   if (s.size() < 20) s.insert(0, 20 - s.size(), ' ');
   return s;
-}
-
-std::string Quoted(const std::string& text) {
-  std::string s = text;
-  if (s.size() < 8) s.resize(8, ' ');
-  std::string card = "'" + s + "'";
-  if (card.size() < 20) card.resize(20, ' ');
-  return card;
 }
 
 std::string Comment(const std::string& text) {
@@ -311,7 +294,9 @@ void CivilFromDays(long z, long& y, long& m, long& d) {
   y = yoe + era * 400 + (m <= 2);
 }
 
-std::string IsoInstant(const CalendarDate& date, double utHours) {
+}  // namespace
+
+std::string IsoInstantText(const CalendarDate& date, double utHours) {
   const long long seconds = std::llround(utHours * 3600.0);
   long long dayShift = seconds / 86400;
   long long ofDay = seconds % 86400;
@@ -327,39 +312,58 @@ std::string IsoInstant(const CalendarDate& date, double utHours) {
   return text;
 }
 
-}  // namespace
 
-std::string WcsHeaderText(const PlateSolution& plate, const CalendarDate& date, double utHours) {
+double ModifiedJulianDate(const CalendarDate& date, double utHours) {
+  const long long seconds = std::llround(utHours * 3600.0);
+  // 1970-01-01 is MJD 40587.
+  return double(DaysFromCivil(date.Year, date.Month, date.Day) + 40587) + double(seconds) / 86400.0;
+}
+
+std::string WcsFileText(const WcsHeaderValues& values, const std::vector<std::string>& comments,
+                        std::string& problem) {
+  const WcsHeaderCardsResult cards = WcsHeaderCards(values);
+  if (!cards.Outcome.Ok()) {
+    problem = "WCSLIB: " + cards.Outcome.Text;
+    return std::string();
+  }
   std::string h;
   h += Card("SIMPLE", std::string(19, ' ') + "T", "a header without data");
   h += Card("BITPIX", Integer(8), "");
   h += Card("NAXIS", Integer(0), "the picture is a file of its own");
-  h += Card("WCSAXES", Integer(2), "two world coordinate axes");
-  h += Card("CTYPE1", Quoted("RA---TAN"), "right ascension, gnomonic projection");
-  h += Card("CTYPE2", Quoted("DEC--TAN"), "declination, gnomonic projection");
-  h += Card("CUNIT1", Quoted("deg"), "");
-  h += Card("CUNIT2", Quoted("deg"), "");
-  h += Card("CRVAL1", Number(plate.CrVal1), "[deg] right ascension of the tangent point");
-  h += Card("CRVAL2", Number(plate.CrVal2), "[deg] declination of the tangent point");
-  h += Card("CRPIX1", Number(plate.CrPix1), "[pixel] column of the tangent point");
-  h += Card("CRPIX2", Number(plate.CrPix2), "[pixel] row of the tangent point");
-  h += Card("CD1_1", Number(plate.Cd[0][0]), "[deg/pixel]");
-  h += Card("CD1_2", Number(plate.Cd[0][1]), "[deg/pixel]");
-  h += Card("CD2_1", Number(plate.Cd[1][0]), "[deg/pixel]");
-  h += Card("CD2_2", Number(plate.Cd[1][1]), "[deg/pixel]");
-  h += Card("RADESYS", Quoted("FK5"), "places referred to the mean equator and equinox");
-  h += Card("EQUINOX", Number(2000.0), "[yr] of J2000.0");
-  h += Card("DATE-OBS", Quoted(IsoInstant(date, utHours)), "UTC");
-  h += Comment("The picture is described as stored, top row first: FITS pixel (1, 1) is");
-  h += Comment("the centre of its top-left pixel and the second axis runs downwards.");
-  char text[96];
-  std::snprintf(text, sizeof text, "Scale %.3f arcsec/pixel, rotation %.3f deg (up from north", plate.Scale,
-                plate.Rotation);
-  h += Comment(text);
-  h += Comment("through east).");
+  h += cards.Cards;
+  for (const std::string& c : comments) h += Comment(c);
   std::string end = "END";
   end.resize(80, ' ');
   h += end;
   h.resize((h.size() + 2879) / 2880 * 2880, ' ');
   return h;
+}
+
+std::string WcsHeaderText(const PlateSolution& plate, const CalendarDate& date, double utHours,
+                          const WcsFrame& frame) {
+  WcsHeaderValues v;
+  v.Tan.CrVal1 = plate.CrVal1;
+  v.Tan.CrVal2 = plate.CrVal2;
+  v.Tan.CrPix1 = plate.CrPix1;
+  v.Tan.CrPix2 = plate.CrPix2;
+  for (int i = 0; i < 2; ++i)
+    for (int j = 0; j < 2; ++j) v.Tan.Cd[i][j] = plate.Cd[i][j];
+  v.ImageWidth = frame.Width;
+  v.ImageHeight = frame.Height;
+  v.DateObs = IsoInstantText(date, utHours);
+  v.MjdObs = ModifiedJulianDate(date, utHours);
+  v.HasSite = frame.HasSite;
+  v.SiteLongitude = frame.EastLongitude / RadiansPerDegree;
+  v.SiteLatitude = frame.Latitude / RadiansPerDegree;
+  v.SiteHeight = frame.HeightMetres;
+  std::vector<std::string> comments = {
+      "The picture is described as stored, top row first: FITS pixel (1, 1) is",
+      "the centre of its top-left pixel and the second axis runs downwards."};
+  char text[96];
+  std::snprintf(text, sizeof text, "Scale %.3f arcsec/pixel, rotation %.3f deg (up from north", plate.Scale,
+                plate.Rotation);
+  comments.push_back(text);
+  comments.push_back("through east).");
+  std::string problem;
+  return WcsFileText(v, comments, problem);
 }

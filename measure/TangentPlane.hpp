@@ -8,9 +8,11 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "astro/Vectors.hpp"
 #include "measure/Limb.hpp"
+#include "measure/WcsCalls.hpp"
 
 struct SkyPixel {
   double Ra = 0.0, Dec = 0.0;  // radians
@@ -85,14 +87,35 @@ PlaneMapping SkyPlaneAbout(const PlateSolution& plate, double aboutX, double abo
 LitSide BrightLimbInPicture(const PlateSolution& plate, double moonRa, double moonDec, double sunRa,
                             double sunDec);
 
-// The solution as a FITS header: 80-character cards (SIMPLE, BITPIX, NAXIS = 0, WCSAXES,
-// CTYPE, CUNIT, CRVAL, CRPIX, CD, RADESYS = 'FK5' with EQUINOX = 2000.0, DATE-OBS in UTC, COMMENT cards saying
-// the convention), END, blank-padded to a multiple of 2880 bytes; no line ends. The frame is
-// that of the program's places: the stars' table and BodyPosition refer them to the mean
-// equator and equinox of J2000.0, so an overlay made with the header meets the picture.
-// date and utHours: the instant of the picture, UT (decimal hours, may carry into the
-// next or previous day).
-std::string WcsHeaderText(const PlateSolution& plate, const CalendarDate& date, double utHours);
+// The picture and the site a .wcs header describes.
+struct WcsFrame {
+  int Width = 0, Height = 0;  // full-size pixels: IMAGEW, IMAGEH
+  bool HasSite = false;
+  double EastLongitude = 0.0, Latitude = 0.0;  // radians
+  double HeightMetres = 0.0;
+};
+
+// A FITS header without data for a picture's .wcs file: SIMPLE, BITPIX, NAXIS = 0, the
+// world-coordinate cards of WcsHeaderCards (WCSLIB's wcshdo: WCSAXES, CTYPE, CUNIT, CRVAL,
+// CRPIX, CD, the SIP cards, RADESYS = 'FK5' with EQUINOX = 2000.0, DATE-OBS and MJD-OBS
+// in UTC, OBSGEO-L/B/H) after IMAGEW and IMAGEH, the COMMENT cards given, END,
+// blank-padded to a multiple of 2880 bytes; no line ends. Empty, with the reason in
+// problem, when WCSLIB refuses the values.
+std::string WcsFileText(const WcsHeaderValues& values, const std::vector<std::string>& comments,
+                        std::string& problem);
+
+// ISO-8601 (UTC, whole seconds) and modified Julian date of a date and UT (decimal hours,
+// may carry into the next or previous day), as DATE-OBS and MJD-OBS give them.
+std::string IsoInstantText(const CalendarDate& date, double utHours);
+double ModifiedJulianDate(const CalendarDate& date, double utHours);
+
+// The solution as a .wcs header (WcsFileText), with COMMENT cards saying the pixel
+// convention, the scale and the rotation. The frame is that of the program's places: the
+// stars' table and BodyPosition refer them to the mean equator and equinox of J2000.0, so
+// an overlay made with the header meets the picture. date and utHours: the instant of the
+// picture, UT (decimal hours, may carry into the next or previous day).
+std::string WcsHeaderText(const PlateSolution& plate, const CalendarDate& date, double utHours,
+                          const WcsFrame& frame);
 
 // The angular distance between two sky points (for the difference to the flat
 // evaluation) is astro's AngularDistance (Spherical.hpp).

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 struct WcsOutcome {
   int Status = 0;    // WCSLIB's status code; 0 is success
@@ -42,3 +43,30 @@ class TanProjection {
   std::unique_ptr<Holder> holder_;
   WcsOutcome setup_;
 };
+
+// What a FITS WCS header says of a picture: the TAN projection, optionally the SIP
+// distortion (A_p_q, B_p_q of u^p v^q for 2 <= p + q <= SipOrder, AP_p_q, BP_p_q for
+// 1 <= p + q <= InverseOrder; each (order + 1)^2 values, index p * (order + 1) + q), the
+// picture's size, the instant and the site.
+struct WcsHeaderValues {
+  TanParameters Tan;
+  int SipOrder = 0;  // 0 or 1: no distortion
+  std::vector<double> A, B;
+  int InverseOrder = 0;
+  std::vector<double> Ap, Bp;
+  int ImageWidth = 0, ImageHeight = 0;  // pixels: IMAGEW, IMAGEH
+  std::string DateObs;                  // ISO-8601 UTC, "2009-05-03T20:00:00"
+  double MjdObs = 0.0;                  // the same instant as a modified Julian date (UTC)
+  bool HasSite = false;
+  double SiteLongitude = 0.0, SiteLatitude = 0.0;  // degrees, east positive
+  double SiteHeight = 0.0;                          // metres above the ellipsoid
+};
+
+// The header's world-coordinate cards as WCSLIB's wcshdo writes them (the values read
+// into a wcsprm by wcspih, with RADESYS = 'FK5', EQUINOX = 2000.0), after the cards
+// IMAGEW and IMAGEH, which WCSLIB does not know: 80-character cards, no END, no line ends.
+struct WcsHeaderCardsResult {
+  WcsOutcome Outcome;
+  std::string Cards;
+};
+WcsHeaderCardsResult WcsHeaderCards(const WcsHeaderValues& values);

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "platefit/MeasureRequest.hpp"
-#include "platefit/SolveRequest.hpp"
+#include "platefit/SolveCommand.hpp"
 
 // What the options ask for.
 struct PlatefitOptions {

@@ -223,5 +223,11 @@ std::vector<ResultLine> PlateScreenLines(const Measurement& m, const PlateEvalua
 
 std::string PlateWcsText(const Measurement& m, const PlateEvaluation& p) {
   if (!p.Plate.Solved() || !p.Made) return std::string();
-  return WcsHeaderText(p.Plate.Solution, m.ObsDate, HhMmToHours(m.TimeUT));
+  WcsFrame frame;
+  frame.Width = m.Pic.FullWidth;
+  frame.Height = m.Pic.FullHeight;
+  frame.HasSite = true;  // the place as typed; its height is not asked for: 0 m
+  frame.EastLongitude = m.ObserverPolar.Longitude;
+  frame.Latitude = m.ObserverPolar.Latitude;
+  return WcsHeaderText(p.Plate.Solution, m.ObsDate, HhMmToHours(m.TimeUT), frame);
 }

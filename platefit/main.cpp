@@ -10,6 +10,7 @@
 #include "platefit/MeasureRun.hpp"
 #include "platefit/RememberedAnswers.hpp"
 #include "platefit/Session.hpp"
+#include "platefit/SolveCommand.hpp"
 #include "terminal/SafeFile.hpp"
 #include "terminal/ConsoleTerminal.hpp"
 #include "window/MainWindow.hpp"
@@ -30,8 +31,8 @@ int main(int argc, char** argv) {
     return RunMeasure(line.Options.Measuring, std::cout, std::cerr, isatty(STDERR_FILENO) == 1);
   }
   if (line.Options.Solve) {
-    std::fputs("platefit: plate solving is not built into this version\n", stderr);
-    return 2;
+    QCoreApplication application(argc, argv);
+    return RunSolve(line.Options.Solving, std::cout, std::cerr);
   }
   Session session(argc > 0 ? argv[0] : "");
   session.Value().Air.PressureHpa = line.Options.PressureHpa;

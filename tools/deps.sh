@@ -23,6 +23,11 @@ build_and_run=(
   dpkg-dev file librsvg2-bin
 )
 testing=(
+  # the plate solution's star catalogue, read at run time (the package recommends it)
+  kstars-data
+  # the tests read the .wcs files with the field's own tools, and bench/solve_bench compares
+  # with its solver (run as programs, never linked)
+  astrometry.net astrometry-data-tycho2-10-19 wcslib-tools
   # fpack, which wrote the tile-compressed FITS seeds of fuzz/corpus/fits_load
   libcfitsio-bin
   clang libclang-rt-14-dev python3

@@ -183,8 +183,9 @@ std::vector<std::uint8_t> RenderPhoto(const SyntheticPhoto& photo) {
   std::vector<double> image(std::size_t(w) * h, 0.0);
   const PlateModel& plate = photo.Plate;
 
+  const auto seen = [&photo](PicturePoint p) { return photo.Lens ? photo.Lens(p) : p; };
   for (const SyntheticStar& star : photo.Stars) {
-    const PicturePoint p = ProjectToPicture(plate, star.Ra, star.Dec);
+    const PicturePoint p = seen(ProjectToPicture(plate, star.Ra, star.Dec));
     const double sigma = star.Fwhm / FwhmPerSigma;
     const int reach = int(std::ceil(5.0 * sigma)) + 2;
     const double amplitude = star.Peak * 2.0 * Pi * sigma * sigma;
@@ -198,7 +199,7 @@ std::vector<std::uint8_t> RenderPhoto(const SyntheticPhoto& photo) {
   }
 
   for (const SyntheticPlanet& planet : photo.Planets) {
-    const PicturePoint p = ProjectToPicture(plate, planet.Ra, planet.Dec);
+    const PicturePoint p = seen(ProjectToPicture(plate, planet.Ra, planet.Dec));
     const int reach = int(std::ceil(planet.RadiusPixels)) + 2;
     for (int y = std::max(0, int(p.Y) - reach); y <= std::min(h - 1, int(p.Y) + reach); ++y) {
       for (int x = std::max(0, int(p.X) - reach); x <= std::min(w - 1, int(p.X) + reach); ++x) {
@@ -215,11 +216,12 @@ std::vector<std::uint8_t> RenderPhoto(const SyntheticPhoto& photo) {
 
   const PixelDirections directions(plate);
   for (const SyntheticMoon& moon : photo.Moons) {
-    const PicturePoint p = ProjectToPicture(plate, moon.Ra, moon.Dec);
+    const PicturePoint p = seen(ProjectToPicture(plate, moon.Ra, moon.Dec));
     const Vector m = Unit(moon.Ra, moon.Dec);
     const double distance = 1.0 / std::sin(moon.AngularRadius);  // in Moon radii
     const double cosRadius = std::cos(moon.AngularRadius);
-    const int reach = int(std::ceil(moon.AngularRadius * plate.PixelsPerRadian * 1.02 + photo.SeenReachPixels)) + 3;
+    const int reach = int(std::ceil(moon.AngularRadius * plate.PixelsPerRadian * 1.02 + photo.SeenReachPixels +
+                                    photo.LensReachPixels)) + 3;
     const Vector& sun = moon.SunFromMoon;
     for (int y = std::max(0, int(p.Y) - reach); y <= std::min(h - 1, int(p.Y) + reach); ++y) {
       for (int x = std::max(0, int(p.X) - reach); x <= std::min(w - 1, int(p.X) + reach); ++x) {
@@ -227,7 +229,9 @@ std::vector<std::uint8_t> RenderPhoto(const SyntheticPhoto& photo) {
         for (int a = 0; a < MoonSubsamples; ++a)
           for (int b = 0; b < MoonSubsamples; ++b) {
             double dx, dy, dz;
-            directions.At(x - 0.5 + (a + 0.5) / MoonSubsamples, y - 0.5 + (b + 0.5) / MoonSubsamples, dx, dy, dz);
+            PicturePoint at{x - 0.5 + (a + 0.5) / MoonSubsamples, y - 0.5 + (b + 0.5) / MoonSubsamples};
+            if (photo.LensBack) at = photo.LensBack(at);
+            directions.At(at.X, at.Y, dx, dy, dz);
             if (photo.SeenToTrue) {
               const Vector v = photo.SeenToTrue(MakeVector(dx, dy, dz));
               dx = v.X;

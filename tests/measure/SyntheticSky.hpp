@@ -54,6 +54,13 @@ struct SyntheticPhoto {
   // empty for no air. Stars and planets are placed where they are seen by the caller.
   std::function<Vector(const Vector& seen)> SeenToTrue;
   double SeenReachPixels = 0.0;  // how far the air may move the Moon's disc on the picture
+  // Through the lens: where an ideal picture point is seen (a lens's distortion), applied
+  // to stars and planets; empty for an ideal lens.
+  std::function<PicturePoint(const PicturePoint& ideal)> Lens;
+  // The lens's inverse: the ideal point seen at a picture point, for drawing the Moon's
+  // disc through the lens (empty: the disc is drawn as an ideal lens shows it).
+  std::function<PicturePoint(const PicturePoint& seen)> LensBack;
+  double LensReachPixels = 0.0;  // how far the lens may move the disc's pixels
 };
 
 // A plate with the sky point (ra, dec) at the picture's centre.

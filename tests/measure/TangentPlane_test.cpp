@@ -191,7 +191,14 @@ TEST(WcsHeaderText, ReadBackWithWcslibItMapsTheCentresToTheSamePlaces) {
   }
   const PlateResult solved = SolvePlate(refs[0], refs[1], 899.5, 599.5);
   ASSERT_TRUE(solved.Solved());
-  const std::string header = WcsHeaderText(solved.Solution, CalendarDate{3, 5, 2009}, 20.0);
+  WcsFrame frame;
+  frame.Width = 1800;
+  frame.Height = 1200;
+  frame.HasSite = true;
+  frame.EastLongitude = 10.1333 * RadiansPerDegree;
+  frame.Latitude = 54.325 * RadiansPerDegree;
+  frame.HeightMetres = 30.0;
+  const std::string header = WcsHeaderText(solved.Solution, CalendarDate{3, 5, 2009}, 20.0, frame);
 
   ASSERT_EQ(header.size() % 2880, 0u);
   for (std::size_t i = 0; i < header.size(); i += 80) {
@@ -200,9 +207,12 @@ TEST(WcsHeaderText, ReadBackWithWcslibItMapsTheCentresToTheSamePlaces) {
   EXPECT_EQ(header.substr(0, 30), "SIMPLE  =                    T");
   EXPECT_EQ(CardValue(header, "CTYPE1").substr(0, 10), "'RA---TAN'");
   EXPECT_EQ(CardValue(header, "CTYPE2").substr(0, 10), "'DEC--TAN'");
-  EXPECT_EQ(CardValue(header, "RADESYS").substr(0, 10), "'FK5     '");
+  EXPECT_EQ(CardValue(header, "RADESYS").substr(0, 10), "'FK5'     ");
   EXPECT_EQ(CardValue(header, "EQUINOX").substr(0, 20), std::string(14, ' ') + "2000.0");
   EXPECT_EQ(CardValue(header, "DATE-OBS").substr(0, 21), "'2009-05-03T20:00:00'");
+  EXPECT_EQ(CardValue(header, "IMAGEW").substr(0, 20), std::string(16, ' ') + "1800");
+  EXPECT_EQ(CardValue(header, "IMAGEH").substr(0, 20), std::string(16, ' ') + "1200");
+  EXPECT_NE(CardValue(header, "OBSGEO-H"), "");
   EXPECT_NE(header.find("COMMENT The picture is described as stored, top row first"), std::string::npos);
   EXPECT_NE(header.find("END" + std::string(77, ' ')), std::string::npos);
 
@@ -217,6 +227,10 @@ TEST(WcsHeaderText, ReadBackWithWcslibItMapsTheCentresToTheSamePlaces) {
   EXPECT_STREQ(wcs->radesys, "FK5");
   EXPECT_EQ(wcs->equinox, 2000.0);
   EXPECT_STREQ(wcs->dateobs, "2009-05-03T20:00:00");
+  EXPECT_DOUBLE_EQ(wcs->mjdobs, 54954.0 + 20.0 / 24.0);  // 2009 May 3 is MJD 54954
+  EXPECT_NEAR(wcs->obsgeo[3], 10.1333, 1e-12);           // OBSGEO-L, degrees east
+  EXPECT_NEAR(wcs->obsgeo[4], 54.325, 1e-12);            // OBSGEO-B
+  EXPECT_DOUBLE_EQ(wcs->obsgeo[5], 30.0);                // OBSGEO-H, metres
   const double centres[3][2] = {{refs[0].X, refs[0].Y}, {refs[1].X, refs[1].Y}, {1203.37, 155.82}};
   double largest = 0.0;
   for (const auto& c : centres) {
@@ -245,7 +259,7 @@ TEST(WcsHeaderText, DateObsCarriesIntoTheNeighbouringDays) {
       {{28, 2, 2009}, 9.0 + 7.0 / 60 + 5.0 / 3600, "'2009-02-28T09:07:05'"},
   };
   for (const Case& k : cases) {
-    const std::string header = WcsHeaderText(ApproximatePlate(1.0, 0.2, 10, 10, 30, 0), k.date, k.ut);
+    const std::string header = WcsHeaderText(ApproximatePlate(1.0, 0.2, 10, 10, 30, 0), k.date, k.ut, WcsFrame{20, 20});
     EXPECT_EQ(CardValue(header, "DATE-OBS").substr(0, 21), k.expected);
   }
 }

@@ -478,8 +478,8 @@ TEST(MeasureCommand, BadInputIsRefusedWithItsReason) {
       {"a name with a control character",
        {"--measure", "hamburg.jpg", "--observer", "Ki\x1b[2Jel"}, 2,
        "platefit: option '--observer': the name holds a control character (platefit --help lists the options)\n"},
-      {"the plate solution", {"--solve", "hamburg.jpg", "--near", "10.5,8", "--scale", "40..50", "--json"}, 2,
-       "platefit: plate solving is not built into this version\n"},
+      {"the plate solution without the field's centre", {"--solve", "hamburg.jpg", "--scale", "40..50", "--json"}, 2,
+       "platefit: --solve needs --near RA_HOURS,DEC_DEG[,RADIUS_DEG]: the field's centre within a few degrees\n"},
   };
   for (const Case& c : cases) {
     const RunResult run = RunPlatefit(c.Arguments);

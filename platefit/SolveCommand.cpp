@@ -1,0 +1,206 @@
+#include "platefit/SolveCommand.hpp"
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <numbers>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QString>
+
+#include "astro/Constants.hpp"
+#include "picture/PictureValues.hpp"
+#include "solve/Catalogue.hpp"
+#include "solve/Identification.hpp"
+#include "solve/PlateSolution.hpp"
+#include "solve/ResidualsPicture.hpp"
+#include "solve/SolutionHeader.hpp"
+#include "solve/StarList.hpp"
+#include "solve/TangentFit.hpp"
+#include "terminal/SafeFile.hpp"
+
+namespace {
+
+constexpr double Degree = std::numbers::pi / 180.0;
+// The catalogue's stars searched, and how much fainter than the last one.
+constexpr double CatalogueMagnitudeLimit = 99.0;
+
+std::string Fixed(double v, int decimals) {
+  char text[48];
+  std::snprintf(text, sizeof text, "%.*f", decimals, v);
+  return text;
+}
+
+std::string ArgumentProblem(const SolveRequest& r) {
+  if (r.picture.empty()) return "--solve needs a picture file";
+  if (!r.nearRaHours || !r.nearDecDeg) {
+    return "--solve needs --near RA_HOURS,DEC_DEG[,RADIUS_DEG]: the field's centre within a few degrees";
+  }
+  if (!(*r.nearRaHours >= 0.0 && *r.nearRaHours < 24.0)) return "--near: the right ascension must be 0 to 24 hours";
+  if (!(*r.nearDecDeg >= -90.0 && *r.nearDecDeg <= 90.0)) return "--near: the declination must be -90 to 90 degrees";
+  if (r.nearRadiusDeg && !(*r.nearRadiusDeg > 0.0 && *r.nearRadiusDeg <= 30.0)) {
+    return "--near: the radius must be more than 0 and at most 30 degrees";
+  }
+  if (r.scaleLow.has_value() != r.scaleHigh.has_value()) return "--scale needs LOW..HIGH";
+  if (r.scaleLow && !(*r.scaleLow > 0.0 && *r.scaleHigh >= *r.scaleLow && *r.scaleHigh <= 10000.0)) {
+    return "--scale: LOW..HIGH must be arc seconds per pixel with 0 < LOW <= HIGH";
+  }
+  return "";
+}
+
+std::string BaseName(const std::string& path) {
+  return std::filesystem::path(path).stem().string();
+}
+
+}  // namespace
+
+int RunSolve(const SolveRequest& request, std::ostream& out, std::ostream& err) {
+  if (const std::string problem = ArgumentProblem(request); !problem.empty()) {
+    err << "platefit: " << problem << "\n";
+    return SolveWrongArguments;
+  }
+  const std::filesystem::path folder = request.outputDir.empty() ? std::filesystem::path(".") : std::filesystem::path(request.outputDir);
+  std::error_code code;
+  if (!std::filesystem::is_directory(folder, code)) {
+    err << "platefit: --output: " << folder.string() << " is not a folder\n";
+    return SolveWrongArguments;
+  }
+  const FullGreyPicture picture = ReadFullGreyPicture(request.picture);
+  if (!picture.Ok) {
+    err << "platefit: cannot read the picture " << request.picture << ": " << picture.Problem << "\n";
+    return SolveWrongArguments;
+  }
+  const std::string catalogueFile = solve::FindCatalogueFile();
+  if (catalogueFile.empty()) {
+    err << "platefit: not solved: no star catalogue is installed (install the Debian package "
+        << solve::CataloguePackage << ")\n";
+    return SolveNotSolved;
+  }
+  const solve::CatalogueLoad catalogue = solve::LoadCatalogue(catalogueFile);
+  if (!catalogue.Ok()) {
+    err << "platefit: not solved: " << catalogue.Problem << "\n";
+    return SolveNotSolved;
+  }
+
+  solve::DetectionOptions detection;
+  if (picture.EightBit) detection.SaturationLevel = 255.0;
+  const solve::StarList stars = solve::DetectStars(picture.Grey.data(), picture.Width, picture.Height, detection);
+  if (!stars.Ok()) {
+    err << "platefit: not solved: " << stars.Problem << "\n";
+    return SolveNotSolved;
+  }
+
+  const double nearRa = *request.nearRaHours * 15.0 * Degree, nearDec = *request.nearDecDeg * Degree;
+  const double nearRadius = request.nearRadiusDeg.value_or(DefaultNearRadiusDegrees) * Degree;
+  // The scale ranges to try: the one given, else octaves over the whole search.
+  std::vector<std::pair<double, double>> ranges;
+  if (request.scaleLow) {
+    ranges.push_back({*request.scaleLow, *request.scaleHigh});
+  } else {
+    for (double low = LowestSearchedScale; low < HighestSearchedScale; low *= 2.0) {
+      ranges.push_back({low, std::min(low * 2.0, HighestSearchedScale)});
+    }
+  }
+  // The catalogue at the picture's epoch is not known without its date: J2000 places;
+  // proper motions move a few stars by up to 2"/yr, which the fit rejects and names.
+  const double epoch = 2000.0;
+  solve::Identification id;
+  std::vector<solve::ReferenceStar> refs;
+  int candidates = 0;
+  for (const auto& [low, high] : ranges) {
+    solve::IdentificationRequest q;
+    q.Width = picture.Width;
+    q.Height = picture.Height;
+    q.NearRa = nearRa;
+    q.NearDec = nearDec;
+    q.NearRadius = nearRadius;
+    q.ScaleLow = low;
+    q.ScaleHigh = high;
+    const double reach = nearRadius + 0.5 * std::hypot(picture.Width, picture.Height) * high / ArcsecondsPerRadian;
+    refs = solve::ReferenceStarsNear(catalogue.Stars, nearRa, nearDec, std::min(reach, std::numbers::pi / 2),
+                                     CatalogueMagnitudeLimit, epoch);
+    id = solve::Identify(stars.Stars, refs, q);
+    candidates += id.Candidates;
+    if (id.Solved) break;
+  }
+  if (!id.Solved) {
+    err << "platefit: not solved: " << stars.Stars.size() << " stars detected; " << id.Reason << "\n";
+    return SolveNotSolved;
+  }
+  const solve::PlateFit fit =
+      solve::FitPlate(stars.Stars, refs, id.Matches, picture.Width, picture.Height, id.CentreRa, id.CentreDec);
+  if (!fit.Ok) {
+    err << "platefit: not solved: " << fit.Problem << "\n";
+    return SolveNotSolved;
+  }
+  const solve::PlateSolution& s = fit.Solution;
+  std::string problem;
+  const std::string header = solve::SolutionWcsText(s, std::nullopt, problem);
+  if (header.empty()) {
+    err << "platefit: not solved: " << problem << "\n";
+    return SolveNotSolved;
+  }
+  const std::string base = BaseName(request.picture);
+  const std::string wcsPath = (folder / (base + ".wcs")).string();
+  const std::string svgPath = (folder / (base + ".residuals.svg")).string();
+  for (const auto& [path, bytes] : {std::pair{wcsPath, header}, std::pair{svgPath, solve::ResidualsSvg(s)}}) {
+    const SafeWriteResult written = WriteFileSafely(path, bytes);
+    if (!written.Ok) {
+      err << "platefit: " << written.Message << "\n";
+      return SolveNotSolved;
+    }
+  }
+
+  double centreRa = 0, centreDec = 0;
+  solve::SolutionPixelToSky(s, (picture.Width - 1) / 2.0, (picture.Height - 1) / 2.0, centreRa, centreDec);
+  const int rejected = int(s.Stars.size()) - s.Used;
+  const double log10Odds = id.LogOdds / std::log(10.0);
+  if (request.json) {
+    QJsonObject o;
+    o["picture"] = QString::fromStdString(request.picture);
+    o["solved"] = true;
+    o["stars_detected"] = int(stars.Stars.size());
+    o["stars_identified"] = s.Used;
+    o["stars_rejected"] = rejected;
+    o["rms_residual_arcsec"] = s.RmsArcsec;
+    o["sip_order"] = s.SipOrder;
+    o["log10_odds"] = log10Odds;
+    o["centre_ra_deg"] = centreRa / Degree;
+    o["centre_dec_deg"] = centreDec / Degree;
+    o["scale_arcsec_per_pixel"] = s.Scale;
+    o["mirrored"] = id.Mirrored;
+    o["wcs"] = QString::fromStdString(wcsPath);
+    o["residuals_svg"] = QString::fromStdString(svgPath);
+    QJsonArray list;
+    for (const solve::FittedStar& f : s.Stars) {
+      QJsonObject star;
+      star["name"] = QString::fromStdString(f.Name);
+      star["magnitude"] = f.Magnitude;
+      star["x"] = f.X;
+      star["y"] = f.Y;
+      star["residual_arcsec"] = f.ResidualArcsec;
+      star["saturated"] = f.Saturated;
+      star["rejected"] = f.Rejected;
+      list.append(star);
+    }
+    o["stars"] = list;
+    out << QJsonDocument(o).toJson(QJsonDocument::Indented).toStdString();
+    return SolveSolved;
+  }
+  out << "Solved " << request.picture << "\n";
+  out << "  stars: " << s.Used << " identified of " << stars.Stars.size() << " detected, " << rejected
+      << " rejected\n";
+  out << "  centre: RA " << Fixed(centreRa / Degree / 15.0, 6) << " h, Dec " << Fixed(centreDec / Degree, 5)
+      << " deg (J2000)\n";
+  out << "  scale: " << Fixed(s.Scale, 4) << " arcsec/pixel" << (id.Mirrored ? ", mirrored" : "") << "\n";
+  out << "  fit: SIP order " << s.SipOrder << ", rms residual " << Fixed(s.RmsArcsec, 3)
+      << " arcsec, odds 10^" << Fixed(log10Odds, 0) << " : 1 against chance\n";
+  out << "  written: " << wcsPath << ", " << svgPath << "\n";
+  for (const solve::FittedStar& f : s.Stars) {
+    out << "  " << (f.Rejected ? "rejected " : "") << f.Name << "  mag " << Fixed(f.Magnitude, 2) << "  pixel "
+        << Fixed(f.X, 2) << ", " << Fixed(f.Y, 2) << "  residual " << Fixed(f.ResidualArcsec, 3) << "\"\n";
+  }
+  return SolveSolved;
+}

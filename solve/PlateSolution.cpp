@@ -1,0 +1,340 @@
+#include "solve/PlateSolution.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+#include "solve/TangentFit.hpp"
+
+namespace solve {
+
+namespace {
+
+constexpr double Degree = std::numbers::pi / 180.0;
+constexpr double CentroidFloor = 0.05;  // pixels added to each star's error: what the model leaves
+constexpr int InverseGrid = 28;         // points per side where AP/BP are fitted
+
+struct Sample {
+  double U = 0.0, V = 0.0;    // pixel offsets from CRPIX
+  double Ra = 0.0, Dec = 0.0;
+  double Weight = 1.0;
+};
+
+struct Model {
+  double Ra0 = 0.0, Dec0 = 0.0;  // radians
+  PolynomialPair Fit;           // (u, v) -> (xi, eta), degrees
+  double Inverse[2][2] = {{0, 0}, {0, 0}};  // CD^-1
+};
+
+// The polynomials through the samples kept, moving the tangent point until the constant
+// terms vanish.
+bool FitModel(const std::vector<Sample>& samples, const std::vector<char>& keep, int order, double scale,
+              double ra0, double dec0, Model& model) {
+  model.Ra0 = ra0;
+  model.Dec0 = dec0;
+  for (int pass = 0; pass < 6; ++pass) {
+    std::vector<double> u, v, x, y, w;
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+      if (!keep[i]) continue;
+      double xi = 0, eta = 0;
+      if (!ToStandard(model.Ra0, model.Dec0, samples[i].Ra, samples[i].Dec, xi, eta)) return false;
+      u.push_back(samples[i].U);
+      v.push_back(samples[i].V);
+      x.push_back(xi / Degree);
+      y.push_back(eta / Degree);
+      w.push_back(samples[i].Weight);
+    }
+    model.Fit = FitPolynomials(u, v, x, y, w, order, scale);
+    if (!model.Fit.Ok) return false;
+    const double c1 = model.Fit.X.Coefficients[0], c2 = model.Fit.Y.Coefficients[0];
+    if (std::hypot(c1, c2) < 1e-12) break;
+    double ra = 0, dec = 0;
+    FromStandard(model.Ra0, model.Dec0, c1 * Degree, c2 * Degree, ra, dec);
+    model.Ra0 = ra;
+    model.Dec0 = dec;
+  }
+  const double a = model.Fit.X.Coefficient(1, 0), b = model.Fit.X.Coefficient(0, 1);
+  const double c = model.Fit.Y.Coefficient(1, 0), d = model.Fit.Y.Coefficient(0, 1);
+  const double det = a * d - b * c;
+  if (!(std::abs(det) > 0.0)) return false;
+  model.Inverse[0][0] = d / det;
+  model.Inverse[0][1] = -b / det;
+  model.Inverse[1][0] = -c / det;
+  model.Inverse[1][1] = a / det;
+  return true;
+}
+
+// Measured minus modelled, in pixels: the model's intermediate coordinates at the
+// measured pixel against the catalogue's, turned back by CD^-1.
+void Residual(const Model& m, const Sample& s, double& du, double& dv) {
+  double xi = 0, eta = 0;
+  if (!ToStandard(m.Ra0, m.Dec0, s.Ra, s.Dec, xi, eta)) {
+    du = dv = INFINITY;
+    return;
+  }
+  const double ex = m.Fit.X(s.U, s.V) - xi / Degree, ey = m.Fit.Y(s.U, s.V) - eta / Degree;
+  du = -(m.Inverse[0][0] * ex + m.Inverse[0][1] * ey);
+  dv = -(m.Inverse[1][0] * ex + m.Inverse[1][1] * ey);
+}
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0.0;
+  std::nth_element(v.begin(), v.begin() + v.size() / 2, v.end());
+  return v[v.size() / 2];
+}
+
+// Robust rounds: fit, reject what lies beyond the spread, until nothing changes.
+bool RobustFit(const std::vector<Sample>& samples, std::vector<char>& keep, int order, double scale,
+               double ra0, double dec0, const PlateFitOptions& o, Model& model) {
+  for (int round = 0; round < 8; ++round) {
+    if (!FitModel(samples, keep, order, scale, ra0, dec0, model)) return false;
+    std::vector<double> radial(samples.size());
+    std::vector<double> kept;
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+      double du = 0, dv = 0;
+      Residual(model, samples[i], du, dv);
+      radial[i] = std::hypot(du, dv);
+      if (keep[i]) kept.push_back(radial[i]);
+    }
+    // The median of a 2-D Gaussian's radius is 1.1774 sigma.
+    const double sigma = Median(kept) / 1.1774;
+    const double limit = std::max(o.RejectFloor, o.RejectSigmas * sigma);
+    bool changed = false;
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+      const char now = radial[i] <= limit ? 1 : 0;
+      if (now != keep[i]) changed = true;
+      keep[i] = now;
+    }
+    const int count = int(std::count(keep.begin(), keep.end(), 1));
+    if (count < PolynomialTerms(order)) return false;
+    if (!changed) return true;
+  }
+  return FitModel(samples, keep, order, scale, ra0, dec0, model);
+}
+
+double HeldOut(const std::vector<Sample>& samples, const std::vector<char>& keep, int order, double scale,
+               double ra0, double dec0, int folds) {
+  double sum = 0.0;
+  int count = 0, index = 0;
+  std::vector<int> fold(samples.size(), -1);
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    if (keep[i]) fold[i] = index++ % folds;
+  }
+  for (int f = 0; f < folds; ++f) {
+    std::vector<char> train(samples.size(), 0);
+    for (std::size_t i = 0; i < samples.size(); ++i) train[i] = keep[i] && fold[i] != f;
+    Model m;
+    if (!FitModel(samples, train, order, scale, ra0, dec0, m)) return INFINITY;
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+      if (fold[i] != f) continue;
+      double du = 0, dv = 0;
+      Residual(m, samples[i], du, dv);
+      sum += (du * du + dv * dv) * samples[i].Weight;
+      ++count;
+    }
+  }
+  return count > 0 ? std::sqrt(sum / count) : INFINITY;
+}
+
+double SipValue(const std::vector<double>& c, int order, double u, double v) {
+  double sum = 0.0;
+  double up = 1.0;
+  for (int p = 0; p <= order; ++p) {
+    double vq = 1.0;
+    for (int q = 0; q + p <= order; ++q) {
+      sum += c[std::size_t(p) * (order + 1) + q] * up * vq;
+      vq *= v;
+    }
+    up *= u;
+  }
+  return sum;
+}
+
+}  // namespace
+
+PlateFit FitPlate(const std::vector<DetectedStar>& stars, const std::vector<ReferenceStar>& references,
+                  const std::vector<StarMatch>& matches, int width, int height, double centreRa,
+                  double centreDec, const PlateFitOptions& options) {
+  PlateFit result;
+  PlateSolution& s = result.Solution;
+  s.Width = width;
+  s.Height = height;
+  s.CrPix1 = (width + 1) * 0.5;
+  s.CrPix2 = (height + 1) * 0.5;
+  std::vector<Sample> samples;
+  for (const StarMatch& m : matches) {
+    const DetectedStar& d = stars[m.Detected];
+    const ReferenceStar& r = references[m.Reference];
+    Sample sample;
+    sample.U = d.X + 1.0 - s.CrPix1;
+    sample.V = d.Y + 1.0 - s.CrPix2;
+    sample.Ra = r.Ra;
+    sample.Dec = r.Dec;
+    sample.Weight = 1.0 / (d.Error * d.Error + CentroidFloor * CentroidFloor);
+    samples.push_back(sample);
+  }
+  if (samples.size() < 3) {
+    result.Problem = "fewer than three matched stars";
+    return result;
+  }
+  const double scale = 0.5 * std::hypot(width, height);
+  auto allowed = [&](int order, int count) {
+    const int terms = PolynomialTerms(order);
+    return order == 1 ? count >= terms + 1 : count >= std::max(3 * terms, terms + 8);
+  };
+  std::vector<char> keep(samples.size(), 1);
+  int start = 1;
+  while (start < std::min(3, options.MaximumOrder) && allowed(start + 1, int(samples.size()))) ++start;
+  Model model;
+  if (!RobustFit(samples, keep, start, scale, centreRa, centreDec, options, model)) {
+    result.Problem = "the matched stars do not fit a projection";
+    return result;
+  }
+  // The order that predicts held-out stars best; a higher one must earn its terms.
+  const int kept = int(std::count(keep.begin(), keep.end(), 1));
+  int order = 1;
+  double best = HeldOut(samples, keep, 1, scale, model.Ra0, model.Dec0, options.Folds);
+  for (int o = 2; o <= options.MaximumOrder && allowed(o, kept); ++o) {
+    const double r = HeldOut(samples, keep, o, scale, model.Ra0, model.Dec0, options.Folds);
+    if (r < 0.97 * best) {
+      best = r;
+      order = o;
+    }
+  }
+  if (!RobustFit(samples, keep, order, scale, model.Ra0, model.Dec0, options, model)) {
+    result.Problem = "the matched stars do not fit a projection";
+    return result;
+  }
+  s.HeldOutRmsPixels = best;
+  s.SipOrder = order;
+  s.CrVal1 = model.Ra0 / Degree;
+  s.CrVal2 = model.Dec0 / Degree;
+  s.Cd[0][0] = model.Fit.X.Coefficient(1, 0);
+  s.Cd[0][1] = model.Fit.X.Coefficient(0, 1);
+  s.Cd[1][0] = model.Fit.Y.Coefficient(1, 0);
+  s.Cd[1][1] = model.Fit.Y.Coefficient(0, 1);
+  s.Scale = std::sqrt(std::abs(s.Cd[0][0] * s.Cd[1][1] - s.Cd[0][1] * s.Cd[1][0])) * 3600.0;
+  const int n1 = order + 1;
+  s.A.assign(std::size_t(n1) * n1, 0.0);
+  s.B.assign(std::size_t(n1) * n1, 0.0);
+  for (int p = 0; p <= order; ++p)
+    for (int q = 0; p + q <= order; ++q) {
+      if (p + q < 2) continue;
+      const double px = model.Fit.X.Coefficient(p, q), py = model.Fit.Y.Coefficient(p, q);
+      s.A[std::size_t(p) * n1 + q] = model.Inverse[0][0] * px + model.Inverse[0][1] * py;
+      s.B[std::size_t(p) * n1 + q] = model.Inverse[1][0] * px + model.Inverse[1][1] * py;
+    }
+  if (order >= 2) {
+    // The way back, fitted on a grid over the frame and a little beyond.
+    std::vector<double> gu, gv, du, dv;
+    for (int i = 0; i < InverseGrid; ++i)
+      for (int j = 0; j < InverseGrid; ++j) {
+        const double u = (-0.02 + 1.04 * i / (InverseGrid - 1)) * width - s.CrPix1 + 0.5;
+        const double v = (-0.02 + 1.04 * j / (InverseGrid - 1)) * height - s.CrPix2 + 0.5;
+        const double U = u + SipValue(s.A, order, u, v), V = v + SipValue(s.B, order, u, v);
+        gu.push_back(U);
+        gv.push_back(V);
+        du.push_back(u - U);
+        dv.push_back(v - V);
+      }
+    for (int io = order; io <= std::min(order + 3, 9); ++io) {
+      const PolynomialPair back = FitPolynomials(gu, gv, du, dv, {}, io, scale, 1);
+      if (!back.Ok) continue;
+      s.InverseOrder = io;
+      const int m1 = io + 1;
+      s.Ap.assign(std::size_t(m1) * m1, 0.0);
+      s.Bp.assign(std::size_t(m1) * m1, 0.0);
+      for (int p = 0; p <= io; ++p)
+        for (int q = 0; p + q <= io; ++q) {
+          if (p + q < 1) continue;
+          s.Ap[std::size_t(p) * m1 + q] = back.X.Coefficient(p, q);
+          s.Bp[std::size_t(p) * m1 + q] = back.Y.Coefficient(p, q);
+        }
+      double worst = 0.0;
+      for (std::size_t k = 0; k < gu.size(); ++k) {
+        worst = std::max(worst, std::hypot(back.X(gu[k], gv[k]) - du[k], back.Y(gu[k], gv[k]) - dv[k]));
+      }
+      if (worst < 0.002) break;
+    }
+  }
+  double sum = 0.0;
+  s.Used = 0;
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    const StarMatch& m = matches[i];
+    FittedStar f;
+    f.Detected = m.Detected;
+    f.Reference = m.Reference;
+    f.Name = references[m.Reference].Name;
+    f.Magnitude = references[m.Reference].Magnitude;
+    f.X = stars[m.Detected].X;
+    f.Y = stars[m.Detected].Y;
+    f.Saturated = stars[m.Detected].Saturated;
+    f.Ra = samples[i].Ra;
+    f.Dec = samples[i].Dec;
+    Residual(model, samples[i], f.ResidualX, f.ResidualY);
+    f.ResidualArcsec = std::hypot(f.ResidualX, f.ResidualY) * s.Scale;
+    f.Rejected = !keep[i];
+    if (!f.Rejected) {
+      sum += f.ResidualX * f.ResidualX + f.ResidualY * f.ResidualY;
+      ++s.Used;
+    }
+    s.Stars.push_back(std::move(f));
+  }
+  s.RmsPixels = s.Used > 0 ? std::sqrt(sum / s.Used) : 0.0;
+  s.RmsArcsec = s.RmsPixels * s.Scale;
+  result.Ok = true;
+  return result;
+}
+
+void SolutionPixelToSky(const PlateSolution& s, double x, double y, double& ra, double& dec) {
+  const double u = x + 1.0 - s.CrPix1, v = y + 1.0 - s.CrPix2;
+  double U = u, V = v;
+  if (s.SipOrder >= 2) {
+    U += SipValue(s.A, s.SipOrder, u, v);
+    V += SipValue(s.B, s.SipOrder, u, v);
+  }
+  const double xi = s.Cd[0][0] * U + s.Cd[0][1] * V, eta = s.Cd[1][0] * U + s.Cd[1][1] * V;
+  FromStandard(s.CrVal1 * Degree, s.CrVal2 * Degree, xi * Degree, eta * Degree, ra, dec);
+}
+
+bool SolutionSkyToPixel(const PlateSolution& s, double ra, double dec, double& x, double& y) {
+  double xi = 0, eta = 0;
+  if (!ToStandard(s.CrVal1 * Degree, s.CrVal2 * Degree, ra, dec, xi, eta)) return false;
+  xi /= Degree;
+  eta /= Degree;
+  const double det = s.Cd[0][0] * s.Cd[1][1] - s.Cd[0][1] * s.Cd[1][0];
+  const double U = (s.Cd[1][1] * xi - s.Cd[0][1] * eta) / det, V = (-s.Cd[1][0] * xi + s.Cd[0][0] * eta) / det;
+  double u = U, v = V;
+  if (s.InverseOrder >= 1) {
+    u += SipValue(s.Ap, s.InverseOrder, U, V);
+    v += SipValue(s.Bp, s.InverseOrder, U, V);
+  }
+  x = u + s.CrPix1 - 1.0;
+  y = v + s.CrPix2 - 1.0;
+  return true;
+}
+
+PlaneMapping SolutionPlaneAbout(const PlateSolution& s, double aboutX, double aboutY) {
+  double ra0 = 0, dec0 = 0;
+  SolutionPixelToSky(s, aboutX, aboutY, ra0, dec0);
+  const double a = s.Cd[0][0] * Degree, b = s.Cd[0][1] * Degree, c = s.Cd[1][0] * Degree, d = s.Cd[1][1] * Degree;
+  const double det = a * d - b * c;
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  PlaneMapping m;
+  m.ToPlane = [=](double x, double y) {
+    double ra = 0, dec = 0, xi = 0, eta = 0;
+    SolutionPixelToSky(s, x, y, ra, dec);
+    if (!ToStandard(ra0, dec0, ra, dec, xi, eta) || det == 0.0) return PlanePoint{nan, nan};
+    return PlanePoint{(d * xi - b * eta) / det, (-c * xi + a * eta) / det};
+  };
+  m.ToPixel = [=](double u, double v) {
+    double ra = 0, dec = 0, x = nan, y = nan;
+    FromStandard(ra0, dec0, a * u + b * v, c * u + d * v, ra, dec);
+    if (!SolutionSkyToPixel(s, ra, dec, x, y)) return PlanePoint{nan, nan};
+    return PlanePoint{x, y};
+  };
+  return m;
+}
+
+}  // namespace solve
