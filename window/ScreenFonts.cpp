@@ -27,13 +27,14 @@ QString LoadFace(const QString& folder, const QString& face) {
   return !regular.isEmpty() && regular == bold ? regular : QString();
 }
 
+// The system's fixed-pitch font where Qt reports it as one, else the first installed family
+// that is (a "monospace" such as Noto Sans Mono, with double-width signs, is not).
 QString FixedPitchFallback() {
-  QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-  if (!QFontInfo(font).fixedPitch()) {
-    font.setFamily(QStringLiteral("monospace"));
-    font.setStyleHint(QFont::TypeWriter);
-  }
-  return QFontInfo(font).family();
+  const QString system = QFontInfo(QFontDatabase::systemFont(QFontDatabase::FixedFont)).family();
+  if (QFontDatabase::isFixedPitch(system)) return system;
+  for (const QString& family : QFontDatabase::families())
+    if (QFontDatabase::isFixedPitch(family) && !QFontDatabase::isPrivateFamily(family)) return family;
+  return system;
 }
 
 }  // namespace
