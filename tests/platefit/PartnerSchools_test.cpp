@@ -102,9 +102,12 @@ TEST(PartnerSchools, KielAndWindhoekMeasureOneInstant) {
   }
   if (const char* out = std::getenv("DUALSIGHT_EXAMPLE_DIR")) {
     const std::filesystem::path target = std::filesystem::absolute(out);
+    // The 29 lines only: dualsight's walk-through and tests read these as the design's files.
     for (const std::string& name : names) {
-      std::filesystem::copy_file(folder.Path() / name, target / name,
-                                 std::filesystem::copy_options::overwrite_existing);
+      const std::string measured = ReadBytes(folder.Path() / name);
+      std::size_t end = 0;
+      for (int line = 0; line < 29 && end != std::string::npos; ++line) end = measured.find("\r\n", end) + 2;
+      std::ofstream(target / name, std::ios::binary) << measured.substr(0, end);
     }
     for (const char* photo : {"kiel-2009-05-03.jpg", "windhoek-2009-05-03.jpg"}) {
       std::filesystem::copy_file(folder.Path() / photo, target / photo,
