@@ -125,9 +125,10 @@ done
 sleep 0.3
 press s 1
 
-# The results file: 29 lines and the tangent-plane section's 15, in CR LF, Windows code page.
-[ "$(wc -l <"$results")" -eq 44 ] || fail "the results file has $(wc -l <"$results") lines"
-[ "$(grep -c $'\r$' "$results")" -eq 44 ] || fail "the lines do not end in CR LF"
+# The results file: 29 lines and the tangent-plane section's 16 (the clock line with them), in CR LF,
+# Windows code page.
+[ "$(wc -l <"$results")" -eq 45 ] || fail "the results file has $(wc -l <"$results") lines"
+[ "$(grep -c $'\r$' "$results")" -eq 45 ] || fail "the lines do not end in CR LF"
 text=$(iconv -f CP1252 -t UTF-8 "$results" | tr -d '\r')
 line() { sed -n "$1p" <<<"$text"; }
 expect_line() { [ "$(line "$1")" = "$2" ] || fail "line $1 is '$(line "$1")', expected '$2'"; }

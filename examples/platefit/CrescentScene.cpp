@@ -4,22 +4,39 @@
 
 #include "astro/Spherical.hpp"
 #include "astro/Constants.hpp"
+#include "examples/platefit/CameraSky.hpp"
 
 CrescentScene MakeCrescentScene() {
   CrescentScene s;
   const CalendarDate date{29, 5, 2009};
   const double longitude = 10.0 * RadiansPerDegree, latitude = 53.55 * RadiansPerDegree;
+  const CameraSky sky = CameraSkyAt(date, 20.00, PolarCoords{1.0, longitude, latitude});
+  const CameraMoon seen = MoonOnPicture(sky);
+  // The phase from MoonOfDate; the place and size the camera records.
   SyntheticMoon moon = MoonOfDate(date, 20.00, longitude, latitude);
+  moon.Ra = seen.Seen.Longitude;
+  moon.Dec = seen.Seen.Latitude;
+  moon.AngularRadius = seen.AngularRadius;
   moon.Earthshine = 0.02;
+  s.LightTimeSeconds = seen.LightTimeSeconds;
   // Regulus as platefit's table has it; epsilon Leonis as typed.
   s.Ra[0] = ParseAngle("10h08m24.595s").Value;
   s.Dec[0] = ParseAngle("11g57'47.456\"").Value;
   s.Ra[1] = ParseAngle(s.TypedRa).Value;
   s.Dec[1] = ParseAngle(s.TypedDec).Value;
-  s.Ra[2] = moon.Ra;
-  s.Dec[2] = moon.Dec;
+  for (int i = 0; i < 2; ++i) {
+    const PolarCoords p = Aberrated(sky, s.Ra[i], s.Dec[i]);
+    s.SeenRa[i] = p.Longitude;
+    s.SeenDec[i] = p.Latitude;
+  }
+  s.SeenRa[2] = moon.Ra;
+  s.SeenDec[2] = moon.Dec;
+  const PolarCoords measured = InStarsFrame(sky, moon.Ra, moon.Dec);
+  s.Ra[2] = measured.Longitude;
+  s.Dec[2] = measured.Latitude;
   // The plate's centre: midway between the objects' extremes in both coordinates.
-  const double ras[3] = {s.Ra[0], s.Ra[1], s.Ra[2]}, decs[3] = {s.Dec[0], s.Dec[1], s.Dec[2]};
+  const double* ras = s.SeenRa;
+  const double* decs = s.SeenDec;
   const double centreRa = (*std::min_element(ras, ras + 3) + *std::max_element(ras, ras + 3)) / 2;
   const double centreDec = (*std::min_element(decs, decs + 3) + *std::max_element(decs, decs + 3)) / 2;
   SyntheticPhoto& p = s.Photo;
@@ -30,12 +47,12 @@ CrescentScene MakeCrescentScene() {
   p.Blur = 0.7;
   p.Seed = 29;
   SyntheticStar regulus, epsilon;
-  regulus.Ra = s.Ra[0];
-  regulus.Dec = s.Dec[0];
+  regulus.Ra = s.SeenRa[0];
+  regulus.Dec = s.SeenDec[0];
   regulus.Peak = 220.0;
   regulus.Fwhm = 3.0;
-  epsilon.Ra = s.Ra[1];
-  epsilon.Dec = s.Dec[1];
+  epsilon.Ra = s.SeenRa[1];
+  epsilon.Dec = s.SeenDec[1];
   epsilon.Peak = 120.0;
   epsilon.Fwhm = 2.5;
   p.Stars = {regulus, epsilon};

@@ -3,6 +3,8 @@
 // Hamburg, 2009 May 29, 20:00 UT: the Moon a crescent 35 % lit between Regulus (platefit's
 // table) and epsilon Leonis (typed); 2400 x 1600 pixels at 30"/pixel, the Moon with its
 // true phase and a little earthshine, stars as Gaussians, a slight blur, noise, JPEG 85.
+// It prints each object's pixel where the picture shows it, and the place a measurement
+// should give: the stars' catalogue places, the Moon's place in their frame.
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -24,7 +26,7 @@ int main(int argc, char** argv) {
   std::printf("%s: %d x %d pixels, 30\"/pixel, Moon %.0f %% lit\n", path.c_str(), scene.Photo.Width,
               scene.Photo.Height, 100.0 * LitFraction(scene.Photo.Moons[0]));
   for (int i = 0; i < 3; ++i) {
-    const PicturePoint p = ProjectToPicture(scene.Photo.Plate, scene.Ra[i], scene.Dec[i]);
+    const PicturePoint p = ProjectToPicture(scene.Photo.Plate, scene.SeenRa[i], scene.SeenDec[i]);
     std::printf("%-14s x = %8.2f  y = %8.2f  alpha = %s  delta = %s\n", scene.Names[i], p.X, p.Y,
                 HoursText(scene.Ra[i]).c_str(), WinToDos(DegreesText(scene.Dec[i])).c_str());
   }

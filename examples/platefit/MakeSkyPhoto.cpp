@@ -1,5 +1,7 @@
 // Writes the walk-through's photograph and prints where its objects lie.
 //   make_sky_photo [output.jpg]
+// Each object's pixel is where the picture shows it; its place is the one the measurement
+// takes (Saturn's as the evaluation's lines take it) or, for the Moon, should give.
 #include <cstdio>
 #include <string>
 

@@ -7,16 +7,24 @@
 #include <jpeglib.h>
 
 #include "astro/Spherical.hpp"
+#include "examples/platefit/CameraSky.hpp"
+
+namespace {
+
+CameraSky SkyOfScene(const SkyScene& scene) { return CameraSkyAt(scene.Date, scene.TimeUT, scene.Observer); }
+
+}  // namespace
 
 SkyObject TrueMoon(const SkyScene& scene) {
-  const BodyPositionResult moon = BodyPosition(scene.Date, scene.Observer, 0, scene.TimeUT, 0.0);
+  const CameraSky sky = SkyOfScene(scene);
+  const CameraMoon moon = MoonOnPicture(sky);
+  const PolarCoords measured = InStarsFrame(sky, moon.Seen.Longitude, moon.Seen.Latitude);
   SkyObject o;
   o.Name = "Moon";
-  o.Ra = moon.TopocentricPolar.Longitude;
-  o.Dec = moon.TopocentricPolar.Latitude;
-  // Angular radius from the topocentric distance (AU).
-  const double radius = std::asin(MoonRadiusEarthRadii / (moon.TopocentricPolar.Radius * EarthRadiiPerAU));
-  o.RadiusPixels = radius / RadiansPerDegree * scene.PixelsPerDegree;
+  o.Kind = SkyKind::Moon;
+  o.Ra = measured.Longitude;
+  o.Dec = measured.Latitude;
+  o.RadiusPixels = moon.AngularRadius / RadiansPerDegree * scene.PixelsPerDegree;
   o.Red = 235;
   o.Green = 230;
   o.Blue = 215;
@@ -28,6 +36,7 @@ SkyObject PlanetObject(const SkyScene& scene, const std::string& name) {
       BodyPosition(scene.Date, scene.Observer, BodyNumber(name), scene.TimeUT, 0.0);
   SkyObject o;
   o.Name = name;
+  o.Kind = SkyKind::Planet;
   o.Ra = p.EquatorialPolar.Longitude;
   o.Dec = p.EquatorialPolar.Latitude;
   o.RadiusPixels = 5.0;
@@ -50,10 +59,26 @@ SkyObject StarObject(const std::string& name, double ra, double dec) {
 }
 
 void PlaceObjects(SkyScene& scene) {
+  const CameraSky sky = SkyOfScene(scene);
+  for (SkyObject& o : scene.Objects) {
+    PolarCoords seen;
+    switch (o.Kind) {
+      case SkyKind::Star: seen = Aberrated(sky, o.Ra, o.Dec); break;
+      case SkyKind::Planet: {
+        // Where the tangent-plane evaluation takes the planet: topocentric at TT.
+        const PolarCoords place = PlanetAtTT(sky, static_cast<Body>(BodyNumber(o.Name)));
+        seen = Aberrated(sky, place.Longitude, place.Latitude);
+        break;
+      }
+      case SkyKind::Moon: seen = MoonOnPicture(sky).Seen; break;
+    }
+    o.SeenRa = seen.Longitude;
+    o.SeenDec = seen.Latitude;
+  }
   // The plate centre: the mean of the objects' unit vectors.
   double x = 0, y = 0, z = 0;
   for (const SkyObject& o : scene.Objects) {
-    const Vector v = PolarToVector(PolarCoords{1.0, o.Ra, o.Dec});
+    const Vector v = PolarToVector(PolarCoords{1.0, o.SeenRa, o.SeenDec});
     x += v.X;
     y += v.Y;
     z += v.Z;
@@ -65,7 +90,7 @@ void PlaceObjects(SkyScene& scene) {
   scene.Plate.CentreY = scene.Height / 2.0;
   scene.Plate.PixelsPerRadian = scene.PixelsPerDegree / RadiansPerDegree;
   scene.Plate.Turn = scene.TurnDegrees * RadiansPerDegree;
-  for (SkyObject& o : scene.Objects) o.Pixel = ProjectToPicture(scene.Plate, o.Ra, o.Dec);
+  for (SkyObject& o : scene.Objects) o.Pixel = ProjectToPicture(scene.Plate, o.SeenRa, o.SeenDec);
 }
 
 namespace {

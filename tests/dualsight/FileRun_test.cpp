@@ -16,6 +16,7 @@
 #include <sstream>
 
 #include "astro/Spherical.hpp"
+#include "astro/TimeScales.hpp"
 #include "dualsight/CommandLine.hpp"
 #include "dualsight/Dialogue.hpp"
 #include "dualsight/FileRun.hpp"
@@ -115,10 +116,10 @@ std::vector<std::string> DialogueAnswers(const std::vector<std::string>& refs, c
 
 const std::vector<std::string> SaturnRegulus = {"11h07min55.974s", "7d58'26.696\"",
                                                 "10h08min24.595s", "11d57'47.456\""};
-const Typed Kiel = {"C. Meier", "Kiel", "54.325", "10.133", "10h36min08.627s", "4d57'33.761\"",
-                    {"196", "524", "1376", "202", "830", "772"}};
-const Typed Windhoek = {"D. Nkosi", "Windhoek", "-22.570", "17.084", "10h35min26.637s",
-                        "6d09'14.591\"", {"190", "556", "1370", "234", "838", "708"}};
+const Typed Kiel = {"C. Meier", "Kiel", "54.325", "10.133", "10h36min10.622s", "4d57'08.991\"",
+                    {"196", "523", "1376", "202", "829", "772"}};
+const Typed Windhoek = {"D. Nkosi", "Windhoek", "-22.570", "17.084", "10h35min24.426s",
+                        "6d07'54.636\"", {"191", "555", "1370", "234", "839", "709"}};
 
 void ExpectSameAsDialogue(const FileRunOutput& run, const std::vector<std::string>& answers) {
   ScriptedTerminal terminal(answers);
@@ -188,8 +189,9 @@ TEST(FileRun, AFileThatCannotBeWrittenGivesStatus3) {
 // each method lies within two standard deviations of the Moon's true geocentric distance
 // at that instant, from the lunar series that rendered them.
 TEST(FileRun, ExamplesLandNearTheTrueDistance) {
+  // The photographs show the Moon at the TT of their UTC instant.
   const BodyPositionResult moon =
-      BodyPosition({3, 5, 2009}, PolarCoords{1.0, 10.1333 * Deg, 54.325 * Deg}, Body::Moon, 20.0, 0.0);
+      BodyPositionAtTT({3, 5, 2009}, PolarCoords{1.0, 10.1333 * Deg, 54.325 * Deg}, Body::Moon, 20.0, 0.0);
   const double truth = moon.EquatorialPolar.Radius * EarthRadiiPerAU;
   const MeasuredPair pair = BuildPair(Parsed(KielFile, ReadFile(Examples + KielFile)),
                                       Parsed(WindhoekFile, ReadFile(Examples + WindhoekFile)));

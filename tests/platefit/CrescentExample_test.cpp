@@ -1,13 +1,18 @@
 // The centre key's walk-through (examples/platefit/README.md): the shipped crescent
 // photograph is what make_crescent_photo renders, the README's answers and keys run on
 // the real main window, and the results file and .wcs header are the shipped ones byte
-// for byte. With PLATEFIT_EXAMPLE_DIR set the written files are copied there
-// (examples/platefit holds them).
+// for byte. The picture is drawn as a camera records the sky at that UTC instant
+// (CameraSky: the series at TT, the stars' aberration, the Moon's light time), so the
+// tangent-plane Moon must land on the place a measurement against the stars gives, and the
+// clock line must read the camera's clock as right. With PLATEFIT_EXAMPLE_DIR set the
+// written files are copied there (examples/platefit holds them).
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <regex>
 #include <sstream>
 
 #include "astro/Spherical.hpp"
@@ -80,10 +85,22 @@ TEST(CrescentExample, TheWalkThroughWritesTheShippedFiles) {
   const double error = AngularDistance(plate.MoonRa, plate.MoonDec, scene.Ra[2], scene.Dec[2]) * ArcsecondsPerRadian;
   const EvaluationState& flat = session.Controller.Result();
   const double flatError = AngularDistance(flat.MoonRA, flat.MoonDec, scene.Ra[2], scene.Dec[2]) * ArcsecondsPerRadian;
-  std::printf("crescent walk-through: %d keys, tangent-plane Moon %.2f arcsec from the true topocentric place "
-              "(the flat evaluation %.1f arcsec)\n",
+  std::printf("crescent walk-through: %d keys, tangent-plane Moon %.2f arcsec from the true place in the stars' "
+              "frame (the flat evaluation %.1f arcsec)\n",
               count, error, flatError);
   EXPECT_LT(error, 2.0);
+  // The camera's clock was right: the clock line reads 0 s within two of its sigmas (the
+  // Moon moves 0.55"/s, so the 66 s of TT - UTC would read as a minute).
+  std::smatch clock;
+  ASSERT_TRUE(std::regex_search(txt, clock, std::regex("Clock of the picture : the picture's time seems ([0-9.]+) s "
+                                                       "(late|early) \xB1 ([0-9.]+) s\r\n")))
+      << txt;
+  const double seconds = std::stod(clock[1]), sigma = std::stod(clock[3]);
+  std::printf("crescent walk-through: the picture's time seems %.1f s %s +- %.1f s\n", seconds, clock[2].str().c_str(),
+              sigma);
+  EXPECT_GT(sigma, 0.0);
+  EXPECT_LT(sigma, 5.0);
+  EXPECT_LT(seconds, 2.0 * sigma);
   if (const char* out = std::getenv("PLATEFIT_EXAMPLE_DIR")) {
     const std::filesystem::path target = std::filesystem::absolute(out);
     for (const std::string& name : {base + ".txt", base + ".wcs"}) {

@@ -1,7 +1,8 @@
 // Two partner schools measure the Moon at one instant, one in Kiel (German session), one
 // in Windhoek (English session): each renders its synthetic photograph of the true sky,
 // then the whole measurement runs on the real main window and input dialog, as in
-// Measurement_test. The two results files are the input of dualsight's two-file run; with
+// Measurement_test, at picture size 1 (each circle on a full-size pixel: at size 2 the
+// circles' steps of two pixels, 90", are worth 2 % of the distance). The two results files are the input of dualsight's two-file run; with
 // DUALSIGHT_EXAMPLE_DIR set they are copied there (examples/dualsight holds them).
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <iterator>
 
 #include "astro/Spherical.hpp"
+#include "astro/TimeScales.hpp"
 #include "examples/platefit/SkyPicture.hpp"
 #include "terminal/ConsoleTerminal.hpp"
 #include "tests/platefit/PlatefitSession.hpp"
@@ -38,12 +40,14 @@ std::string ReadBytes(const std::filesystem::path& path) {
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-// Circles on the objects as a user sets them on the half-size picture; then three Returns.
+constexpr int Size = 1;
+
+// Circles on the objects as a user sets them on the shown picture; then three Returns.
 void Measure(PlatefitSession& session, const SkyScene& scene) {
   ASSERT_TRUE(session.WaitForFitting());
   for (const SkyObject& o : scene.Objects) {
-    session.FitCircle(int(std::lround(o.Pixel.X / 2)), int(std::lround(o.Pixel.Y / 2)),
-                      std::max(2, int(std::lround(o.RadiusPixels / 2))));
+    session.FitCircle(int(std::lround(o.Pixel.X / Size)), int(std::lround(o.Pixel.Y / Size)),
+                      std::max(2, int(std::lround(o.RadiusPixels / Size))));
     session.Key(Qt::Key_Return);
   }
   ASSERT_TRUE(session.WaitForDone());
@@ -51,6 +55,7 @@ void Measure(PlatefitSession& session, const SkyScene& scene) {
 }
 
 TEST(PartnerSchools, KielAndWindhoekMeasureOneInstant) {
+  ASSERT_TRUE(UseScreen(1920, 1200));
   const CurrentFolder folder("platefit-partners");
   const SkyScene kiel = PartnerScene(54.325, 10.1333);
   const SkyScene windhoek = PartnerScene(-22.57, 17.0836);
@@ -61,13 +66,13 @@ TEST(PartnerSchools, KielAndWindhoekMeasureOneInstant) {
   {
     PlatefitSession session;
     session.Answers({"g", Keep, "C. Meier", "Kiel", "54.325", "10.1333", Keep, Keep, Keep, Keep,
-                     Keep, Keep, Keep, Keep, "kiel-2009-05-03.jpg", Keep, Keep, Keep});
+                     Keep, Keep, Keep, Keep, "kiel-2009-05-03.jpg", "1", Keep, Keep});
     Measure(session, kiel);
   }
   {
     PlatefitSession session;
     session.Answers({"e", Keep, "D. Nkosi", "Windhoek", "-22.57", "17.0836", Keep, Keep, Keep,
-                     Keep, Keep, Keep, Keep, Keep, "windhoek-2009-05-03.jpg", Keep, Keep, Keep});
+                     Keep, Keep, Keep, Keep, Keep, "windhoek-2009-05-03.jpg", "1", Keep, Keep});
     Measure(session, windhoek);
   }
   const std::string names[2] = {"Kiel(C. Meier)030520092000UT.txt",
@@ -78,10 +83,10 @@ TEST(PartnerSchools, KielAndWindhoekMeasureOneInstant) {
     ASSERT_FALSE(bytes.empty()) << names[k];
     EXPECT_NE(bytes.find(k == 0 ? "\r\nMond\r\n" : "\r\nMoon\r\n"), std::string::npos);
     const SkyObject& moon = scenes[k]->Objects[2];
-    std::printf("%s: true topocentric Moon alpha = %s, delta = %s\n", names[k].c_str(),
+    std::printf("%s: true Moon in the stars' frame alpha = %s, delta = %s\n", names[k].c_str(),
                 HoursText(moon.Ra).c_str(), WinToDos(DegreesText(moon.Dec)).c_str());
   }
-  const BodyPositionResult truth = BodyPosition(kiel.Date, kiel.Observer, Body::Moon, kiel.TimeUT, 0.0);
+  const BodyPositionResult truth = BodyPositionAtTT(kiel.Date, kiel.Observer, Body::Moon, kiel.TimeUT, 0.0);
   std::printf("true geocentric distance of the Moon: %.4f Earth radii\n",
               truth.EquatorialPolar.Radius * EarthRadiiPerAU);
 
@@ -97,9 +102,12 @@ TEST(PartnerSchools, KielAndWindhoekMeasureOneInstant) {
   }
   if (const char* out = std::getenv("DUALSIGHT_EXAMPLE_DIR")) {
     const std::filesystem::path target = std::filesystem::absolute(out);
+    // The 29 lines only: dualsight's walk-through and tests read these as the design's files.
     for (const std::string& name : names) {
-      std::filesystem::copy_file(folder.Path() / name, target / name,
-                                 std::filesystem::copy_options::overwrite_existing);
+      const std::string measured = ReadBytes(folder.Path() / name);
+      std::size_t end = 0;
+      for (int line = 0; line < 29 && end != std::string::npos; ++line) end = measured.find("\r\n", end) + 2;
+      std::ofstream(target / name, std::ios::binary) << measured.substr(0, end);
     }
     for (const char* photo : {"kiel-2009-05-03.jpg", "windhoek-2009-05-03.jpg"}) {
       std::filesystem::copy_file(folder.Path() / photo, target / photo,
