@@ -64,6 +64,12 @@ std::string CheckDecodedPictureFile(const std::string& bytes, PictureFormat form
 // command line its message, and answers --help and --version with their texts.
 std::string CheckCommandLines(const std::string& bytes);
 
+// The bytes as the plate solution's star catalogue text: every line that is not a comment
+// or blank is a star or counted as skipped; each star lies on the sphere with finite
+// motion and magnitude and a name, stays on it at other epochs, and is found at its own
+// place.
+std::string CheckStarCatalogue(const std::string& bytes);
+
 // The bytes as a text, for the fuzzers' entry points.
 inline std::string AsText(const std::uint8_t* data, std::size_t size) {
   return std::string(reinterpret_cast<const char*>(data), size);

@@ -51,6 +51,9 @@ TEST(Replay, TextToReal) { ReplayAll("text_to_real", CheckTextToReal); }
 TEST(Replay, TextToInteger) { ReplayAll("text_to_integer", CheckTextToInteger); }
 TEST(Replay, DualsightSession) { ReplayAll("dualsight_session", CheckDualsightSession); }
 TEST(Replay, ResultsFile) { ReplayAll("results_file", CheckResultsFile); }
+#ifdef MOON_HAVE_SOLVE
+TEST(Replay, StarCatalogue) { ReplayAll("star_catalogue", CheckStarCatalogue); }
+#endif
 #ifdef MOON_HAVE_PLATEFIT
 TEST(Replay, CommandLine) { ReplayAll("command_line", CheckCommandLines); }
 #endif
