@@ -149,7 +149,8 @@ void PlaceAtEpoch(const CatalogueStar& star, double julianYear, double& ra, doub
   const double r = std::sqrt(x * x + y * y + z * z);
   ra = std::atan2(y, x);
   if (ra < 0.0) ra += 2.0 * Pi;
-  dec = std::asin(z / r);
+  if (ra >= 2.0 * Pi) ra = 0.0;  // a tiny negative angle rounds up to 2 pi
+  dec = std::asin(std::clamp(z / r, -1.0, 1.0));
 }
 
 double JulianYear(double julianDate) { return 2000.0 + (julianDate - 2451545.0) / 365.25; }
