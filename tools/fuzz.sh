@@ -112,8 +112,9 @@ for name in "${targets[@]}"; do
   status=0
   wait "${pids[$name]}" || status=$?
   log=$build/logs/$name.log
-  done_runs=$(grep -o 'stat::number_of_executed_units: [0-9]*' "$log" | tail -1 | awk '{print $2}')
-  features=$(grep -o 'ft: [0-9]*' "$log" | tail -1 | awk '{print $2}')
+  # A target that failed on its regressions has no figures: its row still comes.
+  done_runs=$(grep -o 'stat::number_of_executed_units: [0-9]*' "$log" | tail -1 | awk '{print $2}' || true)
+  features=$(grep -o 'ft: [0-9]*' "$log" | tail -1 | awk '{print $2}' || true)
   if [ "$status" -eq 0 ]; then
     printf '%-20s %14s %9s  %s\n' "$name" "${done_runs:-0}" "${features:-?}" ok
   else
