@@ -74,7 +74,7 @@ if [ -n "${FUZZ_TARGETS:-}" ]; then
   chosen=()
   for name in $FUZZ_TARGETS; do
     if ! printf '%s\n' "${targets[@]}" | grep -qxF -- "$name"; then
-      echo "fuzz.sh: no fuzz target $name (targets: ${targets[*]})"
+      echo "fuzz.sh: no fuzz target $name (targets: ${targets[*]})" >&2
       exit 2
     fi
     chosen+=("$name")
