@@ -271,10 +271,15 @@ int RunFileList(const std::vector<std::string>& paths, bool series, ReportFiles&
     }
     read.push_back(r.File);
   }
+  return RunReadFiles(read, paths.size(), series, files, terminal, errors);
+}
+
+int RunReadFiles(const std::vector<ResultsFile>& read, std::size_t given, bool series, ReportFiles& files,
+                 Terminal& terminal, std::ostream& errors) {
   const bool oneInstant = read.size() == 2 && read[0].Day == read[1].Day && read[0].Month == read[1].Month &&
                           read[0].Year == read[1].Year && read[0].UTHours == read[1].UTHours;
   KeptGoingTerminal console(terminal);
-  const int status = !series && paths.size() == 2 && oneInstant
+  const int status = !series && given == 2 && oneInstant
                          ? RunOnFiles(read[0], read[1], files, console, errors)
                          : RunNetwork(read, series, files, console, errors).Status;
   if (!console.Failed()) return status;

@@ -40,6 +40,10 @@ int RunFiles(const std::string& path1, const std::string& path2, ReportFiles& fi
 // and then names the failure on errors (RunConsoleFailed).
 int RunFileList(const std::vector<std::string>& paths, bool series, ReportFiles& files, Terminal& terminal,
                 std::ostream& errors);
+// The same on files already read (in memory), given: how many names the command line
+// gave (a name given twice counts once in read).
+int RunReadFiles(const std::vector<ResultsFile>& read, std::size_t given, bool series, ReportFiles& files,
+                 Terminal& terminal, std::ostream& errors);
 
 // "<report name without .txt>.svg" for the method 3 report of the pair.
 std::string GeometryFileName(const ParallaxInput& method3);

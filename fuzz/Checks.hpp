@@ -39,6 +39,15 @@ std::string CheckDualsightSession(const std::string& answers);
 // run (0) writes the two reports and the picture; no file name leaves the current folder.
 std::string CheckResultsFile(const std::string& bytes);
 
+// The bytes as a set of 2 to 6 results files run as the command line runs them (the
+// first byte: --series, whether the reports or the pictures fail to be written, how many
+// files; the files after it, split at NUL): a file refused names itself and one of its
+// lines; the status is 0, 1, 2 or 3, and 3 exactly when a file failed; a refused set
+// writes nothing and says why; every report written is whole, line for line its console
+// copy, every picture a whole SVG document; every distance of a good run is finite and
+// positive, and no residual is not a number; no file name leaves the current folder.
+std::string CheckResultsSet(const std::string& bytes);
+
 // Sets up what the picture checks need (the window system offscreen, a small surface).
 void PreparePictureChecks();
 // The bytes as a picture file, decoded in memory as platefit decodes the photograph (a

@@ -4,11 +4,6 @@
 
 #include "fuzz/Checks.hpp"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  PreparePictureChecks();
-  return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string failure = CheckDecodedPictureFile(AsText(data, size), PictureFormat::Fits);
   if (!failure.empty()) {

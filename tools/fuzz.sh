@@ -9,6 +9,9 @@
 # in build-fuzz/work/<target>, a crash in build-fuzz/crashes/<target>. Prints the
 # executions of each target and exits non-zero when any target crashed or broke a property.
 # The build uses JOBS compile jobs (default: all cores). /dev/shm is left as it was found.
+# FUZZ_TARGETS="a b" builds and runs only the named targets (the names as in
+# build-fuzz/fuzz-targets.txt, e.g. FUZZ_TARGETS="results_set fits_file" bash tools/fuzz.sh --long);
+# a name that is not a target is refused.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
@@ -67,6 +70,17 @@ quiet() {  # runs a build step, showing its output only when it fails
 quiet env CC=clang CXX=clang++ cmake -S . -B "$build" -DMOON_BUILD_FUZZ=ON -DMOON_BUILD_TESTS=OFF \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo
 mapfile -t targets < <(grep -v '^$' "$build/fuzz-targets.txt")
+if [ -n "${FUZZ_TARGETS:-}" ]; then
+  chosen=()
+  for name in $FUZZ_TARGETS; do
+    if ! printf '%s\n' "${targets[@]}" | grep -qxF -- "$name"; then
+      echo "fuzz.sh: no fuzz target $name (targets: ${targets[*]})" >&2
+      exit 2
+    fi
+    chosen+=("$name")
+  done
+  targets=("${chosen[@]}")
+fi
 quiet cmake --build "$build" -j "$jobs" $(printf -- '--target fuzz_%s ' "${targets[@]}")
 
 run_target() {
@@ -98,8 +112,9 @@ for name in "${targets[@]}"; do
   status=0
   wait "${pids[$name]}" || status=$?
   log=$build/logs/$name.log
-  done_runs=$(grep -o 'stat::number_of_executed_units: [0-9]*' "$log" | tail -1 | awk '{print $2}')
-  features=$(grep -o 'ft: [0-9]*' "$log" | tail -1 | awk '{print $2}')
+  # A target that failed on its regressions has no figures: its row still comes.
+  done_runs=$(grep -o 'stat::number_of_executed_units: [0-9]*' "$log" | tail -1 | awk '{print $2}' || true)
+  features=$(grep -o 'ft: [0-9]*' "$log" | tail -1 | awk '{print $2}' || true)
   if [ "$status" -eq 0 ]; then
     printf '%-20s %14s %9s  %s\n' "$name" "${done_runs:-0}" "${features:-?}" ok
   else

@@ -51,6 +51,7 @@ TEST(Replay, TextToReal) { ReplayAll("text_to_real", CheckTextToReal); }
 TEST(Replay, TextToInteger) { ReplayAll("text_to_integer", CheckTextToInteger); }
 TEST(Replay, DualsightSession) { ReplayAll("dualsight_session", CheckDualsightSession); }
 TEST(Replay, ResultsFile) { ReplayAll("results_file", CheckResultsFile); }
+TEST(Replay, ResultsSet) { ReplayAll("results_set", CheckResultsSet); }
 #ifdef MOON_HAVE_SOLVE
 TEST(Replay, StarCatalogue) { ReplayAll("star_catalogue", CheckStarCatalogue); }
 #endif
