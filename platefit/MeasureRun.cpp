@@ -252,7 +252,8 @@ int RunMeasure(const MeasureRequest& request, std::ostream& out, std::ostream& e
       out << r.Picture << ": " << r.ResultsFile;
       if (!r.WcsFile.empty()) out << ", " << r.WcsFile;
       if (p.MoonFound)
-        out << "; Moon alpha = " << HoursText(p.MoonRa) << ", delta = " << WinToDos(DegreesText(p.MoonDec));
+        out << "; " << (r.Result.M.ObjectName.empty() ? std::string("Moon") : WinToDos(r.Result.M.ObjectName))
+            << " alpha = " << HoursText(p.MoonRa) << ", delta = " << WinToDos(DegreesText(p.MoonDec));
       out << "\n";
     }
     out.flush();

@@ -8,6 +8,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -640,6 +641,16 @@ TEST(MeasureCommand, APlanetMeasuredInTheMoonsPlace) {
   EXPECT_EQ(LinesOf(written).size(), LinesOf(c.ResultsBytes).size());
   EXPECT_NEAR(o["moon"].toObject()["ra"].toDouble(), c.Plate.MoonRa / RadiansPerDegree, 1e-4);
   EXPECT_NEAR(o["moon"].toObject()["dec"].toDouble(), c.Plate.MoonDec / RadiansPerDegree, 1e-4);
+
+  arguments.erase(std::find(arguments.begin(), arguments.end(), "--json"));
+  arguments.insert(arguments.end(), {"--output", "."});
+  std::filesystem::remove("Hamburg(Observatory)030520092000UT.txt");
+  const RunResult line = RunPlatefit(arguments);
+  EXPECT_EQ(line.Status, 0) << line.Err;
+  EXPECT_EQ(line.Out, "jupiter.jpg: ./Hamburg(Observatory)030520092000UT.txt, ./Hamburg(Observatory)030520092000UT.wcs; "
+                      "jupiter alpha = " + HoursText(c.Plate.MoonRa) + ", delta = " +
+                          WinToDos(DegreesText(c.Plate.MoonDec)) + "\n");
+  EXPECT_EQ(ReadBytes("Hamburg(Observatory)030520092000UT.txt"), written);
 }
 
 // Names --object refuses, with status 2 and the option named; the Moon's own names measure
