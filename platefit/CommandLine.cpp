@@ -406,6 +406,10 @@ PlatefitCommandLine ParsePlatefitCommandLine(int argc, const char* const* argv) 
     else if (m.Refs.size() != 2) line.Error = "option '--ref' must be given twice: the two reference objects";
     else if (m.Observer.empty()) line.Error = "option '--observer' is needed with --measure";
     else if (m.Place.empty()) line.Error = "option '--place' is needed with --measure";
+    else if (!m.Object.empty())
+      for (const ReferenceRequest& r : m.Refs)
+        if (BodyByName(DosToWin(r.Name)) == BodyByName(DosToWin(m.Object)))
+          line.Error = "option '--object': " + m.Object + " is one of the references";
     return line;
   }
   if (o.Solve) {

@@ -667,6 +667,7 @@ TEST(MeasureCommand, TheObjectsNameIsChecked) {
     int Status;
     std::string Err;
   } cases[] = {
+      {"saturn", 2, "platefit: option '--object': saturn is one of the references (platefit --help lists the options)\n"},
       {"Vulcan", 2, refused}, {"Sun", 2, refused}, {"Sonne", 2, refused}, {"", 2, refused},
       {"Jupiter ", 2, refused}, {"Mond", 0, ""}, {"moon", 0, ""},
   };
