@@ -269,8 +269,7 @@ CommandMeasurement MeasureOnPicture(Measurement m, const MeasureRequest& request
     const double side = std::max(picture.Width, picture.Height);
     if (!at.Ok || at.X < -0.25 * side || at.Y < -0.25 * side || at.X > picture.Width + 0.25 * side ||
         at.Y > picture.Height + 0.25 * side)
-      return fail("the " + (isMoon ? std::string("Moon") : objectName) +
-                  "'s predicted place for this time and site is far outside the picture" +
+      return fail("the " + objectName + "'s predicted place for this time and site is far outside the picture" +
                   (at.Ok ? " (pixel " + Rounded(at.X, 0) + ", " + Rounded(at.Y, 0) + ")" : std::string()) +
                   ": check the time and the site");
     predicted = std::make_pair(at.X, at.Y);

@@ -570,6 +570,20 @@ MeasureRequest JupiterRequest(const SkyScene& scene) {
   return r;
 }
 
+// The command line of the Jupiter picture's request: the stars with their places.
+std::vector<std::string> JupiterArguments(const MeasureRequest& request, const std::vector<std::string>& more) {
+  std::vector<std::string> a = {"--measure", "jupiter.jpg", "--object", "jupiter", "--observer", "Observatory",
+                                "--place",   "Hamburg",     "--site",   "53.55,10", "--pressure", "0"};
+  for (const ReferenceRequest& ref : request.Refs) {
+    char text[200];
+    std::snprintf(text, sizeof text, "%s,%.10f,%.10f@%.3f,%.3f", ref.Name.c_str(), ref.RaHours, ref.DecDeg, ref.X,
+                  ref.Y);
+    a.insert(a.end(), {"--ref", text});
+  }
+  a.insert(a.end(), more.begin(), more.end());
+  return a;
+}
+
 std::vector<std::string> LinesOf(const std::string& bytes) {
   std::vector<std::string> lines;
   for (std::size_t from = 0; from < bytes.size();) {
@@ -621,15 +635,7 @@ TEST(MeasureCommand, APlanetMeasuredInTheMoonsPlace) {
   EXPECT_EQ(c.ResultsBytes, expected);
   EXPECT_EQ(LinesOf(c.ResultsBytes).at(16), "Jupiter");
 
-  std::vector<std::string> arguments = {"--measure", "jupiter.jpg", "--object", "jupiter", "--observer", "Observatory",
-                                        "--place", "Hamburg", "--time", "2009-05-03T20:00:00Z", "--site", "53.55,10",
-                                        "--pressure", "0", "--json"};
-  for (const ReferenceRequest& ref : request.Refs) {
-    char text[200];
-    std::snprintf(text, sizeof text, "%s,%.10f,%.10f@%.3f,%.3f", ref.Name.c_str(), ref.RaHours, ref.DecDeg, ref.X,
-                  ref.Y);
-    arguments.insert(arguments.end(), {"--ref", text});
-  }
+  std::vector<std::string> arguments = JupiterArguments(request, {"--time", "2009-05-03T20:00:00Z", "--json"});
   const RunResult run = RunPlatefit(arguments);
   EXPECT_EQ(run.Status, 0) << run.Err;
   const QJsonObject o = QJsonDocument::fromJson(QByteArray::fromStdString(run.Out)).object();
@@ -651,6 +657,33 @@ TEST(MeasureCommand, APlanetMeasuredInTheMoonsPlace) {
                       "jupiter alpha = " + HoursText(c.Plate.MoonRa) + ", delta = " +
                           WinToDos(DegreesText(c.Plate.MoonDec)) + "\n");
   EXPECT_EQ(ReadBytes("Hamburg(Observatory)030520092000UT.txt"), written);
+}
+
+// A planet the command cannot find: status 3, the reason naming it, no results file.
+TEST(MeasureCommand, APlanetNotFoundIsSaid) {
+  const CurrentFolder folder("platefit-measure-jupiter-missing");
+  const SkyScene scene = JupiterScene();
+  std::string problem;
+  ASSERT_TRUE(WriteJpeg("jupiter.jpg", scene.Width, scene.Height, RenderSky(scene), 85, problem)) << problem;
+  const MeasureRequest request = JupiterRequest(scene);
+  const struct {
+    const char* Name;
+    std::vector<std::string> More;
+    std::string Err;
+  } cases[] = {
+      {"an empty spot", {"--time", "2009-05-03T20:00:00Z", "--moon", "100,900"},
+       "platefit: jupiter.jpg: the jupiter is not found near pixel 100.0, 900.0: "},
+      {"a year off", {"--time", "2010-05-03T20:00:00Z"},
+       "platefit: jupiter.jpg: the jupiter's predicted place for this time and site is far outside the picture"},
+  };
+  for (const auto& c : cases) {
+    const RunResult run = RunPlatefit(JupiterArguments(request, c.More));
+    EXPECT_EQ(run.Status, 3) << c.Name << ": " << run.Err;
+    EXPECT_EQ(run.Err.substr(0, c.Err.size()), c.Err) << c.Name << ": " << run.Err;
+    EXPECT_EQ(run.Out, "") << c.Name;
+    for (const auto& entry : std::filesystem::directory_iterator("."))
+      EXPECT_NE(entry.path().extension(), ".txt") << c.Name << ": " << entry.path();
+  }
 }
 
 // Names --object refuses, with status 2 and the option named; the Moon's own names measure
