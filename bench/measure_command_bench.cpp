@@ -5,7 +5,8 @@
 //   MeasureOnePicture: the whole measurement of one picture on one core: decoding, tags,
 //     the two references and the Moon centred, the evaluation, the files' bytes
 //   MeasureManyPictures/N: 100 such pictures (their EXIF times a second apart) measured and
-//     written by RunMeasure with N jobs; compare the pictures per second of N jobs with 1.
+//     written by RunMeasure with N jobs (1, 4 and one per core); compare the pictures per
+//     second of N jobs with 1.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <thread>
 
 #include <benchmark/benchmark.h>
 
@@ -134,6 +136,14 @@ void MeasureManyPictures(benchmark::State& state) {
 
 BENCHMARK(DecodeForMeasuring)->Unit(benchmark::kMillisecond);
 BENCHMARK(MeasureOnePicture)->Unit(benchmark::kMillisecond);
-BENCHMARK(MeasureManyPictures)->Arg(1)->Arg(4)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(MeasureManyPictures)
+    ->Arg(1)
+    ->Arg(4)
+    ->Apply([](benchmark::internal::Benchmark* b) {
+      if (const unsigned cores = std::thread::hardware_concurrency(); cores > 4) b->Arg(int(cores));
+    })
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -117,6 +117,7 @@ class KeptGoingTerminal : public Terminal {
 }  // namespace
 
 std::string CheckPair(const ResultsFile& first, ResultsFile& second) {
+  if (std::string objects = ObjectsProblem({&first, &second}); !objects.empty()) return objects;
   const std::string both = first.Name + " and " + second.Name;
   if (first.Latitude.Value == second.Latitude.Value && first.Longitude.Value == second.Longitude.Value) {
     return both + " are from the same place (latitude " + first.Latitude.Text + ", longitude " +

@@ -95,6 +95,12 @@ std::string NetworkReportName(const ResultsFile& first, const std::string& exten
 NetworkOutcome RunNetwork(const std::vector<ResultsFile>& given, bool series, ReportFiles& reports,
                           Terminal& terminal, std::ostream& errors) {
   NetworkOutcome outcome;
+  std::vector<const ResultsFile*> all;
+  for (const ResultsFile& f : given) all.push_back(&f);
+  if (const std::string objects = ObjectsProblem(all); !objects.empty()) {
+    Refuse(errors, outcome, objects);
+    return outcome;
+  }
   std::vector<ResultsFile> files;
   std::vector<std::string> notes;
   for (const ResultsFile& f : given) {

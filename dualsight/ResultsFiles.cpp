@@ -279,6 +279,20 @@ bool DegreesTextToTyped(const std::string& text, TypedAngle& angle) {
                angle);
 }
 
+std::string ObjectsProblem(const std::vector<const ResultsFile*>& files) {
+  // The object's name as the file writes it (the Moon's in English), and the body it names.
+  const auto object = [](const ResultsFile& f) { return f.OfTheMoon ? std::string("the Moon") : f.MoonName; };
+  const auto body = [](const ResultsFile& f) { return f.OfTheMoon ? Body::Moon : BodyByName(f.MoonName).value_or(Body::Moon); };
+  for (const ResultsFile* f : files)
+    if (body(*f) != body(*files.front()))
+      return files.front()->Name + " measures " + object(*files.front()) + ", " + f->Name + " " + object(*f) +
+             ": the files must be of one object";
+  if (!files.empty() && !files.front()->OfTheMoon)
+    return "the files measure " + files.front()->MoonName +
+           ": dualsight gives the Moon's distance only (its methods and reports are the Moon's)";
+  return "";
+}
+
 ResultsFileRead ParseResultsFile(const std::string& name, const std::string& bytes) {
   ResultsFileRead read;
   ResultsFile& f = read.File;
@@ -372,7 +386,12 @@ ResultsFileRead ParseResultsFile(const std::string& name, const std::string& byt
     }
   }
   f.MoonName = in.At(17);
-  if (f.MoonName != "Mond" && f.MoonName != "Moon") return fail(17, "expected \"Mond\" or \"Moon\"");
+  if (f.MoonName != "Mond" && f.MoonName != "Moon") {
+    const std::optional<Body> planet = BodyByName(f.MoonName);
+    if (!planet || *planet == Body::Moon || *planet == Body::Sun)
+      return fail(17, "expected \"Mond\", \"Moon\" or a planet's name");
+    f.OfTheMoon = false;
+  }
   for (int i = 0; i < 3; ++i) {
     if (!WholePixelLine(in.At(14 + 2 * i), f.WholePixels[2 * i], f.WholePixels[2 * i + 1])) {
       return fail(14 + 2 * i, "expected \"x = ..., y = ...\" with whole pixels");

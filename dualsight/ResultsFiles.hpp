@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "astro/Vectors.hpp"
 
@@ -42,7 +43,8 @@ struct ResultsFile {
   std::array<std::string, 2> RefName;
   std::array<TypedAngle, 2> RefAlpha;
   std::array<TypedAngle, 2> RefDelta;
-  std::string MoonName;      // "Mond" (German session) or "Moon"
+  std::string MoonName;      // "Mond" (German session), "Moon", or a planet's name (platefit --object)
+  bool OfTheMoon = true;     // false: the file measures the planet MoonName names
   std::array<std::int32_t, 6> WholePixels{};  // x, y of reference 1, reference 2, Moon (lines 14-18)
   // The centres used for the computation: the tangent-plane section's when the file has
   // one, else the whole pixels with 0.5 pixel per coordinate.
@@ -67,6 +69,11 @@ struct ResultsFileRead {
 };
 
 // The file's bytes, as read; name is used in messages only.
+// Why these files cannot be taken together, or empty: files of different objects (the
+// Moon in either language is one), or files of a planet, whose distance the reports and
+// methods (all of the Moon) do not give.
+std::string ObjectsProblem(const std::vector<const ResultsFile*>& files);
+
 ResultsFileRead ParseResultsFile(const std::string& name, const std::string& bytes);
 // Reads the named file from the file system and parses it.
 ResultsFileRead ReadResultsFile(const std::string& path);

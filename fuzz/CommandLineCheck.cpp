@@ -69,7 +69,7 @@ PlatefitExpected ReadPlatefit(const std::vector<std::string>& args) {
       continue;
     }
     if (!Among(name, {"pressure", "temperature", "time", "time-zone", "clock-offset", "site", "observer", "place",
-                      "ref", "moon", "language", "size", "jobs", "near", "scale", "output"}))
+                      "ref", "moon", "object", "language", "size", "jobs", "near", "scale", "output"}))
       return wrong;
     std::string value;
     if (equals != std::string::npos) {

@@ -36,7 +36,7 @@ CentreOutcome CentreOnObject(const Measurement& m, Target t, const Circle& curre
   const PixelCircle circle{current.x * s, current.y * s, current.r * s};
   const int width = m.Pic.FullWidth, height = m.Pic.FullHeight;
   CentringResult found;
-  if (t == Target::Moon) {
+  if (t == Target::Moon && m.ObjectName.empty()) {
     const PixelRect rect = MoonWindowFor(circle, width, height);
     PlaneMapping plane;
     LitSide lit;

@@ -3,7 +3,8 @@
 // circle moved and sized onto it: the stored centre and radius rounded to displayed
 // pixels, the sub-pixel centre in full-size pixels kept with the circle. A reference is
 // centred alone; the Moon's limb is fitted on the sky of the plate through the two
-// confirmed references, with its lit side from the Sun's and the Moon's places.
+// confirmed references, with its lit side from the Sun's and the Moon's places. A planet
+// measured in the Moon's place (Measurement::ObjectName) is centred as a reference is.
 #pragma once
 
 #include <cstdint>

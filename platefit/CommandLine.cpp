@@ -11,7 +11,9 @@
 
 #include "astro/CivilTime.hpp"
 #include "astro/NumberText.hpp"
+#include "astro/Spherical.hpp"
 #include "measure/Refraction.hpp"
+#include "terminal/ConsoleTerminal.hpp"
 
 namespace {
 
@@ -37,6 +39,8 @@ const OptionRow Options[] = {
     {"ref", "REF@X,Y", "a reference (twice): PLANET, STAR or STAR,RA_H,DEC_D at pixel X,Y",
      OptionRow::Measuring},
     {"moon", "X,Y", "the Moon's approximate pixel, where more than one disc is bright",
+     OptionRow::Measuring},
+    {"object", "NAME", "a planet measured in the Moon's place (the Moon)",
      OptionRow::Measuring},
     {"language", "de|en", "the results file's language (en)", OptionRow::Measuring},
     {"size", "N", "the size question's answer: 1, 2, 4 or 8 (1)", OptionRow::Measuring},
@@ -178,6 +182,18 @@ std::string TakeValue(const OptionRow& row, const std::string& value, PlatefitOp
     double x = 0.0, y = 0.0;
     if (!ReadPixel(value, x, y)) return name + ": not a pixel X,Y";
     m.MoonNear = std::make_pair(x, y);
+    return {};
+  }
+  if (n == "object") {
+    // The Moon by its English name (BodyByName) or its German one.
+    const std::optional<Body> body =
+        QString::fromStdString(value).compare(QLatin1String("Mond"), Qt::CaseInsensitive) == 0
+            ? std::optional<Body>(Body::Moon)
+            : BodyByName(DosToWin(value));
+    if (!body || *body == Body::Sun)
+      return name + ": not a planet's name (Mercury, Venus, Mars, Jupiter, Saturn, Uranus, Neptune, Pluto, "
+                    "in English or German) nor the Moon";
+    m.Object = *body == Body::Moon ? std::string() : value;
     return {};
   }
   if (n == "language") {
@@ -390,6 +406,10 @@ PlatefitCommandLine ParsePlatefitCommandLine(int argc, const char* const* argv) 
     else if (m.Refs.size() != 2) line.Error = "option '--ref' must be given twice: the two reference objects";
     else if (m.Observer.empty()) line.Error = "option '--observer' is needed with --measure";
     else if (m.Place.empty()) line.Error = "option '--place' is needed with --measure";
+    else if (!m.Object.empty())
+      for (const ReferenceRequest& r : m.Refs)
+        if (BodyByName(DosToWin(r.Name)) == BodyByName(DosToWin(m.Object)))
+          line.Error = "option '--object': " + m.Object + " is one of the references";
     return line;
   }
   if (o.Solve) {

@@ -38,6 +38,37 @@ double Folded(double angle) {
   return angle < 0.0 ? angle + TwoPi : angle;
 }
 
+// The measurement with its three centres evaluated flat and on the plate.
+CommandMeasurement Evaluated(Measurement m, CommandMeasurement out) {
+  const auto fail = [&out, &m](std::string why) {
+    out.Problem = std::move(why);
+    out.M = m;
+    return out;
+  };
+  const std::string object = m.ObjectName.empty() ? std::string("Moon") : WinToDos(m.ObjectName);
+  out.Flat = Evaluate(m);
+  switch (out.Flat.Outcome) {
+    case EvaluationOutcome::Solved:
+      break;
+    case EvaluationOutcome::SameCentres:
+      return fail("the geometry is degenerate: the two references have one centre");
+    case EvaluationOutcome::CirclesMiss:
+      return fail("the geometry is degenerate: the " + object + "'s distances to the references do not meet");
+    case EvaluationOutcome::NoIntersection:
+      return fail("the geometry is degenerate: the references and the " + object + " give no intersection");
+  }
+  out.Plate = EvaluateOnPlate(m, out.Flat);
+  if (!out.Plate.MoonFound)
+    out.Warnings.push_back("the tangent-plane evaluation found no place of the " + object + ": " +
+                           (out.Plate.Plate.Solved() ? WinToDos(out.Plate.Problem)
+                                                     : PlateReasonText(out.Plate.Plate.Reason, 2)));
+  out.ResultsBytes = ResultsFileWithPlateBytes(m, out.Flat, out.Plate);
+  out.WcsText = PlateWcsText(m, out.Plate);
+  out.M = m;
+  out.Measured = true;
+  return out;
+}
+
 }  // namespace
 
 PictureOrigin TimeAndSiteOf(const MeasureRequest& request, const PictureTags& tags) {
@@ -139,6 +170,7 @@ Measurement MeasurementFor(const MeasureRequest& request, const std::string& pic
   m.TimeText = clock.Time;
   m.TimeUT = TextToReal(clock.Time).Value;
   m.Air = request.Air;
+  m.ObjectName = DosToWin(request.Object);
   m.ResultFileName = BuildResultFileName(m.LocationName, m.ObserverName, m.DayText, m.MonthText, m.YearText, m.TimeText);
 
   for (std::size_t i = 0; i < 2 && i < request.Refs.size(); ++i) {
@@ -226,18 +258,42 @@ CommandMeasurement MeasureOnPicture(Measurement m, const MeasureRequest& request
     m.CentreOf(t) = found.Precise;
   }
 
-  // Where the ephemeris puts the Moon on the plate of the two references.
+  // Where the ephemeris puts the third object on the plate of the two references.
+  const bool isMoon = m.ObjectName.empty();
+  const std::string objectName = isMoon ? std::string("Moon") : WinToDos(m.ObjectName);
+  const Body body = isMoon ? Body::Moon : BodyByName(m.ObjectName).value_or(Body::Moon);
   std::optional<std::pair<double, double>> predicted;
   if (const PlateResult plate = PlateOfReferences(m); plate.Solved()) {
-    const PolarCoords moon = BodyPosition(m.ObsDate, m.ObserverPolar, Body::Moon, m.TimeUT, 0.0).TopocentricPolar;
-    const PixelResult at = SkyToPixel(plate.Solution, Folded(moon.Longitude), moon.Latitude);
+    const PolarCoords place = BodyPosition(m.ObsDate, m.ObserverPolar, body, m.TimeUT, 0.0).TopocentricPolar;
+    const PixelResult at = SkyToPixel(plate.Solution, Folded(place.Longitude), place.Latitude);
     const double side = std::max(picture.Width, picture.Height);
     if (!at.Ok || at.X < -0.25 * side || at.Y < -0.25 * side || at.X > picture.Width + 0.25 * side ||
         at.Y > picture.Height + 0.25 * side)
-      return fail("the Moon's predicted place for this time and site is far outside the picture" +
+      return fail("the " + objectName + "'s predicted place for this time and site is far outside the picture" +
                   (at.Ok ? " (pixel " + Rounded(at.X, 0) + ", " + Rounded(at.Y, 0) + ")" : std::string()) +
                   ": check the time and the site");
     predicted = std::make_pair(at.X, at.Y);
+  }
+
+  if (!isMoon) {
+    // A planet is a small bright disc or a point: centred as a reference is, near --moon
+    // or where the references put it.
+    const std::optional<std::pair<double, double>> near = request.MoonNear ? request.MoonNear : predicted;
+    if (!near) return fail("the " + objectName + "'s place on the picture is not known: give --moon X,Y");
+    const CentreOutcome planet = CentreOnObject(
+        m, Target::Moon, StartCircle(m, near->first, near->second, ReferenceSearchRadius), picture.Source);
+    if (!planet.Found)
+      return fail("the " + objectName + " is not found near pixel " + Rounded(near->first, 1) + ", " +
+                  Rounded(near->second, 1) + ": " + CentringReasonText(planet.Reason, 2));
+    if (predicted && request.MoonNear) {
+      const double off = std::hypot(planet.Precise.X - predicted->first, planet.Precise.Y - predicted->second);
+      if (off > 50.0)
+        out.Warnings.push_back("the " + objectName + " found lies " + Rounded(off, 0) +
+                               " pixels from its predicted place: check the time and the site");
+    }
+    m.At(Target::Moon) = planet.Centred;
+    m.CentreOf(Target::Moon) = planet.Precise;
+    return Evaluated(std::move(m), std::move(out));
   }
 
   const BrightDiscResult disc = FindBrightDisc(picture.Reduced, request.MoonNear);
@@ -260,25 +316,5 @@ CommandMeasurement MeasureOnPicture(Measurement m, const MeasureRequest& request
   m.At(Target::Moon) = moon.Centred;
   m.CentreOf(Target::Moon) = moon.Precise;
 
-  out.Flat = Evaluate(m);
-  switch (out.Flat.Outcome) {
-    case EvaluationOutcome::Solved:
-      break;
-    case EvaluationOutcome::SameCentres:
-      return fail("the geometry is degenerate: the two references have one centre");
-    case EvaluationOutcome::CirclesMiss:
-      return fail("the geometry is degenerate: the Moon's distances to the references do not meet");
-    case EvaluationOutcome::NoIntersection:
-      return fail("the geometry is degenerate: the references and the Moon give no intersection");
-  }
-  out.Plate = EvaluateOnPlate(m, out.Flat);
-  if (!out.Plate.MoonFound)
-    out.Warnings.push_back("the tangent-plane evaluation found no place of the Moon: " +
-                           (out.Plate.Plate.Solved() ? WinToDos(out.Plate.Problem)
-                                                     : PlateReasonText(out.Plate.Plate.Reason, 2)));
-  out.ResultsBytes = ResultsFileWithPlateBytes(m, out.Flat, out.Plate);
-  out.WcsText = PlateWcsText(m, out.Plate);
-  out.M = m;
-  out.Measured = true;
-  return out;
+  return Evaluated(std::move(m), std::move(out));
 }

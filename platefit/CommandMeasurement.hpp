@@ -70,8 +70,10 @@ struct CommandMeasurement {
 };
 
 // Centres the references at their pixels and the Moon found on the picture (or near
-// --moon), then evaluates. A reference or the Moon not found, the Moon's predicted place
-// far off the picture, or a degenerate geometry: not measured, with the reason.
+// --moon), then evaluates. A planet named by --object takes the Moon's place: centred as a
+// reference is, near --moon or its place predicted from the references. A reference or the
+// third object not found, its predicted place far off the picture, or a degenerate
+// geometry: not measured, with the reason.
 CommandMeasurement MeasureOnPicture(Measurement m, const MeasureRequest& request, const PictureForMeasuring& picture);
 
 // The results file of an evaluated measurement: its lines and the tangent-plane section,

@@ -36,7 +36,8 @@ struct MeasureRequest {
   Language Lang = Language::English;
   std::int32_t Size = 1;
   std::vector<ReferenceRequest> Refs;        // two
-  std::optional<std::pair<double, double>> MoonNear;  // --moon
+  std::string Object;                        // --object: a planet's name; empty for the Moon
+  std::optional<std::pair<double, double>> MoonNear;  // --moon: the third object's pixel
   AirConditions Air;
   double ClockOffsetSeconds = 0.0;           // added to the picture's own time
   std::string OutputDir;                     // empty: the current folder

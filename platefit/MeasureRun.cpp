@@ -57,6 +57,9 @@ std::string PictureReportJson(const PictureReport& r) {
     o["siteSource"] = Utf8(r.Origin.SiteSource);
   }
   const Measurement& m = r.Result.M;
+  // The third object: the Moon, or the planet --object names.
+  const QString thirdName = m.ObjectName.empty() ? QString("Moon") : CodePage(m.ObjectName);
+  o["object"] = thirdName;
   QJsonArray objects;
   const char* roles[TargetCount] = {"reference1", "reference2", "moon"};
   for (std::size_t i = 0; i < TargetCount; ++i) {
@@ -64,7 +67,7 @@ std::string PictureReportJson(const PictureReport& r) {
     if (!c.Known) continue;
     QJsonObject object;
     object["role"] = roles[i];
-    object["name"] = i < 2 ? CodePage(m.Refs[i].Name) : QString("Moon");
+    object["name"] = i < 2 ? CodePage(m.Refs[i].Name) : thirdName;
     object["x"] = c.X;
     object["y"] = c.Y;
     object["sigma"] = c.Sigma;
@@ -88,6 +91,14 @@ std::string PictureReportJson(const PictureReport& r) {
     moon["flatRa"] = Degrees(r.Result.Flat.MoonRA);
     moon["flatDec"] = Degrees(r.Result.Flat.MoonDec);
     o["moon"] = moon;
+    if (const std::optional<std::string> line = ClockSectionLine(m, p)) {
+      const ClockReading reading = PictureClock(m, p);
+      QJsonObject clock;
+      clock["seconds"] = reading.ErrorSeconds;
+      clock["sigmaSeconds"] = reading.SigmaSeconds;
+      clock["text"] = CodePage(line->substr(line->find_first_not_of(' ')));
+      o["clock"] = clock;
+    }
   }
   if (r.FocalLengthMm > 0.0) o["focalLength"] = r.FocalLengthMm;
   if (r.FocalLength35mm > 0.0) o["focalLength35mm"] = r.FocalLength35mm;
@@ -241,7 +252,8 @@ int RunMeasure(const MeasureRequest& request, std::ostream& out, std::ostream& e
       out << r.Picture << ": " << r.ResultsFile;
       if (!r.WcsFile.empty()) out << ", " << r.WcsFile;
       if (p.MoonFound)
-        out << "; Moon alpha = " << HoursText(p.MoonRa) << ", delta = " << WinToDos(DegreesText(p.MoonDec));
+        out << "; " << (r.Result.M.ObjectName.empty() ? std::string("Moon") : WinToDos(r.Result.M.ObjectName))
+            << " alpha = " << HoursText(p.MoonRa) << ", delta = " << WinToDos(DegreesText(p.MoonDec));
       out << "\n";
     }
     out.flush();

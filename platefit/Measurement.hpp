@@ -78,6 +78,8 @@ struct Measurement {
                                  {'s', false, "Regulus", "152.1025", "11.9632", {}}}};
   Picture Pic;
   PictureOwnTimeAndPlace PictureOwn;  // of the picture loaded
+  // The third object: empty for the Moon, else a planet's name as typed (--object).
+  std::string ObjectName;
   // The circles as last confirmed, kept across passes; the first fitting of a run starts
   // at (100, 100) with radius 15, and a radius 0 means "not yet confirmed".
   std::array<Circle, TargetCount> Circles{{{100, 100, 15}, {}, {}}};

@@ -7,6 +7,7 @@
 #include "astro/Constants.hpp"
 #include "astro/NumberText.hpp"
 #include "platefit/PictureOwnTime.hpp"
+#include "platefit/ResultsFile.hpp"
 #include "platefit/Texts.hpp"
 #include "terminal/ConsoleTerminal.hpp"
 
@@ -151,9 +152,14 @@ ClockReading PictureClock(const Measurement& m, const PlateEvaluation& p) {
                     HhMmToHours(m.TimeUT), m.ObserverPolar.Latitude, m.ObserverPolar.Longitude);
 }
 
+std::optional<std::string> ClockSectionLine(const Measurement& m, const PlateEvaluation& p) {
+  if (!p.MoonFound || !m.ObjectName.empty()) return std::nullopt;
+  return RightAligned("Clock of the picture :", 40) + " " + ClockText(PictureClock(m, p), LanguageNumber(m.Lang));
+}
+
 std::vector<std::string> PlateSectionLines(const Measurement& m, const PlateEvaluation& p) {
   if (!p.MoonFound) return {};
-  const std::string& moonName = TxtIn(TxtMoonName, m.Lang);
+  const std::string moonName = ThirdObjectName(m);
   const std::string names[TargetCount] = {m.Refs[0].Name, m.Refs[1].Name, moonName};
   std::vector<std::string> lines = {"", TxtIn(TxtPlaneHead, m.Lang), TxtIn(TxtPlaneRule, m.Lang)};
   for (std::size_t i = 0; i < TargetCount; ++i) {
@@ -181,8 +187,7 @@ std::vector<std::string> PlateSectionLines(const Measurement& m, const PlateEval
     lines.push_back(RightAligned("Warning " + names[i] + " :", 40) + " " +
                     DosToWin(AltitudeWarningText(p.Refraction[i].Warning, 2)));
   }
-  lines.push_back(RightAligned("Clock of the picture :", 40) + " " +
-                  ClockText(PictureClock(m, p), LanguageNumber(m.Lang)));
+  if (const std::optional<std::string> clock = ClockSectionLine(m, p)) lines.push_back(*clock);
   // Where the picture's own time or place differs from the typed one; the Moon's place
   // stays the last line.
   for (std::string& line : OwnDifferenceSectionLines(m)) lines.push_back(std::move(line));
@@ -210,7 +215,7 @@ std::vector<ResultLine> PlateScreenLines(const Measurement& m, const PlateEvalua
   lines.push_back({firstRow + 5, white,
                    text(TxtPlaneDifference) + FixedField(p.Difference * ArcsecondsPerRadian, 7, 1) + "\""});
   // Objects too low for the refraction, or below the horizon: one line each.
-  const std::string names[TargetCount] = {m.Refs[0].Name, m.Refs[1].Name, text(TxtMoonName)};
+  const std::string names[TargetCount] = {m.Refs[0].Name, m.Refs[1].Name, ThirdObjectName(m)};
   int row = firstRow + 6;
   for (std::size_t i = 0; i < TargetCount; ++i) {
     if (p.Refraction[i].Warning == AltitudeWarning::None) continue;

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,9 @@ PlateEvaluation EvaluateOnPlate(const Measurement& m, const EvaluationState& fla
 // ephemeris's at the measurement's instant, with the Moon centre's sigma (0.5 pixel for a
 // whole-pixel circle) on the plate's scale. For the section's line and --json.
 ClockReading PictureClock(const Measurement& m, const PlateEvaluation& p);
+// The section's line of that clock (Windows code page); none unless the Moon's place was
+// found, and none for a planet measured in its place (the check reads the Moon's motion).
+std::optional<std::string> ClockSectionLine(const Measurement& m, const PlateEvaluation& p);
 
 // The lines the results file gets after its 29th, empty unless the Moon was found.
 std::vector<std::string> PlateSectionLines(const Measurement& m, const PlateEvaluation& p);

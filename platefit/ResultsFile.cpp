@@ -14,8 +14,12 @@ std::string RightAligned(const std::string& text, std::size_t width) {
 
 }  // namespace
 
+std::string ThirdObjectName(const Measurement& m) {
+  return m.ObjectName.empty() ? TxtIn(TxtMoonName, m.Lang) : m.ObjectName;
+}
+
 std::vector<std::string> ResultsFileLines(const Measurement& p, const EvaluationState& e) {
-  const std::string& moonName = TxtIn(TxtMoonName, p.Lang);
+  const std::string moonName = ThirdObjectName(p);
   const Reference& ref1 = p.Refs[0];
   const Reference& ref2 = p.Refs[1];
   const std::string dd = p.DayText.size() == 2 ? p.DayText : "0" + p.DayText;

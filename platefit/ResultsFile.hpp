@@ -9,6 +9,10 @@
 #include "platefit/Measurement.hpp"
 #include "terminal/SafeFile.hpp"
 
+// The name the results file gives the third object: the Moon's in the session's language,
+// or the planet's as typed.
+std::string ThirdObjectName(const Measurement& m);
+
 // The 29 lines of the file for the measurement and its evaluation.
 std::vector<std::string> ResultsFileLines(const Measurement& m, const EvaluationState& evaluation);
 // The whole file: every line ended by CR LF.

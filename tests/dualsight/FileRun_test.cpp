@@ -522,6 +522,15 @@ TEST(FileRun, BadFilesAndMismatchedPairsAreRefusedWithNothingWritten) {
     std::string message;
   };
   const Edit none = [](std::vector<std::string>&) {};
+  // Another object in the Moon's lines, as platefit --measure --object writes them.
+  const auto of = [](std::string object) -> Edit {
+    return [object](std::vector<std::string>& l) {
+      l[16] = object;
+      l[23] = Right("Angular distance " + l[12] + "/" + object + " =", 40) + l[23].substr(40);
+      l[24] = Right("Angular distance " + l[14] + "/" + object + " =", 40) + l[24].substr(40);
+      l[28] = Right(object + " :", 40) + l[28].substr(40);
+    };
+  };
   const std::string k = "k.txt", w = "w.txt";
   const Case cases[] = {
       {"empty file", [](auto& l) { l.clear(); }, none,
@@ -546,7 +555,12 @@ TEST(FileRun, BadFilesAndMismatchedPairsAreRefusedWithNothingWritten) {
        "k.txt, line 3: expected the geographic latitude in degrees (-90 to 90)"},
       {"pixel garbled", none, [](auto& l) { l[15] = "x = 1370, y = 2x4"; },
        "w.txt, line 16: expected \"x = ..., y = ...\" with whole pixels"},
-      {"not Moon", none, [](auto& l) { l[16] = "Luna"; }, "w.txt, line 17: expected \"Mond\" or \"Moon\""},
+      {"not Moon", none, [](auto& l) { l[16] = "Luna"; }, "w.txt, line 17: expected \"Mond\", \"Moon\" or a planet's name"},
+      {"the Sun", none, of("Sun"), "w.txt, line 17: expected \"Mond\", \"Moon\" or a planet's name"},
+      {"a planet and the Moon", none, of("Jupiter"), "k.txt measures the Moon, w.txt Jupiter: the files must be of one object"},
+      {"two planets", of("Mars"), of("Jupiter"), "k.txt measures Mars, w.txt Jupiter: the files must be of one object"},
+      {"both of a planet", of("Jupiter"), of("jupiter"),
+       "the files measure Jupiter: dualsight gives the Moon's distance only (its methods and reports are the Moon's)"},
       {"line 8 against line 27", [](auto& l) { l[7] = "     Saturn: alpha = 166.9932\xB0, delta =  7.9741\xB0"; }, none,
        "k.txt, line 27: the position of \"Saturn\" differs from line 8"},
       {"Moon line garbled", [](auto& l) { l[28].replace(l[28].size() - 4, 1, ","); }, none,

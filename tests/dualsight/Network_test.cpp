@@ -284,6 +284,23 @@ TEST(Network, FilesThatCannotBeSolvedAreRefused) {
        true, "SERIES-SIGMA"},
       {"series of two places", [&] { return std::vector<ResultsFile>{at(Kiel, Start), at(Kiel, Start + 2.0), at(Windhoek, Start + 3.0)}; },
        true, "a series is of one station, but the files are from more than one place"},
+      {"a planet's file among the Moon's", [&] {
+         ResultsFile jupiter = at(Windhoek, Start);
+         jupiter.MoonName = "Jupiter";
+         jupiter.OfTheMoon = false;
+         return std::vector<ResultsFile>{at(Kiel, Start), jupiter, at(Perth, Start)};
+       },
+       false, "Kiel.txt measures the Moon, Windhoek.txt Jupiter: the files must be of one object"},
+      {"a series of a planet", [&] {
+         std::vector<ResultsFile> f;
+         for (const double h : {Start, Start + 1.0, Start + 2.5}) {
+           f.push_back(at(Kiel, h));
+           f.back().MoonName = "Saturn";
+           f.back().OfTheMoon = false;
+         }
+         return f;
+       },
+       true, "the files measure Saturn: dualsight gives the Moon's distance only (its methods and reports are the Moon's)"},
       {"the same file twice", [&] { return std::vector<ResultsFile>{at(Kiel, Start), at(Kiel, Start)}; }, false,
        "the distance needs two results files or more of different measurements"},
   };

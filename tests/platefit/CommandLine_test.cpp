@@ -99,6 +99,7 @@ TEST(CommandLine, HelpListsTheOptionsAndWinsOverVersion) {
       "  --place NAME        the place's name (results file)\n"
       "  --ref REF@X,Y       a reference (twice): PLANET, STAR or STAR,RA_H,DEC_D at pixel X,Y\n"
       "  --moon X,Y          the Moon's approximate pixel, where more than one disc is bright\n"
+      "  --object NAME       a planet measured in the Moon's place (the Moon)\n"
       "  --language de|en    the results file's language (en)\n"
       "  --size N            the size question's answer: 1, 2, 4 or 8 (1)\n"
       "  --jobs N            pictures measured at once (all cores)\n"

@@ -8,6 +8,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -19,14 +20,18 @@
 #include <QJsonObject>
 
 #include "astro/Spherical.hpp"
+#include "astro/TimeScales.hpp"
 #include "examples/platefit/SkyPicture.hpp"
 #include "platefit/CommandMeasurement.hpp"
 #include "platefit/MeasureRun.hpp"
 #include "platefit/MeasuredPicture.hpp"
 #include "platefit/PictureOwnTime.hpp"
+#include "platefit/PlateEvaluation.hpp"
+#include "platefit/ResultsFile.hpp"
 #include "terminal/ConsoleTerminal.hpp"
 #include "tests/picture/ExifFiles.hpp"
 #include "tests/picture/PictureFiles.hpp"
+#include "tests/dualsight/NetworkFiles.hpp"
 #include "tests/platefit/PlatefitSession.hpp"
 
 namespace {
@@ -524,6 +529,246 @@ TEST(MeasureCommand, TheJsonOfHostileNamesIsValid) {
   EXPECT_EQ(o["warnings"].toArray()[1].toString().toStdString(), r.Warnings[1]);
   EXPECT_FALSE(o["measured"].toBool());
   EXPECT_TRUE(o["resultsFile"].isNull());
+}
+
+// The picture's sky at the measurement's instant as the command takes it: a planet where
+// the ephemeris puts it for the observer at the TT of the UT.
+SkyObject PlanetSeen(const SkyScene& scene, const std::string& name, Body body) {
+  SkyObject o = PlanetObject(scene, name);
+  const PolarCoords seen = BodyPositionAtTT(scene.Date, scene.Observer, body, scene.TimeUT, 0.0).TopocentricPolar;
+  o.Ra = std::fmod(seen.Longitude + TwoPi, TwoPi);
+  o.Dec = seen.Latitude;
+  return o;
+}
+
+// Jupiter between two stars given by their places (no Moon on the picture): Hamburg's
+// night, Jupiter drawn as a 4-pixel disc where the observer sees it.
+SkyScene JupiterScene() {
+  SkyScene scene = HamburgScene();
+  SkyObject jupiter = PlanetSeen(scene, "Jupiter", Body::Jupiter);
+  jupiter.RadiusPixels = 4.0;
+  const double deg = RadiansPerDegree;
+  scene.Objects = {StarObject("StarA", jupiter.Ra - 6.0 * deg, jupiter.Dec + 2.5 * deg),
+                   StarObject("StarB", jupiter.Ra + 5.0 * deg, jupiter.Dec - 3.0 * deg), jupiter};
+  PlaceObjects(scene);
+  return scene;
+}
+
+MeasureRequest JupiterRequest(const SkyScene& scene) {
+  MeasureRequest r;
+  r.TimeUtc = 1241380800LL * 1000;  // 2009-05-03T20:00:00Z
+  r.Site = SiteRequest{53.55, 10.0, false, 0.0};
+  r.Observer = "Observatory";
+  r.Place = "Hamburg";
+  r.Object = "Jupiter";
+  r.Air.PressureHpa = 0.0;
+  for (std::size_t i = 0; i < 2; ++i) {
+    const SkyObject& star = scene.Objects[i];
+    r.Refs.push_back(ReferenceRequest{star.Name, true, star.Ra / RadiansPerDegree / 15.0, star.Dec / RadiansPerDegree,
+                                      star.Pixel.X + (i == 0 ? 3.0 : -2.0), star.Pixel.Y + (i == 0 ? -2.0 : 4.0)});
+  }
+  return r;
+}
+
+// The command line of the Jupiter picture's request: the stars with their places.
+std::vector<std::string> JupiterArguments(const MeasureRequest& request, const std::vector<std::string>& more) {
+  std::vector<std::string> a = {"--measure", "jupiter.jpg", "--object", "jupiter", "--observer", "Observatory",
+                                "--place",   "Hamburg",     "--site",   "53.55,10", "--pressure", "0"};
+  for (const ReferenceRequest& ref : request.Refs) {
+    char text[200];
+    std::snprintf(text, sizeof text, "%s,%.10f,%.10f@%.3f,%.3f", ref.Name.c_str(), ref.RaHours, ref.DecDeg, ref.X,
+                  ref.Y);
+    a.insert(a.end(), {"--ref", text});
+  }
+  a.insert(a.end(), more.begin(), more.end());
+  return a;
+}
+
+std::vector<std::string> LinesOf(const std::string& bytes) {
+  std::vector<std::string> lines;
+  for (std::size_t from = 0; from < bytes.size();) {
+    const std::size_t end = bytes.find("\r\n", from);
+    lines.push_back(bytes.substr(from, end - from));
+    from = end == std::string::npos ? bytes.size() : end + 2;
+  }
+  return lines;
+}
+
+// --object Jupiter: Jupiter centred as a reference is, where the two stars put it; its place
+// within the accuracy the Moon gets (FindsTheObjectsWhereThePhotographHasThem); the results
+// file is the Moon's with Jupiter's name in the Moon's lines (the labels right-aligned as
+// before) and without the clock line, which reads the Moon's motion.
+TEST(MeasureCommand, APlanetMeasuredInTheMoonsPlace) {
+  const CurrentFolder folder("platefit-measure-jupiter");
+  const SkyScene scene = JupiterScene();
+  std::string problem;
+  ASSERT_TRUE(WriteJpeg("jupiter.jpg", scene.Width, scene.Height, RenderSky(scene), 85, problem)) << problem;
+  const MeasureRequest request = JupiterRequest(scene);
+  const CommandMeasurement c = InMemory(request, "jupiter.jpg");
+  ASSERT_TRUE(c.Measured) << c.Problem;
+  double worst = 0.0;
+  for (std::size_t i = 0; i < TargetCount; ++i) {
+    const double off = std::hypot(c.M.Centres[i].X - (scene.Objects[i].Pixel.X - 0.5),
+                                  c.M.Centres[i].Y - (scene.Objects[i].Pixel.Y - 0.5));
+    worst = std::max(worst, off);
+    EXPECT_LT(off, 0.1) << scene.Objects[i].Name;
+  }
+  ASSERT_TRUE(c.Plate.MoonFound);
+  const SkyObject& jupiter = scene.Objects[2];
+  const double error =
+      AngularDistance(c.Plate.MoonRa, c.Plate.MoonDec, jupiter.Ra, jupiter.Dec) * ArcsecondsPerRadian;
+  std::printf("platefit --measure --object Jupiter: centres within %.3f px, Jupiter %.2f arcsec from its true "
+              "topocentric place\n",
+              worst, error);
+  EXPECT_LT(error, 3.0);
+
+  Measurement asMoon = c.M;
+  asMoon.ObjectName.clear();
+  std::string expected;
+  for (const std::string& line : LinesOf(ResultsFileWithPlateBytes(asMoon, c.Flat, c.Plate))) {
+    if (line.find("Clock of the picture :") != std::string::npos) continue;
+    std::string named = line;
+    for (std::size_t at; (at = named.find("Moon")) != std::string::npos;) named.replace(at, 4, "Jupiter");
+    if (named != line && named.compare(0, 3, "   ") == 0) named.erase(0, 3);
+    expected += named + "\r\n";
+  }
+  EXPECT_EQ(c.ResultsBytes, expected);
+  EXPECT_EQ(LinesOf(c.ResultsBytes).at(16), "Jupiter");
+
+  std::vector<std::string> arguments = JupiterArguments(request, {"--time", "2009-05-03T20:00:00Z", "--json"});
+  const RunResult run = RunPlatefit(arguments);
+  EXPECT_EQ(run.Status, 0) << run.Err;
+  const QJsonObject o = QJsonDocument::fromJson(QByteArray::fromStdString(run.Out)).object();
+  EXPECT_EQ(o["object"].toString().toStdString(), "jupiter");
+  EXPECT_EQ(o["objects"].toArray()[2].toObject()["name"].toString().toStdString(), "jupiter");
+  EXPECT_FALSE(o.contains("clock")) << run.Out;
+  const std::string written = ReadBytes("Hamburg(Observatory)030520092000UT.txt");
+  EXPECT_EQ(LinesOf(written).at(16), "jupiter");
+  EXPECT_EQ(LinesOf(written).size(), LinesOf(c.ResultsBytes).size());
+  EXPECT_NEAR(o["moon"].toObject()["ra"].toDouble(), c.Plate.MoonRa / RadiansPerDegree, 1e-4);
+  EXPECT_NEAR(o["moon"].toObject()["dec"].toDouble(), c.Plate.MoonDec / RadiansPerDegree, 1e-4);
+
+  arguments.erase(std::find(arguments.begin(), arguments.end(), "--json"));
+  arguments.insert(arguments.end(), {"--output", "."});
+  std::filesystem::remove("Hamburg(Observatory)030520092000UT.txt");
+  const RunResult line = RunPlatefit(arguments);
+  EXPECT_EQ(line.Status, 0) << line.Err;
+  EXPECT_EQ(line.Out, "jupiter.jpg: ./Hamburg(Observatory)030520092000UT.txt, ./Hamburg(Observatory)030520092000UT.wcs; "
+                      "jupiter alpha = " + HoursText(c.Plate.MoonRa) + ", delta = " +
+                          WinToDos(DegreesText(c.Plate.MoonDec)) + "\n");
+  EXPECT_EQ(ReadBytes("Hamburg(Observatory)030520092000UT.txt"), written);
+}
+
+// A planet the command cannot find: status 3, the reason naming it, no results file.
+TEST(MeasureCommand, APlanetNotFoundIsSaid) {
+  const CurrentFolder folder("platefit-measure-jupiter-missing");
+  const SkyScene scene = JupiterScene();
+  std::string problem;
+  ASSERT_TRUE(WriteJpeg("jupiter.jpg", scene.Width, scene.Height, RenderSky(scene), 85, problem)) << problem;
+  const MeasureRequest request = JupiterRequest(scene);
+  const struct {
+    const char* Name;
+    std::vector<std::string> More;
+    std::string Err;
+  } cases[] = {
+      {"an empty spot", {"--time", "2009-05-03T20:00:00Z", "--moon", "100,900"},
+       "platefit: jupiter.jpg: the jupiter is not found near pixel 100.0, 900.0: "},
+      {"a year off", {"--time", "2010-05-03T20:00:00Z"},
+       "platefit: jupiter.jpg: the jupiter's predicted place for this time and site is far outside the picture"},
+  };
+  for (const auto& c : cases) {
+    const RunResult run = RunPlatefit(JupiterArguments(request, c.More));
+    EXPECT_EQ(run.Status, 3) << c.Name << ": " << run.Err;
+    EXPECT_EQ(run.Err.substr(0, c.Err.size()), c.Err) << c.Name << ": " << run.Err;
+    EXPECT_EQ(run.Out, "") << c.Name;
+    for (const auto& entry : std::filesystem::directory_iterator("."))
+      EXPECT_NE(entry.path().extension(), ".txt") << c.Name << ": " << entry.path();
+  }
+}
+
+// Names --object refuses, with status 2 and the option named; the Moon's own names measure
+// the Moon as without the option.
+TEST(MeasureCommand, TheObjectsNameIsChecked) {
+  const CurrentFolder folder("platefit-measure-object-names");
+  const SkyScene scene = WriteHamburg("hamburg.jpg");
+  const MeasureRequest request = HamburgRequest(scene, 2);
+  const std::string refused =
+      "platefit: option '--object': not a planet's name (Mercury, Venus, Mars, Jupiter, Saturn, Uranus, Neptune, "
+      "Pluto, in English or German) nor the Moon (platefit --help lists the options)\n";
+  const struct {
+    const char* Name;
+    int Status;
+    std::string Err;
+  } cases[] = {
+      {"saturn", 2, "platefit: option '--object': saturn is one of the references (platefit --help lists the options)\n"},
+      {"Vulcan", 2, refused}, {"Sun", 2, refused}, {"Sonne", 2, refused}, {"", 2, refused},
+      {"Jupiter ", 2, refused}, {"Mond", 0, ""}, {"moon", 0, ""},
+  };
+  const CommandMeasurement alone = InMemory(request, "hamburg.jpg");
+  for (const auto& c : cases) {
+    std::filesystem::remove("Hamburg(Observatory)030520092000UT.txt");
+    const RunResult run = RunPlatefit(Arguments(request, {"hamburg.jpg"}, {"--time", "2009-05-03T20:00:00Z", "--site",
+                                                                           "53.55,10", "--object", c.Name}));
+    EXPECT_EQ(run.Status, c.Status) << c.Name << ": " << run.Err;
+    EXPECT_EQ(run.Err, c.Err) << c.Name;
+    if (c.Status == 0)
+      EXPECT_EQ(ReadBytes("Hamburg(Observatory)030520092000UT.txt"), alone.ResultsBytes) << c.Name;
+    else
+      EXPECT_FALSE(std::filesystem::exists("Hamburg(Observatory)030520092000UT.txt")) << c.Name;
+  }
+}
+
+// The Hamburg scene with the Moon where a photograph against the stars shows it: its light
+// time and the stars' aberration (tests/dualsight/NetworkFiles, from ERFA), the references
+// where the command takes them.
+SkyScene PhotographedHamburg() {
+  SkyScene scene = HamburgScene();
+  scene.Objects[0] = PlanetSeen(scene, "Saturn", Body::Saturn);
+  const Vector moon = network_files::Photographed(network_files::Site{"Hamburg", 53.55, 10.0}, 20.0);
+  scene.Objects[2].Ra = std::fmod(std::atan2(moon.Y, moon.X) + TwoPi, TwoPi);
+  scene.Objects[2].Dec = std::asin(moon.Z);
+  PlaceObjects(scene);
+  return scene;
+}
+
+// --json's clock: the picture rendered for 20:00:00 UT measured with --time a minute off
+// either way (and right): the clock reads the difference (positive: the picture's time
+// late) within its sigma plus the 3" the Moon's place is measured to on this picture
+// (FindsTheObjectsWhereThePhotographHasThem) over the Moon's rate; its text is the results
+// file's line.
+TEST(MeasureCommand, TheJsonGivesTheCameraClock) {
+  const CurrentFolder folder("platefit-measure-clock");
+  const SkyScene scene = PhotographedHamburg();
+  std::string problem;
+  ASSERT_TRUE(WriteJpeg("hamburg.jpg", scene.Width, scene.Height, RenderSky(scene), 85, problem)) << problem;
+  const MeasureRequest request = HamburgRequest(scene, 1);
+  const struct {
+    const char* Time;
+    double Late;
+  } cases[] = {{"2009-05-03T20:01:00Z", 60.0}, {"2009-05-03T19:59:00Z", -60.0}, {"2009-05-03T20:00:00Z", 0.0}};
+  for (const auto& c : cases) {
+    const RunResult run =
+        RunPlatefit(Arguments(request, {"hamburg.jpg"}, {"--time", c.Time, "--site", "53.55,10", "--pressure", "0",
+                                                            "--json"}));
+    ASSERT_EQ(run.Status, 0) << run.Err;
+    const QJsonObject o = QJsonDocument::fromJson(QByteArray::fromStdString(run.Out)).object();
+    ASSERT_TRUE(o["clock"].isObject()) << run.Out;
+    const QJsonObject clock = o["clock"].toObject();
+    const double seconds = clock["seconds"].toDouble(), sigma = clock["sigmaSeconds"].toDouble();
+    const double rate = 0.4;  // "/s: the Moon's apparent rate this night is 0.44"/s, rounded down
+    std::printf("clock with --time %s: %.2f s (sigma %.2f s), %+.0f s expected\n", c.Time, seconds, sigma, c.Late);
+    EXPECT_GT(sigma, 0.0);
+    EXPECT_LT(sigma, 10.0);
+    EXPECT_NEAR(seconds, c.Late, sigma + 3.0 / rate) << c.Time;
+    char text[160];
+    std::snprintf(text, sizeof text, "Clock of the picture : the picture's time seems %.1f s %s \xC2\xB1 %.1f s",
+                  std::fabs(seconds), seconds >= 0.0 ? "late" : "early", sigma);
+    EXPECT_EQ(clock["text"].toString().toStdString(), text);
+    std::string line;
+    for (const std::string& l : LinesOf(ReadBytes(o["resultsFile"].toString().toStdString())))
+      if (l.find("Clock of the picture :") != std::string::npos) line = l;
+    EXPECT_EQ(WinToDos(line.substr(line.find_first_not_of(' '))), text);
+  }
 }
 
 }  // namespace
