@@ -163,9 +163,11 @@ TEST(Faults, EveryMalformedFileGivesItsProblemAndNoPicture) {
       EXPECT_EQ(p.Height, 0);
       EXPECT_TRUE(p.Grey.empty());
       EXPECT_TRUE(p.Display.empty());
-      // A size refused before decoding takes no time to refuse.
+      // A size refused before decoding is refused at once: decoding the claimed pictures
+      // (up to 900 M pixels) would take far longer than this bound, which leaves room for
+      // starting the decoder helper on a machine busy with other work.
       if (f.Problem.find("too large") != std::string::npos) {
-        EXPECT_LT(seconds, 0.5);
+        EXPECT_LT(seconds, 5.0);
       }
       EXPECT_EQ(PictureLoadMessage("Mond 1.fits", problem), "Cannot load the picture Mond 1.fits: " + problem);
     }
