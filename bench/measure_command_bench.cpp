@@ -126,6 +126,7 @@ void MeasureManyPictures(benchmark::State& state) {
   fs::create_directories(r.OutputDir);
   for (auto _ : state) {
     std::ostringstream out, err;
+    KeepPictureBuffersInTheHeap();  // as platefit --measure does
     if (RunMeasure(r, out, err, false) != 0) state.SkipWithError(err.str().c_str());
   }
   state.counters["pictures_per_s"] =

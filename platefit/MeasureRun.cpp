@@ -1,10 +1,13 @@
 #include "platefit/MeasureRun.hpp"
 
+#include <malloc.h>
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -148,6 +151,11 @@ std::string ProgressLine(std::size_t done, std::size_t all, const std::string& c
 }
 
 }  // namespace
+
+void KeepPictureBuffersInTheHeap() {
+  mallopt(M_MMAP_MAX, 0);
+  mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
+}
 
 int RunMeasure(const MeasureRequest& request, std::ostream& out, std::ostream& err, bool progress,
                const FileSystemCalls& calls) {

@@ -25,6 +25,13 @@ struct PictureReport {
 // The JSON object of one picture's report, on one line without its newline.
 std::string PictureReportJson(const PictureReport& report);
 
+// Keeps the pictures' large buffers in the allocator's heap for the rest of the process
+// instead of mapping and unmapping them for each picture: unmapping in a process with many
+// threads stalls every core it runs on, and with one job per core the pictures then came
+// out at 0.61 times the cores' speed instead of 0.76. The memory is not given back before
+// the process ends; call once, before RunMeasure, in a process that measures and ends.
+void KeepPictureBuffersInTheHeap();
+
 // Exit statuses: 0 every picture measured and written; 1 a file could not be written (or
 // a second picture would have written the results file of an earlier one: it is not
 // written); 3 at least one picture could not be measured and nothing failed to be written.

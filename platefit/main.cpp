@@ -28,6 +28,7 @@ int main(int argc, char** argv) {
   if (line.Options.Measure) {
     // No window and no display: the core application only, for Qt's image readers.
     QCoreApplication application(argc, argv);
+    KeepPictureBuffersInTheHeap();
     return RunMeasure(line.Options.Measuring, std::cout, std::cerr, isatty(STDERR_FILENO) == 1);
   }
   if (line.Options.Solve) {
