@@ -33,12 +33,14 @@ void DrawAngleArc(const Picture& pic, const Circle& at, const ArcDegrees& arc) {
 // and a little wider than its text, so that the rows join and no line of the triangle, no
 // arc and no circle runs through or between its numbers. Right of a short line the
 // picture stays visible.
-void DrawResultBlock(const std::vector<ResultLine>& lines) {
+// A line above rows drawn before it (the flat block's label) gets a box of its own row only,
+// so that it does not cover the top of the row below.
+void DrawResultBlock(const std::vector<ResultLine>& lines, int rowAboveDrawnRows = -1) {
   const std::int32_t h = Screen.CharHeight, margin = Screen.CharWidth / 2;
   SetFill(255, Black, Black);
   for (const ResultLine& line : lines) {
     const auto width = static_cast<std::int32_t>(line.Text.size()) * Screen.CharWidth + margin;
-    FillBar(0, (line.Row - 1) * h, width, h + 3);
+    FillBar(0, (line.Row - 1) * h, width, line.Row == rowAboveDrawnRows ? h : h + 3);
   }
   SetTextAlign(0, 0);
   for (const ResultLine& line : lines) {
@@ -79,7 +81,7 @@ std::vector<ResultLine> PlateEvaluationLines(const Measurement& m, const PlateEv
 
 void DrawPlateEvaluation(const Measurement& m, const PlateEvaluation& p, const MoonPlaceSigma& sigma,
                          bool wcsWritten) {
-  DrawResultBlock(PlateEvaluationLines(m, p, sigma, wcsWritten));
+  DrawResultBlock(PlateEvaluationLines(m, p, sigma, wcsWritten), FlatLabelRow);
 }
 
 void DrawResultsNotWritten(const Measurement& m, const EvaluationState& e) {
