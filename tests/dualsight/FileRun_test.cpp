@@ -44,16 +44,6 @@ std::string Num(const char* format, double value) {
   return buffer;
 }
 
-std::vector<std::string> Lines(const std::string& bytes) {
-  std::vector<std::string> lines;
-  std::istringstream in(bytes);
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-  }
-  return lines;
-}
-
 std::string Joined(const std::vector<std::string>& lines, const std::string& end = "\r\n") {
   std::string bytes;
   for (const std::string& line : lines) bytes += line + end;
@@ -157,7 +147,7 @@ TEST(FileRun, ExamplesGiveTheReportsOfTheDialogueInEitherOrder) {
   ExpectSameAsDialogue(backward, DialogueAnswers(SaturnRegulus, Windhoek, Kiel));
 
   // LF line ends read the same.
-  const FileRunOutput lf = RunPair(KielFile, Joined(Lines(kiel), "\n"), WindhoekFile, windhoek);
+  const FileRunOutput lf = RunPair(KielFile, Joined(LinesOf(kiel), "\n"), WindhoekFile, windhoek);
   EXPECT_EQ(lf.Files.files, forward.Files.files);
   EXPECT_EQ(lf.Transcript, forward.Transcript);
 }
@@ -210,8 +200,8 @@ TEST(FileRun, ExamplesLandNearTheTrueDistance) {
 // The tangent-plane section: centres in hundredths (typed into the dialogue as hundredths
 // of a pixel) and the Moon of its last line, taken over line 29.
 TEST(FileRun, TangentPlaneSectionIsTakenOverTheEvaluation) {
-  std::vector<std::string> kiel = Lines(ReadFile(Examples + KielFile));
-  std::vector<std::string> windhoek = Lines(ReadFile(Examples + WindhoekFile));
+  std::vector<std::string> kiel = LinesOf(ReadFile(Examples + KielFile));
+  std::vector<std::string> windhoek = LinesOf(ReadFile(Examples + WindhoekFile));
   const auto section = [](std::vector<std::string>& lines, const std::string& heading,
                           const std::string& rule, const std::string& moon,
                           const std::vector<std::string>& xy, const std::string& place) {
@@ -513,8 +503,8 @@ TEST(FileRun, GeometryPictureIsWellFormedAndPlacesObserversAndMoon) {
 using Edit = std::function<void(std::vector<std::string>&)>;
 
 TEST(FileRun, BadFilesAndMismatchedPairsAreRefusedWithNothingWritten) {
-  const std::vector<std::string> kiel = Lines(ReadFile(Examples + KielFile));
-  const std::vector<std::string> windhoek = Lines(ReadFile(Examples + WindhoekFile));
+  const std::vector<std::string> kiel = LinesOf(ReadFile(Examples + KielFile));
+  const std::vector<std::string> windhoek = LinesOf(ReadFile(Examples + WindhoekFile));
   struct Case {
     const char* name;
     Edit first;   // on the Kiel file
@@ -637,7 +627,7 @@ TEST(FileRun, BadFilesAndMismatchedPairsAreRefusedWithNothingWritten) {
 
 // The second file may name the references in the other order.
 TEST(FileRun, ReferencesInTheOtherOrderAreTheSamePair) {
-  std::vector<std::string> w = Lines(ReadFile(Examples + WindhoekFile));
+  std::vector<std::string> w = LinesOf(ReadFile(Examples + WindhoekFile));
   std::swap(w[7], w[8]);
   std::swap(w[12], w[14]);
   std::swap(w[13], w[15]);

@@ -23,16 +23,6 @@ std::string Right(const std::string& text, std::size_t width) {
   return text.size() < width ? std::string(width - text.size(), ' ') + text : text;
 }
 
-std::vector<std::string> Lines(const std::string& bytes) {
-  std::vector<std::string> lines;
-  std::istringstream in(bytes);
-  for (std::string line; std::getline(in, line);) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    lines.push_back(line);
-  }
-  return lines;
-}
-
 std::string Joined(const std::vector<std::string>& lines) {
   std::string bytes;
   for (const std::string& line : lines) bytes += line + "\r\n";
@@ -41,7 +31,7 @@ std::string Joined(const std::vector<std::string>& lines) {
 
 // The Windhoek example with a section as platefit writes it now.
 std::vector<std::string> WithSection() {
-  std::vector<std::string> l = Lines(ReadFile(Examples + "Windhoek(D. Nkosi)030520092000UT.txt"));
+  std::vector<std::string> l = LinesOf(ReadFile(Examples + "Windhoek(D. Nkosi)030520092000UT.txt"));
   l.insert(l.end(), {"", " Tangent-plane evaluation:", " " + std::string(25, '='),
                      Right("Saturn :", 40) + " x =    190.12, y =    555.63, sigma =  0.12",
                      Right("Regulus :", 40) + " x =   1369.70, y =    233.99",
@@ -158,8 +148,8 @@ TEST(StrictReading, FilesFromTheFileSystem) {
 }
 
 TEST(StrictReading, PlacesTooLongForTheReportsNameAreRefusedFirst) {
-  std::vector<std::string> k = Lines(ReadFile(Examples + "Kiel(C. Meier)030520092000UT.txt"));
-  std::vector<std::string> w = Lines(ReadFile(Examples + "Windhoek(D. Nkosi)030520092000UT.txt"));
+  std::vector<std::string> k = LinesOf(ReadFile(Examples + "Kiel(C. Meier)030520092000UT.txt"));
+  std::vector<std::string> w = LinesOf(ReadFile(Examples + "Windhoek(D. Nkosi)030520092000UT.txt"));
   k[1] = "Location                 : " + std::string(150, 'K');
   w[1] = "Location                 : " + std::string(150, 'W');
   const ResultsFileRead a = ParseResultsFile("k.txt", Joined(k)), b = ParseResultsFile("w.txt", Joined(w));

@@ -9,6 +9,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "dualsight/Reports.hpp"
 
@@ -24,6 +25,17 @@ class MemoryReportFiles : public ReportFiles {
   std::set<std::string> failing;  // names whose writing fails
   int writes = 0;
 };
+
+// The lines of a text, a CR before each line end taken off (the reports end in CR LF).
+inline std::vector<std::string> LinesOf(const std::string& bytes) {
+  std::vector<std::string> lines;
+  std::istringstream in(bytes);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    lines.push_back(line);
+  }
+  return lines;
+}
 
 inline std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
