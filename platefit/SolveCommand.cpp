@@ -13,6 +13,7 @@
 #include "astro/Constants.hpp"
 #include "picture/PictureValues.hpp"
 #include "solve/Catalogue.hpp"
+#include "solve/FieldSearch.hpp"
 #include "solve/Identification.hpp"
 #include "solve/PlateSolution.hpp"
 #include "solve/ResidualsPicture.hpp"
@@ -24,8 +25,6 @@
 namespace {
 
 constexpr double Degree = std::numbers::pi / 180.0;
-// The catalogue's stars searched, and how much fainter than the last one.
-constexpr double CatalogueMagnitudeLimit = 99.0;
 
 std::string Fixed(double v, int decimals) {
   char text[48];
@@ -92,39 +91,20 @@ int RunSolve(const SolveRequest& request, std::ostream& out, std::ostream& err) 
     return SolveNotSolved;
   }
 
-  const double nearRa = *request.nearRaHours * 15.0 * Degree, nearDec = *request.nearDecDeg * Degree;
-  const double nearRadius = request.nearRadiusDeg.value_or(DefaultNearRadiusDegrees) * Degree;
-  // The scale ranges to try: the one given, else octaves over the whole search.
-  std::vector<std::pair<double, double>> ranges;
-  if (request.scaleLow) {
-    ranges.push_back({*request.scaleLow, *request.scaleHigh});
-  } else {
-    for (double low = LowestSearchedScale; low < HighestSearchedScale; low *= 2.0) {
-      ranges.push_back({low, std::min(low * 2.0, HighestSearchedScale)});
-    }
-  }
+  solve::FieldSearchRequest search;
+  search.Width = picture.Width;
+  search.Height = picture.Height;
+  search.NearRa = *request.nearRaHours * 15.0 * Degree;
+  search.NearDec = *request.nearDecDeg * Degree;
+  search.NearRadius = request.nearRadiusDeg.value_or(DefaultNearRadiusDegrees) * Degree;
+  search.ScaleLow = request.scaleLow.value_or(LowestSearchedScale);
+  search.ScaleHigh = request.scaleHigh.value_or(HighestSearchedScale);
   // The catalogue at the picture's epoch is not known without its date: J2000 places;
   // proper motions move a few stars by up to 2"/yr, which the fit rejects and names.
-  const double epoch = 2000.0;
-  solve::Identification id;
-  std::vector<solve::ReferenceStar> refs;
-  int candidates = 0;
-  for (const auto& [low, high] : ranges) {
-    solve::IdentificationRequest q;
-    q.Width = picture.Width;
-    q.Height = picture.Height;
-    q.NearRa = nearRa;
-    q.NearDec = nearDec;
-    q.NearRadius = nearRadius;
-    q.ScaleLow = low;
-    q.ScaleHigh = high;
-    const double reach = nearRadius + 0.5 * std::hypot(picture.Width, picture.Height) * high / ArcsecondsPerRadian;
-    refs = solve::ReferenceStarsNear(catalogue.Stars, nearRa, nearDec, std::min(reach, std::numbers::pi / 2),
-                                     CatalogueMagnitudeLimit, epoch);
-    id = solve::Identify(stars.Stars, refs, q);
-    candidates += id.Candidates;
-    if (id.Solved) break;
-  }
+  search.Epoch = 2000.0;
+  const solve::FieldSearchResult found = solve::SearchField(stars.Stars, catalogue.Stars, search);
+  const solve::Identification& id = found.Id;
+  const std::vector<solve::ReferenceStar>& refs = found.References;
   if (!id.Solved) {
     err << "platefit: not solved: " << stars.Stars.size() << " stars detected; " << id.Reason << "\n";
     return SolveNotSolved;
