@@ -56,6 +56,18 @@ void Finish(PlateSolution& s) {
 
 }  // namespace
 
+PlateSolution TanPlate(double crVal1, double crVal2, double crPix1, double crPix2, const double (&cd)[2][2]) {
+  PlateSolution s;
+  s.CrVal1 = crVal1;
+  s.CrVal2 = crVal2;
+  s.CrPix1 = crPix1;
+  s.CrPix2 = crPix2;
+  for (int i = 0; i < 2; ++i)
+    for (int j = 0; j < 2; ++j) s.Cd[i][j] = cd[i][j];
+  Finish(s);
+  return s;
+}
+
 std::string PlateReasonText(PlateReason reason, int language) {
   const bool german = language == 1;
   switch (reason) {

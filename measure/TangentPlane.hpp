@@ -29,6 +29,9 @@ struct PlateSolution {
                           // direction (towards smaller y), from north through east
 };
 
+// The plate of given TAN parameters (degrees, FITS pixels), its scale and rotation derived.
+PlateSolution TanPlate(double crVal1, double crVal2, double crPix1, double crPix2, const double (&cd)[2][2]);
+
 enum class PlateReason {
   Solved,
   SameReferencePixels,  // the references' centres are less than a pixel apart

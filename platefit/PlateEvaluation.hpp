@@ -16,6 +16,7 @@
 #include "measure/TangentPlane.hpp"
 #include "platefit/Evaluation.hpp"
 #include "platefit/Measurement.hpp"
+#include "platefit/StarSolution.hpp"
 
 // An object's centre on the plate, full-size pixels.
 struct PlateCentre {
@@ -42,6 +43,9 @@ struct PlateEvaluation {
   double MoonRa = 0.0, MoonDec = 0.0;  // radians
   double Difference = 0.0;             // to the flat evaluation's Moon, radians
   std::string Problem;                 // when solved but the Moon could not be mapped
+  // The plate from all stars, when it gave the Moon's place (and the .wcs); Plate and
+  // ObservedPlate then hold its TAN part.
+  std::optional<StarSolution> Stars;
 };
 
 // The place of reference i (0, 1) on the photograph: topocentric for a planet (right
@@ -64,6 +68,9 @@ PlateResult ObservedPlateOfReferences(const Measurement& m, const ObserverSky& s
 PlaneMapping TopocentricMoonPlane(const ObserverSky& sky, const PlateSolution& observed, double x, double y);
 
 PlateEvaluation EvaluateOnPlate(const Measurement& m, const EvaluationState& flat);
+// The same through the plate from all stars: the Moon's centre (fitted in that plate's
+// plane) mapped through the plate of the places the camera sees, lowered by the air.
+PlateEvaluation EvaluateOnStars(const Measurement& m, const EvaluationState& flat, const StarSolution& stars);
 
 // The camera clock the Moon's place says (measure/ClockCheck): the place against the
 // ephemeris's at the measurement's instant, with the Moon centre's sigma (0.5 pixel for a

@@ -5,6 +5,7 @@
 #include <limits>
 #include <numbers>
 
+#include "measure/TangentPlane.hpp"
 #include "solve/TangentFit.hpp"
 
 namespace solve {
@@ -335,6 +336,10 @@ PlaneMapping SolutionPlaneAbout(const PlateSolution& s, double aboutX, double ab
     return PlanePoint{x, y};
   };
   return m;
+}
+
+::PlateSolution TangentPlateOf(const PlateSolution& s) {
+  return TanPlate(s.CrVal1, s.CrVal2, s.CrPix1, s.CrPix2, s.Cd);
 }
 
 }  // namespace solve

@@ -18,6 +18,8 @@
 #include "measure/Limb.hpp"
 #include "solve/Identification.hpp"
 
+struct PlateSolution;  // measure/TangentPlane
+
 namespace solve {
 
 struct FittedStar {
@@ -79,5 +81,9 @@ bool SolutionSkyToPixel(const PlateSolution& s, double ra, double dec, double& x
 // bends it on the picture, so the limb fit there finds the centre the sky has (for
 // measure's FitMoonLimb). Points the solution cannot map become NaN.
 PlaneMapping SolutionPlaneAbout(const PlateSolution& s, double aboutX, double aboutY);
+
+// The TAN part of the solution (no distortion terms) as measure's plate: its scale, its
+// rotation, and directions near its centre, e.g. the Moon's lit side.
+::PlateSolution TangentPlateOf(const PlateSolution& s);
 
 }  // namespace solve
