@@ -69,6 +69,13 @@ void HintLine(const Measurement& m, int n, bool done) {
   }
 }
 
+void ShowKeyAnswer(const Measurement& m, std::string text) {
+  const std::size_t width = TxtIn(TxtHintDone, m.Lang).size();
+  if (text.size() < width) text.append(width - text.size(), ' ');
+  SetTextAlign(0, 0);
+  DrawTextAt(0, MaxY(), text, Yellow);
+}
+
 namespace {
 
 // Characters of the readout's longest line: its label and a centre to a hundredth, up to

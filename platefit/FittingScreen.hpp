@@ -27,6 +27,9 @@ void DrawCircles(const Measurement& m, std::size_t confirmed, const Circle& curr
 // it on, with the F1 hint above it and, while fitting, the other keys and the mouse beside
 // that; `done` draws the hint of a finished fitting instead.
 void HintLine(const Measurement& m, int n, bool done);
+// A key's answer over the whole hint line in Yellow (padded to its width, so that nothing
+// of a longer text before it stays), whether the hint line is on or not.
+void ShowKeyAnswer(const Measurement& m, std::string text);
 // The rows of the hint lines (when on) and the readout's place filled Black. Called before
 // the picture is drawn again, so that a shorter text leaves nothing of a longer one where
 // the picture does not reach, while the picture shows again where it does.

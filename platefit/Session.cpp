@@ -5,6 +5,8 @@
 #include <optional>
 #include <utility>
 
+#include "measure/BrightDisc.hpp"
+#include "picture/PictureTags.hpp"
 #include "platefit/Centre.hpp"
 #include "platefit/Dialogue.hpp"
 #include "platefit/EvaluationDrawing.hpp"
@@ -13,7 +15,10 @@
 #include "platefit/Program.hpp"
 #include "platefit/RememberedAnswers.hpp"
 #include "platefit/ResultsFile.hpp"
+#include "platefit/MeasuredPicture.hpp"
 #include "platefit/ShownPicture.hpp"
+#include "platefit/StarSolving.hpp"
+#include "platefit/StarsDrawing.hpp"
 #include "platefit/TextScreens.hpp"
 #include "platefit/Texts.hpp"
 #include "terminal/ConsoleTerminal.hpp"
@@ -117,6 +122,9 @@ void Session::HandleKey(std::uint8_t key) {
       break;
     case KeyCentre:
       CentreCircle();
+      break;
+    case KeySolveStars:
+      SolveStars();
       break;
     case KeyPlus:
       DoubleStep();
@@ -233,6 +241,7 @@ bool Session::LoadPicture() {
 void Session::StartFitting() {
   // Sub-pixel centres belong to the picture they were found on.
   m_.Centres = {};
+  stars_.reset();
   fit_.Precise = SubPixelCentre();
   fit_.Current = m_.At(Target::Ref1);
   fit_.ListY = ListTop;
@@ -258,8 +267,13 @@ void Session::MoveRedraw() {
   RedrawPicture(m_.Pic);
   HintLine(m_, static_cast<int>(confirmed_) + 1, false);
   DrawCircles(m_, confirmed_, fit_.Current);
+  DrawStars();
   ShowMagnifier();
   ShowReadout(m_, fit_.Current, fit_.Precise);
+}
+
+void Session::DrawStars() {
+  if (stars_) DrawStarMarks(m_.Pic, *stars_);
 }
 
 void Session::EraseMagnifier() {
@@ -337,11 +351,7 @@ void Session::CentreCircle() {
   const CentreOutcome outcome = CentreOnObject(m_, CircleBeingFitted(), fit_.Current, ShownPictureSource(m_.Pic));
   if (!outcome.Found) {
     // The reason over the whole hint line, the circle as it was.
-    const std::size_t width = TxtIn(TxtHintDone, m_.Lang).size();
-    std::string hint = outcome.Hint;
-    if (hint.size() < width) hint.append(width - hint.size(), ' ');
-    SetTextAlign(0, 0);
-    DrawTextAt(0, MaxY(), hint, Yellow);
+    ShowKeyAnswer(m_, outcome.Hint);
     return;
   }
   EraseCircle(m_.Pic, fit_.Current);
@@ -379,15 +389,14 @@ void Session::Confirm() {
     fit_.Current = moon;
   }
   DrawCircle(m_.Pic, fit_.Current);
+  DrawStars();
   ShowMagnifier();
   if (confirmed_ == TargetCount) FinishFitting();
 }
 
 void Session::FinishFitting() {
   if (confirmed_ != TargetCount) return;
-  result_ = Evaluate(m_);
-  plate_ = EvaluateOnPlate(m_, result_);
-  moonSigma_ = MoonPlaceUncertainty(m_, result_, plate_);
+  const std::string moonHint = EvaluateMeasurement();
   DrawEvaluation(m_, result_);
   DrawPlateEvaluation(m_, plate_, moonSigma_);
   resultsUnwritten_ = false;
@@ -395,6 +404,74 @@ void Session::FinishFitting() {
   // Without a Moon position there is nothing to save; the block says why.
   if (result_.Outcome == EvaluationOutcome::Solved) WriteResults();
   phase_ = Phase::Done;
+  if (!moonHint.empty()) ShowKeyAnswer(m_, moonHint);
+}
+
+// With a plate from all stars, the Moon's circle is first centred on its limb in that
+// plate's plane; where that finds no limb, the circle stays as confirmed and the reason
+// is returned for the hint line.
+std::string Session::EvaluateMeasurement() {
+  std::string hint;
+  if (stars_) {
+    const CentreOutcome moon =
+        CentreMoonOnStars(m_, *stars_, m_.At(Target::Moon), ShownPictureSource(m_.Pic));
+    if (moon.Found) {
+      m_.At(Target::Moon) = moon.Centred;
+      m_.CentreOf(Target::Moon) = moon.Precise;
+    } else {
+      hint = moon.Hint;
+    }
+  }
+  result_ = Evaluate(m_);
+  plate_ = stars_ ? EvaluateOnStars(m_, result_, *stars_) : EvaluateOnPlate(m_, result_);
+  moonSigma_ = MoonPlaceUncertainty(m_, result_, plate_);
+  return hint;
+}
+
+void Session::SolveStars() {
+  if (phase_ != Phase::Fitting && phase_ != Phase::Done) return;
+  const auto refuse = [this](StarsProblem problem, const StarSolution& stars, const std::string& file) {
+    ShowKeyAnswer(m_, StarsProblemText(problem, stars, file, m_.Lang));
+  };
+  if (!catalogue_) {
+    const std::string file = solve::FindCatalogueFile();
+    if (file.empty()) return refuse(StarsProblem::NoCatalogue, {}, {});
+    solve::CatalogueLoad load = solve::LoadCatalogue(file);
+    if (!load.Ok()) return refuse(StarsProblem::CatalogueUnreadable, {}, file);
+    catalogue_ = std::move(load.Stars);
+  }
+  const Picture& pic = m_.Pic;
+  const GreyWindow grey = ShownPictureWindow(pic, PixelRect{0, 0, pic.FullWidth, pic.FullHeight});
+  if (grey.Samples.empty()) return refuse(StarsProblem::PictureUnreadable, {}, {});
+  // The Moon's confirmed circle, else the bright disc the measurement without the window
+  // would take for the Moon.
+  PixelCircle moon;
+  if (confirmed_ == TargetCount) {
+    const PlateCentre centre = CentreOnPlate(m_, Target::Moon);
+    moon = PixelCircle{centre.X, centre.Y, double(m_.At(Target::Moon).r) * pic.Scale};
+  } else {
+    const BrightDiscResult disc = FindBrightDisc(
+        ReduceGrey(grey.Samples.data(), grey.Width, grey.Height, ReducedPictureSide), std::nullopt);
+    if (!disc.Found) return refuse(StarsProblem::NoMoon, {}, {});
+    moon = disc.Circle;
+  }
+  ScaleHint scale;
+  scale.FocalLength35mm = ReadPictureTags(WinToDos(pic.Path)).FocalLength35mm;
+  StarSolution stars = SolveStarsOfPicture(m_, grey, moon, *catalogue_, scale);
+  if (!stars.Solved) return refuse(ProblemOf(stars), stars, {});
+  stars_ = std::move(stars);
+  std::string hint = StarsHintText(*stars_, pic.Scale, m_.Lang);
+  if (phase_ == Phase::Done) {
+    const std::string moonHint = EvaluateMeasurement();
+    if (!moonHint.empty()) hint = moonHint;
+    resultsUnwritten_ = false;
+    wcsUnwritten_ = false;
+    DrawScreen();
+    if (result_.Outcome == EvaluationOutcome::Solved) WriteResults();
+  } else {
+    MoveRedraw();
+  }
+  ShowKeyAnswer(m_, hint);
 }
 
 // A failure is told with the file and the reason; the measurement stays on the screen,
@@ -464,6 +541,7 @@ void Session::DrawScreen() {
   const bool done = confirmed_ == TargetCount;
   HintLine(m_, static_cast<int>(confirmed_) + 1, done);
   DrawCircles(m_, confirmed_, fit_.Current);
+  DrawStars();
   fit_.Inset = InsetPlace{};  // the cleared screen has none
   ShowMagnifier();
   if (done) {

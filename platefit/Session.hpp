@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -15,6 +16,8 @@
 #include "platefit/Measurement.hpp"
 #include "platefit/PlaceUncertainty.hpp"
 #include "platefit/PlateEvaluation.hpp"
+#include "platefit/StarSolution.hpp"
+#include "solve/Catalogue.hpp"
 #include "terminal/SafeFile.hpp"
 #include "window/Pointer.hpp"
 
@@ -30,6 +33,7 @@ enum KeyCode : std::uint8_t {
   KeyReturn = 23,
   KeyEsc = 27,
   KeyPlus = '+',
+  KeySolveStars = 'a',
   KeyCentre = 'c',
   KeyMinus = '-',
   KeyPictureDown = 'd',
@@ -102,6 +106,14 @@ class Session {
   // While fitting: the circle moved and sized onto the object inside it ("c"); when none
   // is found the circle stays and the hint line says why.
   void CentreCircle();
+  // While fitting or done ("a"): the plate from all stars on the picture, with the Moon's
+  // confirmed circle, else the bright disc found on the picture, masking the Moon and
+  // anchoring the field. A solution is kept for this picture and its stars drawn; the
+  // evaluation then goes through it, the Moon's circle centred on its limb in the
+  // solution's plane (at once when done, else when the Moon is confirmed). Without one
+  // the measurement stays as it was and the hint line says what was found and what is
+  // missing. The star catalogue is read on the first "a" and kept.
+  void SolveStars();
   // While fitting: the circle is taken for its object; after the third, FinishFitting.
   void Confirm();
   // Evaluation, its drawing, the results file: state Done.
@@ -139,6 +151,8 @@ class Session {
   const Measurement& Value() const { return m_; }
   const EvaluationState& Result() const { return result_; }
   const PlateEvaluation& PlateResult() const { return plate_; }
+  // The plate from all stars of this picture, after an "a" that solved it.
+  const std::optional<StarSolution>& Stars() const { return stars_; }
   const MoonPlaceSigma& PlateMoonSigma() const { return moonSigma_; }
   FittingState& Fitting() { return fit_; }
   RunState& Run() { return run_; }
@@ -162,6 +176,8 @@ class Session {
   void WriteResults();
   void EraseMagnifier();
   void ShowMagnifier();
+  std::string EvaluateMeasurement();
+  void DrawStars();
 
   // A drag of the picture by the pointer, from its last position.
   struct PointerDrag {
@@ -173,6 +189,8 @@ class Session {
   Measurement m_;
   EvaluationState result_;
   PlateEvaluation plate_;
+  std::optional<StarSolution> stars_;        // of the picture being measured
+  std::optional<solve::Catalogue> catalogue_;  // read on the first "a", kept for the run
   MoonPlaceSigma moonSigma_;
   FittingState fit_;
   RunState run_;

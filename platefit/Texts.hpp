@@ -111,6 +111,24 @@ enum TextName {
   TxtPlaneWcsHead,      // the .wcs file's name follows, then TxtPlaneWcsTail
   TxtPlaneWcsTail,
   TxtPlaneWcsUnwritten,  // after TxtPlaneWcsTail when the header could not be written
+  // The hint line after "a", the plate from all stars. Solved: TxtStarsHead, the stars
+  // identified, TxtStarsOf, the stars detected, TxtStarsRms, the rms residual ("),
+  // TxtStarsOrder, the SIP order, TxtStarsMagnified, the residuals' magnification.
+  TxtStarsHead,
+  TxtStarsOf,
+  TxtStarsRms,
+  TxtStarsOrder,
+  TxtStarsMagnified,
+  // Not solved: TxtStarsTooFewHead, the stars detected, TxtStarsTooFewTail; or
+  // TxtStarsUnmatchedHead, the stars detected, TxtStarsUnmatchedTail.
+  TxtStarsTooFewHead,
+  TxtStarsTooFewTail,
+  TxtStarsUnmatchedHead,
+  TxtStarsUnmatchedTail,
+  TxtStarsNoCatalogue,    // the package's name follows
+  TxtStarsUnreadable,     // the star file's name follows
+  TxtStarsNoPicture,      // the picture's values could not be read again
+  TxtStarsNoMoon,         // no Moon's circle confirmed and no bright disc found
   TextNameCount
 };
 
