@@ -63,8 +63,13 @@ std::vector<StarMark> StarMarks(const Picture& pic, const solve::PlateSolution& 
 void DrawStarMarks(const Picture& pic, const StarSolution& stars) {
   const int magnification = ResidualMagnification(stars.Observed, pic.Scale);
   const std::int32_t r = StarMarkRadius;
+  const std::vector<StarMark> marks = StarMarks(pic, stars.Observed, magnification);
+  // The names first, right of their marks with the text's middle on the star's row, so
+  // that their boxes cover no mark or residual.
   SetTextAlign(0, 0);
-  for (const StarMark& mark : StarMarks(pic, stars.Observed, magnification)) {
+  for (const StarMark& mark : marks)
+    DrawTextAt(mark.X + r + 3, mark.Y + Screen.CharHeight / 2, mark.Name, mark.Rejected ? LightRed : Yellow);
+  for (const StarMark& mark : marks) {
     if (mark.Rejected) {
       DrawLine(mark.X - r, mark.Y - r, mark.X + r, mark.Y + r, LightRed);
       DrawLine(mark.X - r, mark.Y + r, mark.X + r, mark.Y - r, LightRed);
@@ -73,8 +78,6 @@ void DrawStarMarks(const Picture& pic, const StarSolution& stars) {
       DrawArc(mark.X, mark.Y, r, 0, 360);
     }
     if (mark.EndX != mark.X || mark.EndY != mark.Y) DrawLine(mark.X, mark.Y, mark.EndX, mark.EndY, White);
-    // The name right of the mark, its text's middle on the star's row.
-    DrawTextAt(mark.X + r + 3, mark.Y + Screen.CharHeight / 2, mark.Name, mark.Rejected ? LightRed : Yellow);
   }
   SetPenColor(LightRed);
 }
