@@ -208,3 +208,9 @@ std::string WidthDecimalsField(double value, double format) {
   if (d < 1) return FixedField(std::round(value) + 0.0, w, 0);  // + 0.0: no "-0"
   return FixedField(value, w + static_cast<int>(d) + 2, static_cast<int>(d));
 }
+
+std::string ShortestText(double value) {
+  char text[40];
+  const auto end = std::to_chars(text, text + sizeof text, value);
+  return std::string(text, end.ptr);
+}

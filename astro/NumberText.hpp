@@ -31,6 +31,8 @@ RealText TextToReal(const std::string& text);
 // binary value, as printf's "%*.*f" does), blanks in front up to width characters; a
 // longer number is written whole. "nan", "-nan", "inf" and "-inf" for the non-finite.
 std::string FixedField(double value, int width, int decimals);
+// The shortest decimal text that reads back as the same double.
+std::string ShortestText(double value);
 // value in decimal, blanks in front up to width characters ("%*lld").
 std::string IntegerField(std::int64_t value, int width);
 // The w.d field of the window's number texts: format = w + d/10. With no decimals

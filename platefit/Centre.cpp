@@ -14,8 +14,12 @@
 
 namespace {
 
-// The lit side of the Moon on the plate: from the Moon's and the Sun's places for the
-// observer at the picture's instant (the series at its TT).
+bool FitsInt32(double v) {
+  return std::isfinite(v) && std::fabs(v) < double(std::numeric_limits<std::int32_t>::max());
+}
+
+}  // namespace
+
 LitSide MoonLitSide(const Measurement& m, const PlateSolution& plate) {
   const PolarCoords moon =
       BodyPositionAtTT(m.ObsDate, m.ObserverPolar, Body::Moon, m.TimeUT, 0.0).TopocentricPolar;
@@ -23,36 +27,11 @@ LitSide MoonLitSide(const Measurement& m, const PlateSolution& plate) {
   return BrightLimbInPicture(plate, moon.Longitude, moon.Latitude, sun.Longitude, sun.Latitude);
 }
 
-bool FitsInt32(double v) {
-  return std::isfinite(v) && std::fabs(v) < double(std::numeric_limits<std::int32_t>::max());
-}
+namespace {
 
-}  // namespace
-
-CentreOutcome CentreOnObject(const Measurement& m, Target t, const Circle& current,
-                             const PictureWindowSource& source) {
+CentreOutcome OutcomeOf(const Measurement& m, CentringResult found) {
   CentreOutcome outcome;
   const double s = m.Pic.Scale;
-  const PixelCircle circle{current.x * s, current.y * s, current.r * s};
-  const int width = m.Pic.FullWidth, height = m.Pic.FullHeight;
-  CentringResult found;
-  if (t == Target::Moon && m.ObjectName.empty()) {
-    const PixelRect rect = MoonWindowFor(circle, width, height);
-    PlaneMapping plane;
-    LitSide lit;
-    // The plate through the references as the camera sees them; with air the limb is
-    // fitted on the topocentric sky, the disc's flattening undone.
-    const ObserverSky sky = SkyOfMeasurement(m);
-    const PlateResult plate = ObservedPlateOfReferences(m, sky);
-    if (plate.Solved()) {
-      plane = sky.Air.Off() ? SkyPlaneAbout(plate.Solution, circle.X, circle.Y)
-                            : TopocentricMoonPlane(sky, plate.Solution, circle.X, circle.Y);
-      lit = MoonLitSide(m, plate.Solution);
-    }
-    found = FitMoonLimb(source(rect), circle, plane, lit);
-  } else {
-    found = CentreReference(source(ReferenceWindowFor(circle, width, height)), circle);
-  }
   if (found.Found() && !(FitsInt32(found.X / s) && FitsInt32(found.Y / s) && FitsInt32(found.R / s))) {
     found.Reason = CentringReason::OutsidePicture;
   }
@@ -69,4 +48,38 @@ CentreOutcome CentreOnObject(const Measurement& m, Target t, const Circle& curre
       std::max<std::int32_t>(CentredRadiusAtLeast, static_cast<std::int32_t>(std::lround(found.R / s)));
   outcome.Precise = SubPixelCentre{true, found.X, found.Y, found.Sigma()};
   return outcome;
+}
+
+PixelCircle FullSize(const Measurement& m, const Circle& c) {
+  const double s = m.Pic.Scale;
+  return PixelCircle{c.x * s, c.y * s, c.r * s};
+}
+
+}  // namespace
+
+CentreOutcome CentreMoonInPlane(const Measurement& m, const Circle& current, const PictureWindowSource& source,
+                                const PlaneMapping& plane, const LitSide& lit) {
+  const PixelCircle circle = FullSize(m, current);
+  const PixelRect rect = MoonWindowFor(circle, m.Pic.FullWidth, m.Pic.FullHeight);
+  return OutcomeOf(m, FitMoonLimb(source(rect), circle, plane, lit));
+}
+
+CentreOutcome CentreOnObject(const Measurement& m, Target t, const Circle& current,
+                             const PictureWindowSource& source) {
+  const PixelCircle circle = FullSize(m, current);
+  if (t == Target::Moon && m.ObjectName.empty()) {
+    PlaneMapping plane;
+    LitSide lit;
+    // The plate through the references as the camera sees them; with air the limb is
+    // fitted on the topocentric sky, the disc's flattening undone.
+    const ObserverSky sky = SkyOfMeasurement(m);
+    const PlateResult plate = ObservedPlateOfReferences(m, sky);
+    if (plate.Solved()) {
+      plane = sky.Air.Off() ? SkyPlaneAbout(plate.Solution, circle.X, circle.Y)
+                            : TopocentricMoonPlane(sky, plate.Solution, circle.X, circle.Y);
+      lit = MoonLitSide(m, plate.Solution);
+    }
+    return CentreMoonInPlane(m, current, source, plane, lit);
+  }
+  return OutcomeOf(m, CentreReference(source(ReferenceWindowFor(circle, m.Pic.FullWidth, m.Pic.FullHeight)), circle));
 }

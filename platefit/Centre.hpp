@@ -12,6 +12,8 @@
 #include <string>
 
 #include "measure/Centring.hpp"
+#include "measure/Limb.hpp"
+#include "measure/TangentPlane.hpp"
 #include "platefit/Measurement.hpp"
 
 // The smallest radius (displayed pixels) a centred circle gets, so that it stays visible
@@ -34,3 +36,12 @@ struct CentreOutcome {
 // and full size); the references of m are those confirmed before.
 CentreOutcome CentreOnObject(const Measurement& m, Target t, const Circle& current,
                              const PictureWindowSource& source);
+
+// The lit side of the Moon on a plate: from the Moon's and the Sun's places for the
+// observer at the picture's instant (the series at its TT).
+LitSide MoonLitSide(const Measurement& m, const PlateSolution& plate);
+
+// The Moon's circle centred on its limb fitted in the given plane (pixels to a plane in
+// which the disc is a circle) with the given lit side.
+CentreOutcome CentreMoonInPlane(const Measurement& m, const Circle& current, const PictureWindowSource& source,
+                                const PlaneMapping& plane, const LitSide& lit);

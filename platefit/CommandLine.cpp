@@ -36,7 +36,7 @@ const OptionRow Options[] = {
     {"site", "LAT,LON[,H]", "the observer's place: degrees north, east, metres", OptionRow::Measuring},
     {"observer", "NAME", "the observer's name (results file)", OptionRow::Measuring},
     {"place", "NAME", "the place's name (results file)", OptionRow::Measuring},
-    {"ref", "REF@X,Y", "a reference (twice): PLANET, STAR or STAR,RA_H,DEC_D at pixel X,Y",
+    {"ref", "REF@X,Y", "a reference (twice, or none): PLANET, STAR or STAR,RA_H,DEC_D at pixel X,Y",
      OptionRow::Measuring},
     {"moon", "X,Y", "the Moon's approximate pixel, where more than one disc is bright",
      OptionRow::Measuring},
@@ -48,7 +48,7 @@ const OptionRow Options[] = {
     {"solve", nullptr, "solve the plate of the picture named from its stars", OptionRow::Everywhere},
     {"near", "RA,DEC[,R]", "the picture's centre near RA hours, DEC degrees, within R", OptionRow::Solving},
     {"scale", "LOW..HIGH", "the plate scale between LOW and HIGH arc seconds per pixel",
-     OptionRow::Solving},
+     OptionRow::Everywhere},
     {"output", "DIR", "the folder the files are written to (the current one)", OptionRow::Everywhere},
     {"json", nullptr, "one JSON object per picture on standard output", OptionRow::Everywhere},
 };
@@ -252,6 +252,7 @@ std::string TakeValue(const OptionRow& row, const std::string& value, PlatefitOp
       return name + ": not a range LOW..HIGH of arc seconds per pixel, 0 < LOW <= HIGH";
     o.Solving.scaleLow = low;
     o.Solving.scaleHigh = high;
+    o.Measuring.Scale = std::make_pair(*low, *high);
     return {};
   }
   return {};
@@ -394,7 +395,8 @@ PlatefitCommandLine ParsePlatefitCommandLine(int argc, const char* const* argv) 
                    (row.For == OptionRow::Measuring ? "measure" : "solve");
       return line;
     }
-    if ((std::strcmp(row.Name, "output") == 0 || std::strcmp(row.Name, "json") == 0) && !o.Measure && !o.Solve) {
+    if ((std::strcmp(row.Name, "output") == 0 || std::strcmp(row.Name, "json") == 0 ||
+         std::strcmp(row.Name, "scale") == 0) && !o.Measure && !o.Solve) {
       line.Error = std::string("option '--") + row.Name + "' belongs to --measure or --solve";
       return line;
     }
@@ -403,7 +405,9 @@ PlatefitCommandLine ParsePlatefitCommandLine(int argc, const char* const* argv) 
     MeasureRequest& m = o.Measuring;
     m.Pictures = pictures;
     if (m.Pictures.empty()) line.Error = "option '--measure' needs at least one picture";
-    else if (m.Refs.size() != 2) line.Error = "option '--ref' must be given twice: the two reference objects";
+    else if (m.Refs.size() == 1 || m.Refs.size() > 2)
+      line.Error = "option '--ref' must be given twice (the two reference objects) or not at all (the stars identified)";
+    else if (!m.Object.empty() && m.Refs.empty()) line.Error = "option '--object' needs the two references, --ref twice";
     else if (m.Observer.empty()) line.Error = "option '--observer' is needed with --measure";
     else if (m.Place.empty()) line.Error = "option '--place' is needed with --measure";
     else if (!m.Object.empty())
@@ -428,9 +432,10 @@ PlatefitCommandLine ParsePlatefitCommandLine(int argc, const char* const* argv) 
 std::string PlatefitHelpText() {
   std::string text =
       "Usage: platefit [OPTION]... [PICTURE]\n"
-      "       platefit --measure PICTURE... --ref REF@X,Y --ref REF@X,Y --observer NAME --place NAME\n"
+      "       platefit --measure PICTURE... --observer NAME --place NAME [--ref REF@X,Y --ref REF@X,Y]\n"
       "                [--time TIME] [--site LAT,LON[,H]] [OPTION]...\n"
-      "Measures the Moon's position on a photograph against two reference objects.\n"
+      "Measures the Moon's position on a photograph against two reference objects, or\n"
+      "against all the stars it identifies (the star catalogue of the package kstars-data).\n"
       "The questions and the fitting happen in the program's window; with --measure the\n"
       "pictures are measured without it, their time and place read from their tags where\n"
       "not given.\n"

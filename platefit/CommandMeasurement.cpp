@@ -13,16 +13,10 @@
 #include "platefit/PictureOwnTime.hpp"
 #include "platefit/Program.hpp"
 #include "platefit/ResultsFile.hpp"
+#include "platefit/StarSolving.hpp"
 #include "terminal/ConsoleTerminal.hpp"
 
 namespace {
-
-// The shortest text that reads back as the same number.
-std::string NumberText(double value) {
-  char text[40];
-  const auto end = std::to_chars(text, text + sizeof text, value);
-  return std::string(text, end.ptr);
-}
 
 std::string Rounded(double value, int decimals) { return FixedField(value, 0, decimals); }
 
@@ -39,7 +33,7 @@ double Folded(double angle) {
 }
 
 // The measurement with its three centres evaluated flat and on the plate.
-CommandMeasurement Evaluated(Measurement m, CommandMeasurement out) {
+CommandMeasurement Evaluated(Measurement m, CommandMeasurement out, const StarSolution* stars = nullptr) {
   const auto fail = [&out, &m](std::string why) {
     out.Problem = std::move(why);
     out.M = m;
@@ -57,7 +51,7 @@ CommandMeasurement Evaluated(Measurement m, CommandMeasurement out) {
     case EvaluationOutcome::NoIntersection:
       return fail("the geometry is degenerate: the references and the " + object + " give no intersection");
   }
-  out.Plate = EvaluateOnPlate(m, out.Flat);
+  out.Plate = stars ? EvaluateOnStars(m, out.Flat, *stars) : EvaluateOnPlate(m, out.Flat);
   if (!out.Plate.MoonFound)
     out.Warnings.push_back("the tangent-plane evaluation found no place of the " + object + ": " +
                            (out.Plate.Plate.Solved() ? WinToDos(out.Plate.Problem)
@@ -67,6 +61,27 @@ CommandMeasurement Evaluated(Measurement m, CommandMeasurement out) {
   out.M = m;
   out.Measured = true;
   return out;
+}
+
+// The typed references against the plate from the stars: where the plate puts each
+// reference's place, and where it was centred.
+std::vector<std::string> TypedReferenceChecks(const Measurement& m, const StarSolution& stars) {
+  std::vector<std::string> checks;
+  const ObserverSky sky = SkyOfMeasurement(m);
+  for (std::size_t i = 0; i < 2; ++i) {
+    const PolarCoords place = ReferenceSkyPlace(m, i);
+    const SkyPlace seen = LiftToObserved(sky, SkyPlace{place.Longitude, place.Latitude}).Place;
+    const PlateCentre centre = CentreOnPlate(m, static_cast<Target>(i));
+    double x = 0.0, y = 0.0;
+    const bool mapped = solve::SolutionSkyToPixel(stars.Observed, seen.Ra, seen.Dec, x, y);
+    const double off = mapped ? std::hypot(x - centre.X, y - centre.Y) : 0.0;
+    const double allowed = std::max(2.0, 5.0 * stars.Observed.RmsPixels);
+    if (!mapped || off > allowed)
+      checks.push_back("the reference '" + WinToDos(m.Refs[i].Name) + "' is " +
+                       (mapped ? Rounded(off, 1) + " pixels from" : std::string("far from")) +
+                       " where the plate from the stars puts its place: check its name and place");
+  }
+  return checks;
 }
 
 }  // namespace
@@ -153,8 +168,8 @@ Measurement MeasurementFor(const MeasureRequest& request, const std::string& pic
   m.Lang = request.Lang;
   m.ObserverName = DosToWin(request.Observer);
   m.LocationName = DosToWin(request.Place);
-  m.LatitudeText = NumberText(origin.Site.LatitudeDeg);
-  m.LongitudeText = NumberText(origin.Site.LongitudeDeg);
+  m.LatitudeText = ShortestText(origin.Site.LatitudeDeg);
+  m.LongitudeText = ShortestText(origin.Site.LongitudeDeg);
   m.ObserverPolar = PolarCoords{1.0, ParseAngle(m.LongitudeText).Value, ParseAngle(m.LatitudeText).Value};
 
   const ClockTexts clock = ClockTextsOf(origin.TimeUtc);
@@ -194,8 +209,8 @@ Measurement MeasurementFor(const MeasureRequest& request, const std::string& pic
       problem = "the star '" + r.Name + "' is not built in: give its place, --ref NAME,RA_HOURS,DEC_DEG@X,Y";
       return m;
     }
-    ref.RaText = NumberText(r.RaHours * 15.0);
-    ref.DecText = NumberText(r.DecDeg);
+    ref.RaText = ShortestText(r.RaHours * 15.0);
+    ref.DecText = ShortestText(r.DecDeg);
     ref.Position = PolarCoords{1.0, ParseAngle(ref.RaText).Value, ParseAngle(ref.DecText).Value};
   }
 
@@ -239,14 +254,16 @@ std::string ResultsFileWithPlateBytes(const Measurement& m, const EvaluationStat
   return bytes;
 }
 
-CommandMeasurement MeasureOnPicture(Measurement m, const MeasureRequest& request, const PictureForMeasuring& picture) {
+CommandMeasurement MeasureOnPicture(Measurement m, const MeasureRequest& request, const PictureForMeasuring& picture,
+                                    const StarsForMeasuring& stars) {
   CommandMeasurement out;
+  const bool typedReferences = request.Refs.size() == 2;
   const auto fail = [&out, &m](std::string why) {
     out.Problem = std::move(why);
     out.M = m;
     return out;
   };
-  for (std::size_t i = 0; i < 2; ++i) {
+  for (std::size_t i = 0; i < 2 && typedReferences; ++i) {
     const ReferenceRequest& r = request.Refs[i];
     const Target t = static_cast<Target>(i);
     const CentreOutcome found =
@@ -263,7 +280,7 @@ CommandMeasurement MeasureOnPicture(Measurement m, const MeasureRequest& request
   const std::string objectName = isMoon ? std::string("Moon") : WinToDos(m.ObjectName);
   const Body body = isMoon ? Body::Moon : BodyByName(m.ObjectName).value_or(Body::Moon);
   std::optional<std::pair<double, double>> predicted;
-  if (const PlateResult plate = PlateOfReferences(m); plate.Solved()) {
+  if (const PlateResult plate = PlateOfReferences(m); typedReferences && plate.Solved()) {
     const PolarCoords place = BodyPosition(m.ObsDate, m.ObserverPolar, body, m.TimeUT, 0.0).TopocentricPolar;
     const PixelResult at = SkyToPixel(plate.Solution, Folded(place.Longitude), place.Latitude);
     const double side = std::max(picture.Width, picture.Height);
@@ -308,13 +325,43 @@ CommandMeasurement MeasureOnPicture(Measurement m, const MeasureRequest& request
       out.Warnings.push_back("the Moon found lies " + Rounded(off, 0) +
                              " pixels from its predicted place: check the time and the site");
   }
-  const CentreOutcome moon = CentreOnObject(
-      m, Target::Moon, StartCircle(m, disc.Circle.X, disc.Circle.Y, MoonStartFactor * disc.Circle.R), picture.Source);
+  const Circle start = StartCircle(m, disc.Circle.X, disc.Circle.Y, MoonStartFactor * disc.Circle.R);
+  // Without references the limb is first fitted on the picture as it is: near enough to
+  // mask the disc and anchor the stars' identification.
+  const CentreOutcome moon = typedReferences ? CentreOnObject(m, Target::Moon, start, picture.Source)
+                                             : CentreMoonInPlane(m, start, picture.Source, PlaneMapping(), LitSide());
   if (!moon.Found)
     return fail("the Moon's limb is not found near pixel " + Rounded(disc.Circle.X, 1) + ", " +
                 Rounded(disc.Circle.Y, 1) + ": " + CentringReasonText(moon.Reason, 2));
   m.At(Target::Moon) = moon.Centred;
   m.CentreOf(Target::Moon) = moon.Precise;
 
-  return Evaluated(std::move(m), std::move(out));
+  if (!stars.Catalogue) {
+    // Without the catalogue the typed references give the plate, as they always have.
+    if (typedReferences) return Evaluated(std::move(m), std::move(out));
+    return fail("no star catalogue to identify the stars with: " + stars.CatalogueProblem +
+                "; or give the two references, --ref twice");
+  }
+  const PixelRect whole{0, 0, picture.Width, picture.Height};
+  const PixelCircle moonCircle{moon.Precise.X, moon.Precise.Y, moon.Centred.r * double(m.Pic.Scale)};
+  const StarSolution solution = SolveStarsOfPicture(m, picture.Source(whole), moonCircle, *stars.Catalogue, stars.Hint);
+  if (!solution.Solved) {
+    if (!typedReferences)
+      return fail("the plate from the stars is not solved: " + solution.Reason + "; give the two references, --ref twice");
+    out.Warnings.push_back("the plate from the stars is not solved (" + solution.Reason +
+                           "): the two references alone give it");
+    return Evaluated(std::move(m), std::move(out));
+  }
+  // The limb again, in the plane of the plate from the stars.
+  const CentreOutcome onStars = CentreMoonOnStars(m, solution, m.At(Target::Moon), picture.Source);
+  if (!onStars.Found)
+    return fail("the Moon's limb is not found on the plate from the stars: " + CentringReasonText(onStars.Reason, 2));
+  m.At(Target::Moon) = onStars.Centred;
+  m.CentreOf(Target::Moon) = onStars.Precise;
+  if (typedReferences) {
+    for (std::string& check : TypedReferenceChecks(m, solution)) out.Warnings.push_back(std::move(check));
+  } else {
+    m = WithChosenReferences(std::move(m), solution);
+  }
+  return Evaluated(std::move(m), std::move(out), &solution);
 }

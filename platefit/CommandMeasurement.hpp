@@ -18,6 +18,7 @@
 #include "platefit/Measurement.hpp"
 #include "platefit/PictureForMeasuring.hpp"
 #include "platefit/PlateEvaluation.hpp"
+#include "platefit/StarSolving.hpp"
 
 // The time and place a picture is measured for, and where each came from.
 struct PictureOrigin {
@@ -74,7 +75,22 @@ struct CommandMeasurement {
 // reference is, near --moon or its place predicted from the references. A reference or the
 // third object not found, its predicted place far off the picture, or a degenerate
 // geometry: not measured, with the reason.
-CommandMeasurement MeasureOnPicture(Measurement m, const MeasureRequest& request, const PictureForMeasuring& picture);
+// The star catalogue for the plate from all stars, and the picture's scale as far as it is
+// known; without a catalogue the two references alone give the plate as they always have
+// (the problem says why there is none, for a picture measured without references).
+struct StarsForMeasuring {
+  const solve::Catalogue* Catalogue = nullptr;
+  std::string CatalogueProblem = "no star catalogue is given";
+  ScaleHint Hint;
+};
+
+// With a catalogue the stars give the plate: detected with the Moon masked, identified with
+// the Moon as the anchor, the TAN + SIP plate fitted and the Moon's limb fitted again in its
+// plane. Without --ref the two chosen stars stand for the references in the results file;
+// with --ref the typed references are checked against it. When the stars give no plate the
+// typed references do (said in a warning); without them the picture is not measured.
+CommandMeasurement MeasureOnPicture(Measurement m, const MeasureRequest& request, const PictureForMeasuring& picture,
+                                    const StarsForMeasuring& stars = {});
 
 // The results file of an evaluated measurement: its lines and the tangent-plane section,
 // each ended by CR LF.

@@ -35,7 +35,8 @@ struct MeasureRequest {
   std::string Observer, Place;
   Language Lang = Language::English;
   std::int32_t Size = 1;
-  std::vector<ReferenceRequest> Refs;        // two
+  std::vector<ReferenceRequest> Refs;        // two, or none: the stars identified give the plate
+  std::optional<std::pair<double, double>> Scale;  // --scale: arc seconds per pixel, low and high
   std::string Object;                        // --object: a planet's name; empty for the Moon
   std::optional<std::pair<double, double>> MoonNear;  // --moon: the third object's pixel
   AirConditions Air;

@@ -20,6 +20,8 @@
 #include "astro/CivilTime.hpp"
 #include "astro/Constants.hpp"
 #include "platefit/MeasuredPicture.hpp"
+#include "solve/Catalogue.hpp"
+#include "solve/ResidualsPicture.hpp"
 #include "platefit/Program.hpp"
 #include "platefit/Texts.hpp"
 #include "terminal/ConsoleTerminal.hpp"
@@ -103,10 +105,38 @@ std::string PictureReportJson(const PictureReport& r) {
       o["clock"] = clock;
     }
   }
+  if (r.Measured && r.Result.Plate.Stars) {
+    const StarSolution& stars = *r.Result.Plate.Stars;
+    const solve::PlateSolution& s = stars.Observed;
+    QJsonObject plate;
+    plate["starsDetected"] = stars.Detected;
+    plate["starsIdentified"] = s.Used;
+    plate["starsRejected"] = int(s.Stars.size()) - s.Used;
+    plate["rmsResidualArcsec"] = s.RmsArcsec;
+    plate["sipOrder"] = s.SipOrder;
+    plate["log10Odds"] = stars.Log10Odds;
+    plate["scaleArcsecPerPixel"] = s.Scale;
+    plate["mirrored"] = stars.Mirrored;
+    QJsonArray list;
+    for (const solve::FittedStar& f : s.Stars) {
+      QJsonObject star;
+      star["name"] = Utf8(f.Name);
+      star["magnitude"] = f.Magnitude;
+      star["x"] = f.X;
+      star["y"] = f.Y;
+      star["residualArcsec"] = f.ResidualArcsec;
+      star["saturated"] = f.Saturated;
+      star["rejected"] = f.Rejected;
+      list.append(star);
+    }
+    plate["stars"] = list;
+    o["starPlate"] = plate;
+  }
   if (r.FocalLengthMm > 0.0) o["focalLength"] = r.FocalLengthMm;
   if (r.FocalLength35mm > 0.0) o["focalLength35mm"] = r.FocalLength35mm;
   o["resultsFile"] = r.ResultsFile.empty() ? QJsonValue() : QJsonValue(Utf8(r.ResultsFile));
   o["wcsFile"] = r.WcsFile.empty() ? QJsonValue() : QJsonValue(Utf8(r.WcsFile));
+  if (!r.ResidualsFile.empty()) o["residualsFile"] = Utf8(r.ResidualsFile);
   o["warnings"] = Strings(r.Warnings);
   const QByteArray json = QJsonDocument(o).toJson(QJsonDocument::Compact);
   return std::string(json.constData(), std::size_t(json.size()));
@@ -123,7 +153,7 @@ struct Job {
   bool Collides = false;
 };
 
-void Measure(const MeasureRequest& request, Job& job) {
+void Measure(const MeasureRequest& request, const solve::CatalogueLoad& catalogue, Job& job) {
   PictureReport& r = job.Report;
   const MeasuredPicture picture = LoadMeasuredPicture(r.Picture);
   if (!picture.Ok) {
@@ -137,7 +167,15 @@ void Measure(const MeasureRequest& request, Job& job) {
     r.Problem = problem;
     return;
   }
-  r.Result = MeasureOnPicture(std::move(m), request, picture.Values);
+  StarsForMeasuring stars;
+  if (catalogue.Ok() && !catalogue.Stars.Stars.empty()) stars.Catalogue = &catalogue.Stars;
+  stars.CatalogueProblem = catalogue.Problem;
+  if (request.Scale) {
+    stars.Hint.Low = request.Scale->first;
+    stars.Hint.High = request.Scale->second;
+  }
+  stars.Hint.FocalLength35mm = job.Tags.FocalLength35mm;
+  r.Result = MeasureOnPicture(std::move(m), request, picture.Values, stars);
   r.Measured = r.Result.Measured;
   if (!r.Measured) r.Problem = r.Result.Problem;
   for (const std::string& w : r.Result.Warnings) r.Warnings.push_back(w);
@@ -191,6 +229,11 @@ int RunMeasure(const MeasureRequest& request, std::ostream& out, std::ostream& e
     }
   }
 
+  // The star catalogue, read once for all pictures; a planet in the Moon's place is
+  // measured on its references alone.
+  solve::CatalogueLoad catalogue;
+  if (request.Object.empty()) catalogue = solve::LoadInstalledCatalogue();
+
   std::mutex lock;
   std::condition_variable finished;
   std::deque<std::size_t> ready;
@@ -199,7 +242,7 @@ int RunMeasure(const MeasureRequest& request, std::ostream& out, std::ostream& e
   const auto work = [&] {
     for (std::size_t i; (i = next.fetch_add(1)) < jobs.size();) {
       Job& job = jobs[i];
-      if (job.Report.Problem.empty()) Measure(request, job);
+      if (job.Report.Problem.empty()) Measure(request, catalogue, job);
       std::lock_guard<std::mutex> hold(lock);
       ready.push_back(i);
       finished.notify_one();
@@ -244,6 +287,17 @@ int RunMeasure(const MeasureRequest& request, std::ostream& out, std::ostream& e
             unwritten = true;
           }
         }
+        if (r.Result.Plate.Stars) {
+          const std::string svg = FileIn(request.OutputDir, WinToDos(r.Result.M.ResultFileName + ".residuals.svg"));
+          const SafeWriteResult picture = WriteFileSafely(svg, solve::ResidualsSvg(r.Result.Plate.Stars->Observed), calls);
+          if (picture.Ok) {
+            r.ResidualsFile = svg;
+          } else {
+            err << "platefit: " << r.Picture << ": the file \"" << svg << "\" could not be written: " << picture.Reason
+                << "\n";
+            unwritten = true;
+          }
+        }
       }
     } else if (jobs[i].Collides) {
       err << "platefit: " << r.Picture << ": " << r.Problem << "\n";
@@ -259,6 +313,7 @@ int RunMeasure(const MeasureRequest& request, std::ostream& out, std::ostream& e
       const PlateEvaluation& p = r.Result.Plate;
       out << r.Picture << ": " << r.ResultsFile;
       if (!r.WcsFile.empty()) out << ", " << r.WcsFile;
+      if (!r.ResidualsFile.empty()) out << ", " << r.ResidualsFile;
       if (p.MoonFound)
         out << "; " << (r.Result.M.ObjectName.empty() ? std::string("Moon") : WinToDos(r.Result.M.ObjectName))
             << " alpha = " << HoursText(p.MoonRa) << ", delta = " << WinToDos(DegreesText(p.MoonDec));

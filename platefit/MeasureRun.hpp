@@ -19,6 +19,7 @@ struct PictureReport {
   PictureOrigin Origin;
   CommandMeasurement Result;
   std::string ResultsFile, WcsFile;  // the files written (empty when not)
+  std::string ResidualsFile;         // the plate from the stars' residuals, when written
   double FocalLengthMm = 0.0, FocalLength35mm = 0.0;  // from the tags; 0 when not written
   std::vector<std::string> Warnings;
 };

@@ -9,6 +9,7 @@
 #include "platefit/PictureOwnTime.hpp"
 #include "platefit/ResultsFile.hpp"
 #include "platefit/Texts.hpp"
+#include "solve/SolutionHeader.hpp"
 #include "terminal/ConsoleTerminal.hpp"
 
 namespace {
@@ -145,6 +146,37 @@ PlateEvaluation EvaluateOnPlate(const Measurement& m, const EvaluationState& fla
   return p;
 }
 
+PlateEvaluation EvaluateOnStars(const Measurement& m, const EvaluationState& flat, const StarSolution& stars) {
+  PlateEvaluation p;
+  if (flat.Outcome != EvaluationOutcome::Solved || !stars.Solved) return p;
+  p.Made = true;
+  p.Air = m.Air;
+  for (std::size_t i = 0; i < TargetCount; ++i) p.Centres[i] = CentreOnPlate(m, static_cast<Target>(i));
+  p.Plate.Solution = solve::TangentPlateOf(stars.Catalogue);
+  p.ObservedPlate.Solution = solve::TangentPlateOf(stars.Observed);
+  const ObserverSky sky = SkyOfMeasurement(m);
+  for (std::size_t i = 0; i < 2; ++i) {
+    const PolarCoords place = ReferenceSkyPlace(m, i);
+    const RefractedPlace lifted = LiftToObserved(sky, SkyPlace{place.Longitude, place.Latitude});
+    p.Refraction[i] = ObjectAir{lifted.Refraction, lifted.TopocentricAltitude, lifted.Warning};
+  }
+  const PlateCentre& moon = p.Centres[static_cast<std::size_t>(Target::Moon)];
+  double ra = 0.0, dec = 0.0;
+  solve::SolutionPixelToSky(stars.Observed, moon.X, moon.Y, ra, dec);
+  if (!std::isfinite(ra) || !std::isfinite(dec)) {
+    p.Problem = "the plate from the stars cannot map the Moon's centre";
+    return p;
+  }
+  const RefractedPlace lowered = RemoveRefraction(sky, SkyPlace{ra, dec});
+  p.Refraction[2] = ObjectAir{lowered.Refraction, lowered.TopocentricAltitude, lowered.Warning};
+  p.MoonFound = true;
+  p.MoonRa = lowered.Place.Ra;
+  p.MoonDec = lowered.Place.Dec;
+  p.Difference = AngularDistance(ra, dec, flat.MoonRA, flat.MoonDec);
+  p.Stars = stars;
+  return p;
+}
+
 ClockReading PictureClock(const Measurement& m, const PlateEvaluation& p) {
   const PlateCentre& moon = p.Centres[static_cast<std::size_t>(Target::Moon)];
   const double sigmaPixels = moon.HasSigma ? moon.Sigma : 0.5;
@@ -155,6 +187,27 @@ ClockReading PictureClock(const Measurement& m, const PlateEvaluation& p) {
 std::optional<std::string> ClockSectionLine(const Measurement& m, const PlateEvaluation& p) {
   if (!p.MoonFound || !m.ObjectName.empty()) return std::nullopt;
   return RightAligned("Clock of the picture :", 40) + " " + ClockText(PictureClock(m, p), LanguageNumber(m.Lang));
+}
+
+std::vector<std::string> StarSectionLines(const StarSolution& stars) {
+  const solve::PlateSolution& s = stars.Observed;
+  const int rejected = int(s.Stars.size()) - s.Used;
+  std::vector<std::string> lines = {
+      RightAligned("Plate from all stars =", 40) + " " + std::to_string(s.Used) + " of " +
+          std::to_string(stars.Detected) + " detected stars, " + std::to_string(rejected) + " rejected",
+      RightAligned("SIP order =", 40) + FixedField(s.SipOrder, 9, 0),
+      RightAligned("Residual of the stars (rms) =", 40) + FixedField(s.RmsArcsec, 9, 2) + "\"",
+      RightAligned("Odds against chance =", 40) + " 10^" + std::to_string(int(std::floor(stars.Log10Odds))) + " : 1"};
+  for (std::size_t i = 0; i < s.Stars.size(); ++i) {
+    const solve::FittedStar& f = s.Stars[i];
+    std::string line = RightAligned((f.Rejected ? "Rejected star " : "Star ") + f.Name + " :", 40) +
+                       " x = " + FixedField(f.X, 9, 2) + ", y = " + FixedField(f.Y, 9, 2) +
+                       ", mag = " + FixedField(f.Magnitude, 5, 2) + ", residual = " +
+                       FixedField(f.ResidualArcsec, 6, 2) + "\"";
+    if (f.Saturated) line += ", saturated";
+    lines.push_back(std::move(line));
+  }
+  return lines;
 }
 
 std::vector<std::string> PlateSectionLines(const Measurement& m, const PlateEvaluation& p) {
@@ -188,6 +241,9 @@ std::vector<std::string> PlateSectionLines(const Measurement& m, const PlateEval
                     DosToWin(AltitudeWarningText(p.Refraction[i].Warning, 2)));
   }
   if (const std::optional<std::string> clock = ClockSectionLine(m, p)) lines.push_back(*clock);
+  if (p.Stars) {
+    for (std::string& line : StarSectionLines(*p.Stars)) lines.push_back(std::move(line));
+  }
   // Where the picture's own time or place differs from the typed one; the Moon's place
   // stays the last line.
   for (std::string& line : OwnDifferenceSectionLines(m)) lines.push_back(std::move(line));
@@ -228,6 +284,12 @@ std::vector<ResultLine> PlateScreenLines(const Measurement& m, const PlateEvalua
 
 std::string PlateWcsText(const Measurement& m, const PlateEvaluation& p) {
   if (!p.Plate.Solved() || !p.Made) return std::string();
+  if (p.Stars) {
+    std::string problem;
+    const solve::HeaderSite site{m.ObserverPolar.Longitude, m.ObserverPolar.Latitude, 0.0};
+    return solve::SolutionWcsText(p.Stars->Catalogue, solve::HeaderInstant{m.ObsDate, HhMmToHours(m.TimeUT)},
+                                  problem, site);
+  }
   WcsFrame frame;
   frame.Width = m.Pic.FullWidth;
   frame.Height = m.Pic.FullHeight;

@@ -82,6 +82,9 @@ std::optional<std::string> ClockSectionLine(const Measurement& m, const PlateEva
 
 // The lines the results file gets after its 29th, empty unless the Moon was found.
 std::vector<std::string> PlateSectionLines(const Measurement& m, const PlateEvaluation& p);
+// The section's lines of a plate from all stars: what was matched, the fit, the odds, and
+// each matched star (catalogue name, pixel, magnitude, residual), the rejected ones said.
+std::vector<std::string> StarSectionLines(const StarSolution& stars);
 // The lines shown below the evaluation's block, from row firstRow on (session language).
 std::vector<ResultLine> PlateScreenLines(const Measurement& m, const PlateEvaluation& p, int firstRow);
 // The FITS WCS header of the plate (for ResultFileName + ".wcs"); empty unless solved.

@@ -136,6 +136,16 @@ CatalogueLoad LoadCatalogue(const std::string& path) {
   return load;
 }
 
+CatalogueLoad LoadInstalledCatalogue() {
+  const std::string path = FindCatalogueFile();
+  if (path.empty()) {
+    CatalogueLoad none;
+    none.Problem = std::string("no star catalogue is installed (install the Debian package ") + CataloguePackage + ")";
+    return none;
+  }
+  return LoadCatalogue(path);
+}
+
 void PlaceAtEpoch(const CatalogueStar& star, double julianYear, double& ra, double& dec) {
   const double years = julianYear - 2000.0;
   const double cd = std::cos(star.Dec), sd = std::sin(star.Dec);

@@ -52,6 +52,9 @@ struct CatalogueLoad {
   bool Ok() const { return Problem.empty(); }
 };
 CatalogueLoad LoadCatalogue(const std::string& path);
+// The installed star file (FindCatalogueFile) read; when there is none the problem names
+// the package to install.
+CatalogueLoad LoadInstalledCatalogue();
 
 // The star's direction at julianYear (e.g. 2009.34) from its proper motion: the motion
 // along the sphere, linear in time (radial velocity and parallax left out: below 0.01"

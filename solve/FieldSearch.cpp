@@ -37,6 +37,7 @@ FieldSearchResult SearchField(const std::vector<DetectedStar>& stars, const Cata
     q.NearRadius = request.NearRadius;
     q.ScaleLow = low;
     q.ScaleHigh = high;
+    q.MaximumCandidates = request.MaximumCandidates;
     if (request.Anchor) {
       q.Anchor = *request.Anchor;
       q.Anchor->TolerancePixels += request.AnchorToleranceArcsec / low;
@@ -44,6 +45,7 @@ FieldSearchResult SearchField(const std::vector<DetectedStar>& stars, const Cata
     const double reach = request.NearRadius + halfDiagonal * high / ArcsecondsPerRadian;
     result.References = ReferenceStarsNear(catalogue, request.NearRa, request.NearDec,
                                            std::min(reach, std::numbers::pi / 2), AllMagnitudes, request.Epoch);
+    result.Catalogued = result.References;
     if (request.ToPicturePlace) {
       for (ReferenceStar& r : result.References) request.ToPicturePlace(r.Ra, r.Dec);
     }

@@ -25,6 +25,7 @@ struct FieldSearchRequest {
   // each octave's smallest scale (the ephemeris, the camera clock).
   std::optional<MoonAnchor> Anchor;
   double AnchorToleranceArcsec = 0.0;
+  int MaximumCandidates = 40000;             // placings verified per octave before giving up
   // Moves a catalogue place (radians, in place) to where the picture shows it; none: as is.
   std::function<void(double& ra, double& dec)> ToPicturePlace;
 };
@@ -32,6 +33,7 @@ struct FieldSearchRequest {
 struct FieldSearchResult {
   Identification Id;                     // of the octave that solved, else of the last tried
   std::vector<ReferenceStar> References; // that octave's; Id's matches index them
+  std::vector<ReferenceStar> Catalogued; // the same stars at their catalogue places (before ToPicturePlace)
   int Candidates = 0;                    // placings verified over all octaves
 };
 

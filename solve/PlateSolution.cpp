@@ -271,6 +271,7 @@ PlateFit FitPlate(const std::vector<DetectedStar>& stars, const std::vector<Refe
     f.X = stars[m.Detected].X;
     f.Y = stars[m.Detected].Y;
     f.Saturated = stars[m.Detected].Saturated;
+    f.Error = stars[m.Detected].Error;
     f.Ra = samples[i].Ra;
     f.Dec = samples[i].Dec;
     Residual(model, samples[i], f.ResidualX, f.ResidualY);

@@ -27,6 +27,7 @@ struct FittedStar {
   std::string Name;
   double Magnitude = 0.0;
   double X = 0.0, Y = 0.0;              // measured, pixels
+  double Error = 0.0;                   // of each measured coordinate, 1 sigma, pixels
   double Ra = 0.0, Dec = 0.0;           // the catalogue's place at the date, radians
   double ResidualX = 0.0, ResidualY = 0.0;  // measured minus where the solution puts it, pixels
   double ResidualArcsec = 0.0;

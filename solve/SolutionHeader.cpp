@@ -2,12 +2,13 @@
 
 #include <cstdio>
 
+#include "astro/Constants.hpp"
 #include "measure/TangentPlane.hpp"
 
 namespace solve {
 
 std::string SolutionWcsText(const PlateSolution& s, const std::optional<HeaderInstant>& instant,
-                            std::string& problem) {
+                            std::string& problem, const std::optional<HeaderSite>& site) {
   WcsHeaderValues v;
   v.Tan.CrVal1 = s.CrVal1;
   v.Tan.CrVal2 = s.CrVal2;
@@ -26,6 +27,12 @@ std::string SolutionWcsText(const PlateSolution& s, const std::optional<HeaderIn
   if (instant) {
     v.DateObs = IsoInstantText(instant->Date, instant->UtHours);
     v.MjdObs = ModifiedJulianDate(instant->Date, instant->UtHours);
+  }
+  if (site) {
+    v.HasSite = true;
+    v.SiteLongitude = site->EastLongitude / RadiansPerDegree;
+    v.SiteLatitude = site->Latitude / RadiansPerDegree;
+    v.SiteHeight = site->HeightMetres;
   }
   char line[3][96];
   std::snprintf(line[0], sizeof line[0], "Plate solution from %d stars (%zu matched), SIP order %d,", s.Used,

@@ -16,8 +16,13 @@ struct HeaderInstant {
   double UtHours = 0.0;  // decimal hours, UT
 };
 
+struct HeaderSite {
+  double EastLongitude = 0.0, Latitude = 0.0;  // radians
+  double HeightMetres = 0.0;
+};
+
 // Empty with the reason in problem when WCSLIB refuses the values.
 std::string SolutionWcsText(const PlateSolution& solution, const std::optional<HeaderInstant>& instant,
-                            std::string& problem);
+                            std::string& problem, const std::optional<HeaderSite>& site = std::nullopt);
 
 }  // namespace solve

@@ -79,9 +79,10 @@ TEST(CommandLine, HelpListsTheOptionsAndWinsOverVersion) {
   // shipped photograph.
   const std::string expected =
       "Usage: platefit [OPTION]... [PICTURE]\n"
-      "       platefit --measure PICTURE... --ref REF@X,Y --ref REF@X,Y --observer NAME --place NAME\n"
+      "       platefit --measure PICTURE... --observer NAME --place NAME [--ref REF@X,Y --ref REF@X,Y]\n"
       "                [--time TIME] [--site LAT,LON[,H]] [OPTION]...\n"
-      "Measures the Moon's position on a photograph against two reference objects.\n"
+      "Measures the Moon's position on a photograph against two reference objects, or\n"
+      "against all the stars it identifies (the star catalogue of the package kstars-data).\n"
       "The questions and the fitting happen in the program's window; with --measure the\n"
       "pictures are measured without it, their time and place read from their tags where\n"
       "not given.\n"
@@ -97,7 +98,7 @@ TEST(CommandLine, HelpListsTheOptionsAndWinsOverVersion) {
       "  --site LAT,LON[,H]  the observer's place: degrees north, east, metres\n"
       "  --observer NAME     the observer's name (results file)\n"
       "  --place NAME        the place's name (results file)\n"
-      "  --ref REF@X,Y       a reference (twice): PLANET, STAR or STAR,RA_H,DEC_D at pixel X,Y\n"
+      "  --ref REF@X,Y       a reference (twice, or none): PLANET, STAR or STAR,RA_H,DEC_D at pixel X,Y\n"
       "  --moon X,Y          the Moon's approximate pixel, where more than one disc is bright\n"
       "  --object NAME       a planet measured in the Moon's place (the Moon)\n"
       "  --language de|en    the results file's language (en)\n"

@@ -3,7 +3,9 @@
 // memory and through the executable with no display, gives the same results file and .wcs
 // byte for byte; the centres found are measured against the synthetic photograph's truth;
 // the picture's own time and place (EXIF written by libexif) give the same bytes as the
-// options; bad input is refused with its reason and the documented exit status.
+// options; bad input is refused with its reason and the documented exit status. These
+// pictures hold the two references and the Moon only: they are measured without a star
+// catalogue, as on a machine without one (the plate from all stars: StarPlate_test).
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -35,6 +37,12 @@
 #include "tests/platefit/PlatefitSession.hpp"
 
 namespace {
+
+// No star catalogue for this program, nor for the executables it starts.
+struct NoStarCatalogue : ::testing::Environment {
+  void SetUp() override { setenv("MOON_STAR_CATALOGUE", "/nonexistent/stars.dat", 1); }
+};
+const ::testing::Environment* const WithoutCatalogue = ::testing::AddGlobalTestEnvironment(new NoStarCatalogue);
 
 std::string ReadBytes(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
@@ -473,7 +481,8 @@ TEST(MeasureCommand, BadInputIsRefusedWithItsReason) {
       {"no place at all", Arguments(request, {"hamburg.jpg"}, {"--time", "2009-05-03T20:00:00Z"}), 3,
        "platefit: hamburg.jpg: the picture holds no place of its own: give --site\n"},
       {"one reference", {"--measure", "hamburg.jpg", "--ref", "Saturn@1,1", "--observer", "O", "--place", "P"}, 2,
-       "platefit: option '--ref' must be given twice: the two reference objects (platefit --help lists the options)\n"},
+       "platefit: option '--ref' must be given twice (the two reference objects) or not at all (the stars "
+       "identified) (platefit --help lists the options)\n"},
       {"an unknown star without its place",
        {"--measure", "hamburg.jpg", "--ref", "Saturn@196,524", "--ref", "Vega@1375,202", "--observer", "O", "--place",
         "P", "--time", "2009-05-03T20:00:00Z", "--site", "53.55,10"},
