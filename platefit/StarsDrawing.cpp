@@ -85,7 +85,7 @@ void DrawStarMarks(const Picture& pic, const StarSolution& stars) {
 std::string StarsHintText(const StarSolution& stars, std::int32_t pictureScale, Language language) {
   const auto text = [language](TextName name) -> const std::string& { return TxtIn(name, language); };
   const solve::PlateSolution& p = stars.Observed;
-  return text(TxtStarsHead) + std::to_string(p.Stars.size()) + text(TxtStarsOf) +
+  return text(TxtStarsHead) + std::to_string(p.Used) + text(TxtStarsOf) +
                 std::to_string(stars.Detected) + text(TxtStarsRms) + FixedField(p.RmsArcsec, 0, 2) +
                 text(TxtStarsOrder) + std::to_string(p.SipOrder) + text(TxtStarsMagnified) +
                 std::to_string(ResidualMagnification(p, pictureScale));

@@ -51,7 +51,7 @@ std::vector<StarMark> StarMarks(const Picture& pic, const solve::PlateSolution& 
 void DrawStarMarks(const Picture& pic, const StarSolution& stars);
 
 // The hint line after "a" (session language, code page): of a solution, the stars
-// identified of those detected, the rms residual, the SIP order and the residuals'
+// identified and kept in the fit of those detected, the rms residual, the SIP order and the residuals'
 // magnification; else what was found and what is missing (file: the star file's name for
 // CatalogueUnreadable, UTF-8).
 std::string StarsHintText(const StarSolution& stars, std::int32_t pictureScale, Language language);

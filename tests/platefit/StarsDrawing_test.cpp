@@ -118,7 +118,8 @@ TEST(StarsDrawing, TheHintLineSaysWhatWasFoundOrWhatIsMissing) {
   StarSolution solved;
   solved.Solved = true;
   solved.Detected = 41;
-  solved.Observed.Stars.resize(23);
+  solved.Observed.Stars.resize(25);  // two of them rejected
+  solved.Observed.Used = 23;
   solved.Observed.RmsArcsec = 0.837;
   solved.Observed.RmsPixels = 0.21;
   solved.Observed.SipOrder = 2;

@@ -7,6 +7,8 @@
 // wrong date, no Moon, no catalogue) leave the measurement as it was and say why.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -16,6 +18,8 @@
 
 #include "astro/Spherical.hpp"
 #include "examples/platefit/SkyPicture.hpp"
+#include "platefit/CommandMeasurement.hpp"
+#include "platefit/MeasuredPicture.hpp"
 #include "platefit/StarsDrawing.hpp"
 #include "solve/Catalogue.hpp"
 #include "tests/measure/SyntheticSky.hpp"
@@ -72,7 +76,7 @@ struct Sky {
 const Sky& TheSky() {
   static const Sky sky = [] {
     Sky s;
-    s.Folder = std::filesystem::temp_directory_path() / ("platefit-stars-key-" + std::to_string(::getpid()));
+    s.Folder = std::filesystem::temp_directory_path() / ("platefit-stars-sky-" + std::to_string(::getpid()));
     std::filesystem::create_directories(s.Folder);
     s.Moon = MoonOfDate(Date, Ut, Longitude, Latitude);
     s.Moon.Earthshine = 0.02;
@@ -95,6 +99,15 @@ const Sky& TheSky() {
   }();
   return sky;
 }
+
+// The star file goes when the test program ends.
+struct RemoveSky : ::testing::Environment {
+  void TearDown() override {
+    std::filesystem::remove_all(std::filesystem::temp_directory_path() /
+                                ("platefit-stars-sky-" + std::to_string(::getpid())));
+  }
+};
+const ::testing::Environment* const SkyRemoved = ::testing::AddGlobalTestEnvironment(new RemoveSky);
 
 // A star of the catalogue on the photograph.
 struct ShownStar {
@@ -246,6 +259,147 @@ TEST_F(StarsKeyTest, WhileFittingTheStarsAreSolvedAndDrawnWhereTheTruthPutsThem)
   EXPECT_TRUE(TextShown(0, MaxY(), 0, hint + std::string(128 - hint.size(), ' '), Yellow));
   std::printf("\"a\" while fitting: %d stars matched of %d detected, %d of %d brighter than 7, rms %.3f\"\n", matched,
               stars->Detected, brightMatched, bright, stars->Observed.RmsArcsec);
+
+  // The three circles centred and confirmed: the evaluation goes through the stars' plate,
+  // the Moon's circle centred on its limb in its plane; the marks stay on the screen.
+  const Circle circles[3] = {{ScreenOf(s.Ref[0].Pixel.X) + 2, ScreenOf(s.Ref[0].Pixel.Y) - 1, 12},
+                             {ScreenOf(s.Ref[1].Pixel.X) - 1, ScreenOf(s.Ref[1].Pixel.Y) + 2, 12},
+                             {ScreenOf(s.MoonPixel.X) + 3, ScreenOf(s.MoonPixel.Y) - 2, int(1.3 * s.MoonRadius)}};
+  for (const Circle& c : circles) {
+    session.Controller.Fitting().Current = c;
+    session.Char('c');
+    session.Key(Qt::Key_Return);
+  }
+  ASSERT_TRUE(session.WaitForDone());
+  const PlateEvaluation& p = session.Controller.PlateResult();
+  ASSERT_TRUE(p.Stars.has_value()) << "the evaluation is not the stars'";
+  ASSERT_TRUE(p.MoonFound);
+  const std::string txt = FileText(session.Controller.Value().ResultFileName + ".txt");
+  EXPECT_NE(txt.find("Plate from all stars ="), std::string::npos);
+  const double error = AngularDistance(p.MoonRa, p.MoonDec, sky.Moon.Ra, sky.Moon.Dec) / Deg * 3600;
+  EXPECT_LT(error, 1.0);
+  // The marks right of the result block and below the list at the right margin.
+  int stillDrawn = 0, lookedAt = 0;
+  for (const solve::FittedStar& star : stars->Observed.Stars) {
+    const int x = ScreenOf(star.X), y = ScreenOf(star.Y);
+    if (star.Rejected || x < 800 || x > MaxX() - 170 || y < 20 || y > MaxY() - 3 * Screen.CharHeight - 10) continue;
+    ++lookedAt;
+    stillDrawn += CircleAround(x, y, StarMarkRadius) ? 1 : 0;
+  }
+  EXPECT_GT(lookedAt, 20);
+  EXPECT_GE(stillDrawn, lookedAt - 2) << "the triangle's lines may cross a circle or two";
+  std::printf("confirmed after \"a\": the Moon %.3f\" from its true place\n", error);
+}
+
+// The shell's quoting of one argument.
+std::string Quoted(const std::string& a) {
+  std::string q = "'";
+  for (const char c : a) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+// The executable in the current folder with no display; its exit status.
+int RunPlatefit(const std::vector<std::string>& arguments) {
+  std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " + Quoted(PLATEFIT_EXECUTABLE);
+  for (const std::string& a : arguments) command += " " + Quoted(a);
+  const int status = std::system((command + " >/dev/null 2>platefit-stderr.txt").c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string Shortest(double value) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%.17g", value);
+  return text;
+}
+
+// Done, then "a": the Moon's circle centred on its limb in the plane of the plate from all
+// stars, the evaluation through that plate, the results file and the .wcs written again:
+// the same bytes as the measurement without the window writes for the same references
+// and the same starting circles, in memory and through the executable.
+TEST_F(StarsKeyTest, WhenDoneTheFilesAreThoseOfTheMeasurementWithoutTheWindow) {
+  ASSERT_TRUE(UseScreen(1920, 1300));
+  const CurrentFolder folder("platefit-stars-done");
+  const Scene s = WritePhoto(Photo{}, "sky.jpg");
+  const Sky& sky = TheSky();
+  MeasureRequest request;
+  request.TimeUtc = 1241380800LL * 1000;  // 2009-05-03T20:00:00Z
+  request.Site = SiteRequest{53.55, 10.0, false, 0.0};
+  request.Observer = "Tester";
+  request.Place = "Hamburg";
+  request.Size = 1;
+  request.Air.PressureHpa = 0.0;
+  const char* names[2] = {"Alpha", "Beta"};
+  for (int i = 0; i < 2; ++i) {
+    const solve::CatalogueStar& c = sky.Stars.Stars[std::size_t(s.Ref[i].Index)];
+    request.Refs.push_back({names[i], true, std::stod(Num("%.7f", c.Ra / Deg)) / 15.0, std::stod(Num("%.7f", c.Dec / Deg)),
+                            s.Ref[i].Pixel.X + 2.0, s.Ref[i].Pixel.Y - 1.0});
+  }
+  const MeasuredPicture loaded = LoadMeasuredPicture("sky.jpg");
+  ASSERT_TRUE(loaded.Ok) << loaded.Problem;
+  const BrightDiscResult disc = FindBrightDisc(loaded.Values.Reduced, std::nullopt);
+  ASSERT_TRUE(disc.Found);
+
+  PlatefitSession session;
+  session.Controller.Value().Air.PressureHpa = 0.0;
+  session.Answers(s.Answers);
+  ASSERT_TRUE(session.WaitForFitting());
+  const Measurement& m = session.Controller.Value();
+  const Circle starts[3] = {StartCircle(m, request.Refs[0].X, request.Refs[0].Y, ReferenceSearchRadius),
+                            StartCircle(m, request.Refs[1].X, request.Refs[1].Y, ReferenceSearchRadius),
+                            StartCircle(m, disc.Circle.X, disc.Circle.Y, MoonStartFactor * disc.Circle.R)};
+  for (const Circle& start : starts) {
+    session.Controller.Fitting().Current = start;
+    session.Char('c');
+    session.Key(Qt::Key_Return);
+  }
+  ASSERT_TRUE(session.WaitForDone());
+  const std::string base = m.ResultFileName;
+  const std::string before = FileText(base + ".txt");
+  ASSERT_FALSE(session.Controller.PlateResult().Stars.has_value());
+  session.Char('a');
+  ASSERT_TRUE(session.Controller.Stars().has_value()) << "not solved";
+  ASSERT_TRUE(session.Controller.PlateResult().Stars.has_value()) << "the evaluation is not the stars'";
+  EXPECT_TRUE(session.Messages.empty());
+  const std::string txt = FileText(base + ".txt"), wcs = FileText(base + ".wcs");
+  EXPECT_NE(txt, before);
+  EXPECT_NE(txt.find("Plate from all stars ="), std::string::npos);
+  const std::string hint = StarsHintText(*session.Controller.Stars(), 1, Language::English);
+  EXPECT_TRUE(TextShown(0, MaxY(), 0, hint + std::string(128 - hint.size(), ' '), Yellow));
+
+  solve::CatalogueLoad catalogue = solve::LoadCatalogue(sky.StarFile.string());
+  ASSERT_TRUE(catalogue.Ok()) << catalogue.Problem;
+  StarsForMeasuring stars;
+  stars.Catalogue = &catalogue.Stars;
+  const PictureTags tags = ReadPictureTags("sky.jpg");
+  const PictureOrigin origin = TimeAndSiteOf(request, tags);
+  ASSERT_TRUE(origin.Ok) << origin.Problem;
+  std::string problem;
+  const Measurement asked = MeasurementFor(request, "sky.jpg", origin, tags, loaded.Values.Width, loaded.Values.Height,
+                                           loaded.SizeAsked, problem);
+  ASSERT_EQ(problem, "");
+  const CommandMeasurement command = MeasureOnPicture(asked, request, loaded.Values, stars);
+  ASSERT_TRUE(command.Measured) << command.Problem;
+  ASSERT_TRUE(command.Plate.Stars.has_value());
+  EXPECT_EQ(command.ResultsBytes, txt);
+  EXPECT_EQ(command.WcsText, wcs);
+
+  std::filesystem::create_directory("out");
+  std::vector<std::string> arguments = {"--measure", "sky.jpg"};
+  for (const ReferenceRequest& r : request.Refs)
+    arguments.insert(arguments.end(), {"--ref", r.Name + "," + Shortest(r.RaHours) + "," + Shortest(r.DecDeg) + "@" +
+                                                    Shortest(r.X) + "," + Shortest(r.Y)});
+  arguments.insert(arguments.end(), {"--observer", "Tester", "--place", "Hamburg", "--size", "1", "--time",
+                                     "2009-05-03T20:00:00Z", "--site", "53.55,10", "--pressure", "0", "--output", "out"});
+  EXPECT_EQ(RunPlatefit(arguments), 0) << FileText("platefit-stderr.txt");
+  EXPECT_EQ(FileText("out/" + base + ".txt"), txt);
+  EXPECT_EQ(FileText("out/" + base + ".wcs"), wcs);
+
+  // The Moon's place against the truth.
+  const PlateEvaluation& p = session.Controller.PlateResult();
+  const double error = AngularDistance(p.MoonRa, p.MoonDec, sky.Moon.Ra, sky.Moon.Dec) / Deg * 3600;
+  EXPECT_LT(error, 1.0);
+  std::printf("\"a\" when done: the Moon %.3f\" from its true place, %d stars kept of %d detected\n", error,
+              session.Controller.Stars()->Observed.Used, session.Controller.Stars()->Detected);
 }
 
 // The stars detected on the photograph of the whole sky as "a" solves it (the Moon found
