@@ -23,6 +23,7 @@
 #include "platefit/StarsDrawing.hpp"
 #include "solve/Catalogue.hpp"
 #include "tests/measure/SyntheticSky.hpp"
+#include "tests/picture/ExifFiles.hpp"
 #include "tests/platefit/PlatefitSession.hpp"
 #include "tests/solve/SyntheticField.hpp"
 #include "window/TestAccess.hpp"
@@ -136,7 +137,12 @@ struct Photo {
   int Stars = 0;      // the brightest this many stars drawn; 0: all of them
   bool Moon = true;
   int DayTyped = 3;   // the day answered (the photograph is of May 3)
+  std::uint16_t FocalLength35mm = 0;  // the EXIF tag; 0: none written
 };
+
+// The 35 mm equivalent focal length of the photographs: their diagonal, 2163 pixels at
+// 30"/pixel, spans 18.03 degrees, as 43.27 mm do at 136 mm.
+constexpr std::uint16_t TrueFocalLength35mm = 136;
 
 struct Scene {
   std::vector<ShownStar> Drawn;
@@ -168,6 +174,12 @@ Scene WritePhoto(const Photo& k, const std::string& file) {
   }
   std::string problem;
   EXPECT_TRUE(WriteJpeg(file, Width, Height, RenderPhoto(photo), 85, problem)) << problem;
+  if (k.FocalLength35mm > 0) {
+    exiffiles::CameraTags tags;
+    tags.FocalLength35mm = k.FocalLength35mm;
+    const std::string tagged = exiffiles::WithExif(FileText(file), tags);
+    std::ofstream(file, std::ios::binary) << tagged;
+  }
 
   // The references: the brightest drawn stars 100 pixels in from the edges and 200 from
   // the Moon, the second at least 600 pixels from the first.
@@ -415,6 +427,40 @@ int DetectedOnTheWholeSky() {
   const std::optional<StarSolution>& stars = session.Controller.Stars();
   EXPECT_TRUE(stars.has_value());
   return stars ? stars->Detected : -1;
+}
+
+// The scale the identification searches comes from the picture's 35 mm equivalent focal
+// length: the true one solves; one 3 times too long or too short is refused (the hint line
+// says so), never solved with a false match.
+TEST_F(StarsKeyTest, TheFocalLengthTagGivesTheScale) {
+  ASSERT_TRUE(UseScreen(1920, 1300));
+  const struct {
+    std::uint16_t Focal;
+    bool Solved;
+  } cases[] = {{TrueFocalLength35mm, true}, {3 * TrueFocalLength35mm, false}, {TrueFocalLength35mm / 3, false}};
+  const int detected = DetectedOnTheWholeSky();
+  for (const auto& c : cases) {
+    const CurrentFolder folder("platefit-stars-focal");
+    Photo shows;
+    shows.FocalLength35mm = c.Focal;
+    const Scene s = WritePhoto(shows, "sky.jpg");
+    ASSERT_EQ(ReadPictureTags("sky.jpg").FocalLength35mm, c.Focal);
+    PlatefitSession session;
+    session.Controller.Value().Air.PressureHpa = 0.0;
+    session.Answers(s.Answers);
+    ASSERT_TRUE(session.WaitForFitting());
+    session.Char('a');
+    const std::optional<StarSolution>& stars = session.Controller.Stars();
+    ASSERT_EQ(stars.has_value(), c.Solved) << c.Focal << " mm";
+    if (stars) {
+      EXPECT_NEAR(stars->Observed.Scale, ArcsecPerPixel, 0.05) << c.Focal << " mm";
+    } else {
+      const std::string hint = " No star solution: " + std::to_string(detected) +
+                               " stars detected, not identified where the Moon puts the field: check the time, site, "
+                               "focal length";
+      EXPECT_TRUE(TextShown(0, MaxY(), 0, hint + std::string(128 - hint.size(), ' '), Yellow)) << c.Focal << " mm";
+    }
+  }
 }
 
 struct Refusal {
