@@ -138,6 +138,7 @@ struct Photo {
   bool Moon = true;
   int DayTyped = 3;   // the day answered (the photograph is of May 3)
   std::uint16_t FocalLength35mm = 0;  // the EXIF tag; 0: none written
+  int Size = 1;       // the size answered
 };
 
 // The 35 mm equivalent focal length of the photographs: their diagonal, 2163 pixels at
@@ -199,7 +200,7 @@ Scene WritePhoto(const Photo& k, const std::string& file) {
     const solve::CatalogueStar& c = sky.Stars.Stars[std::size_t(s.Ref[i].Index)];
     s.Answers.insert(s.Answers.end(), {"s", names[i], Num("%.7f", c.Ra / Deg), Num("%.7f", c.Dec / Deg)});
   }
-  s.Answers.insert(s.Answers.end(), {file, "1", "0", "0"});
+  s.Answers.insert(s.Answers.end(), {file, std::to_string(k.Size), "0", "0"});
   return s;
 }
 
@@ -210,8 +211,8 @@ class StarsKeyTest : public ::testing::Test {
   void TearDown() override { unsetenv("MOON_STAR_CATALOGUE"); }
 };
 
-// Screen pixel of a full-size picture pixel (the picture at size 1, offset 0).
-int ScreenOf(double fullSize) { return int(std::lround(fullSize)); }
+// Screen pixel of a full-size picture pixel (the picture at offset 0).
+int ScreenOf(double fullSize, int size) { return int(std::lround(fullSize / size)); }
 
 // A Yellow pixel within one pixel of each of the circle's four extreme points but one
 // (another star's residual or the Moon's circle may cross one of them).
@@ -226,10 +227,11 @@ bool CircleAround(int x, int y, int r) {
   return found >= 3;
 }
 
-TEST_F(StarsKeyTest, WhileFittingTheStarsAreSolvedAndDrawnWhereTheTruthPutsThem) {
-  ASSERT_TRUE(UseScreen(1920, 1300));  // the picture at full size on the screen
+void MarksWhileFitting(int size) {
   const CurrentFolder folder("platefit-stars-key");
-  const Scene s = WritePhoto(Photo{}, "sky.jpg");
+  Photo shows;
+  shows.Size = size;
+  const Scene s = WritePhoto(shows, "sky.jpg");
   PlatefitSession session;
   session.Controller.Value().Air.PressureHpa = 0.0;  // a photograph without air
   session.Answers(s.Answers);
@@ -253,7 +255,7 @@ TEST_F(StarsKeyTest, WhileFittingTheStarsAreSolvedAndDrawnWhereTheTruthPutsThem)
     ++matched;
     // Not where the screen's texts are: the readout and the picture's name at the top, the
     // hint lines at the bottom.
-    const int x = ScreenOf(truth.X), y = ScreenOf(truth.Y), h = Screen.CharHeight;
+    const int x = ScreenOf(truth.X, size), y = ScreenOf(truth.Y, size), h = Screen.CharHeight;
     if (y < 5 * h + 10 || y > MaxY() - 3 * h - 10 || x > MaxX() - 10) continue;
     ++checked;
     EXPECT_TRUE(CircleAround(x, y, StarMarkRadius)) << star.Name << " at " << x << ", " << y;
@@ -267,16 +269,16 @@ TEST_F(StarsKeyTest, WhileFittingTheStarsAreSolvedAndDrawnWhereTheTruthPutsThem)
   EXPECT_GE(matched, 5);
   EXPECT_GE(checked, matched / 2) << "circles looked at";
   EXPECT_GE(brightMatched, 0.8 * bright) << brightMatched << " of " << bright << " stars brighter than 7";
-  const std::string hint = StarsHintText(*stars, 1, Language::English);
+  const std::string hint = StarsHintText(*stars, size, Language::English);
   EXPECT_TRUE(TextShown(0, MaxY(), 0, hint + std::string(128 - hint.size(), ' '), Yellow));
-  std::printf("\"a\" while fitting: %d stars matched of %d detected, %d of %d brighter than 7, rms %.3f\"\n", matched,
+  std::printf("\"a\" while fitting, size %d: %d stars matched of %d detected, %d of %d brighter than 7, rms %.3f\"\n", size, matched,
               stars->Detected, brightMatched, bright, stars->Observed.RmsArcsec);
 
   // The three circles centred and confirmed: the evaluation goes through the stars' plate,
   // the Moon's circle centred on its limb in its plane; the marks stay on the screen.
-  const Circle circles[3] = {{ScreenOf(s.Ref[0].Pixel.X) + 2, ScreenOf(s.Ref[0].Pixel.Y) - 1, 12},
-                             {ScreenOf(s.Ref[1].Pixel.X) - 1, ScreenOf(s.Ref[1].Pixel.Y) + 2, 12},
-                             {ScreenOf(s.MoonPixel.X) + 3, ScreenOf(s.MoonPixel.Y) - 2, int(1.3 * s.MoonRadius)}};
+  const Circle circles[3] = {{ScreenOf(s.Ref[0].Pixel.X, size) + 2, ScreenOf(s.Ref[0].Pixel.Y, size) - 1, 12},
+                             {ScreenOf(s.Ref[1].Pixel.X, size) - 1, ScreenOf(s.Ref[1].Pixel.Y, size) + 2, 12},
+                             {ScreenOf(s.MoonPixel.X, size) + 3, ScreenOf(s.MoonPixel.Y, size) - 2, int(1.3 * s.MoonRadius / size)}};
   for (const Circle& c : circles) {
     session.Controller.Fitting().Current = c;
     session.Char('c');
@@ -290,17 +292,27 @@ TEST_F(StarsKeyTest, WhileFittingTheStarsAreSolvedAndDrawnWhereTheTruthPutsThem)
   EXPECT_NE(txt.find("Plate from all stars ="), std::string::npos);
   const double error = AngularDistance(p.MoonRa, p.MoonDec, sky.Moon.Ra, sky.Moon.Dec) / Deg * 3600;
   EXPECT_LT(error, 1.0);
-  // The marks right of the result block and below the list at the right margin.
+  // The marks away from the result block and the list at the right margin.
   int stillDrawn = 0, lookedAt = 0;
   for (const solve::FittedStar& star : stars->Observed.Stars) {
-    const int x = ScreenOf(star.X), y = ScreenOf(star.Y);
-    if (star.Rejected || x < 800 || x > MaxX() - 170 || y < 20 || y > MaxY() - 3 * Screen.CharHeight - 10) continue;
+    const int x = ScreenOf(star.X, size), y = ScreenOf(star.Y, size);
+    const int h = Screen.CharHeight;
+    const bool underBlock = x < 800 && y < 32 * h, underList = x > MaxX() - 170 && y < 300;
+    if (star.Rejected || underBlock || underList || y < 20 || y > MaxY() - 3 * h - 10) continue;
     ++lookedAt;
     stillDrawn += CircleAround(x, y, StarMarkRadius) ? 1 : 0;
   }
-  EXPECT_GT(lookedAt, 20);
+  EXPECT_GT(lookedAt, 20 / size);
   EXPECT_GE(stillDrawn, lookedAt - 2) << "the triangle's lines may cross a circle or two";
   std::printf("confirmed after \"a\": the Moon %.3f\" from its true place\n", error);
+}
+
+TEST_F(StarsKeyTest, WhileFittingTheStarsAreSolvedAndDrawnWhereTheTruthPutsThem) {
+  ASSERT_TRUE(UseScreen(1920, 1300));  // the picture at full size on the screen
+  for (const int size : {1, 2}) {
+    SCOPED_TRACE("size " + std::to_string(size));
+    MarksWhileFitting(size);
+  }
 }
 
 // The shell's quoting of one argument.
