@@ -13,7 +13,7 @@ namespace solve {
 namespace {
 
 constexpr double Degree = std::numbers::pi / 180.0;
-constexpr double CentroidFloor = 0.05;  // pixels added to each star's error: what the model leaves
+constexpr double CentroidFloor = 0.02;  // pixels added to each star's error: what the model leaves
 constexpr int InverseGrid = 28;         // points per side where AP/BP are fitted
 
 struct Sample {
