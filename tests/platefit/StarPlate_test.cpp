@@ -207,7 +207,6 @@ double WcsRmsOverTheFrame(const std::string& header, const Camera& truth) {
       double ra = 0, dec = 0;
       SkyAt(truth, x, y, ra, dec);
       sum += std::pow(Arcseconds(solve::SkyDistance(ra, dec, world[0] * Degree, world[1] * Degree)), 2);
-      if (getenv("DEBUGWCS")) std::printf("%6.0f %6.0f %7.3f\n", x, y, Arcseconds(solve::SkyDistance(ra, dec, world[0] * Degree, world[1] * Degree)));
       ++points;
     }
   wcsvfree(&count, &wcs);
