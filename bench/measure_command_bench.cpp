@@ -7,6 +7,12 @@
 //   MeasureManyPictures/N: 100 such pictures (their EXIF times a second apart) measured and
 //     written by RunMeasure with N jobs (1, 4 and one per core); compare the pictures per
 //     second of N jobs with 1.
+//   MeasureWithTheStars: one 24 MP photograph of a sky of stars (a random catalogue as dense
+//     as the real one, 0.5 % pincushion, JPEG 85) measured by RunMeasure without
+//     references: the plate from all stars (detection, identification with the Moon's
+//     anchor, TAN + SIP) and the files written. On one core: run the program under
+//     `taskset -c 0`.
+// The benchmarks with references run without a star catalogue, the two references alone.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -27,6 +33,7 @@
 #include "platefit/MeasuredPicture.hpp"
 #include "tests/measure/SyntheticSky.hpp"
 #include "tests/picture/ExifFiles.hpp"
+#include "tests/solve/SyntheticField.hpp"
 
 namespace fs = std::filesystem;
 
@@ -92,6 +99,74 @@ Setup& TheSetup() {
   return s;
 }
 
+// The sky of stars about the Moon and its catalogue file.
+struct StarsSetup {
+  MeasureRequest Request;
+  std::string Catalogue;
+};
+
+StarsSetup& TheStars() {
+  static StarsSetup s = [] {
+    StarsSetup s;
+    fs::create_directories(Folder);
+    constexpr double scale = 4.0;
+    const SyntheticMoon moon = MoonOfDate(Date, Ut, 10.0 * RadiansPerDegree, 53.55 * RadiansPerDegree);
+    field::Camera camera;
+    camera.Width = Width;
+    camera.Height = Height;
+    const PlateModel aboutMoon = CentredPlate(Width, Height, moon.Ra, moon.Dec, scale, 20.0);
+    double ra = 0, dec = 0;
+    SkyAtPixel(aboutMoon, 0.3 * Width, 0.6 * Height, ra, dec);
+    camera.Plate = CentredPlate(Width, Height, ra, dec, scale, 20.0);
+    camera.OpticalX = camera.Plate.CentreX + 150;
+    camera.OpticalY = camera.Plate.CentreY - 100;
+    camera.K = field::DistortionFor(camera, 0.005);
+    const double reach = 0.5 * std::hypot(Width, Height) * scale / 3600.0 * RadiansPerDegree + 2 * RadiansPerDegree;
+    const solve::Catalogue stars =
+        field::RandomCatalogue(5, ra, dec, reach, int(3.0 * 41253 * (1 - std::cos(reach)) / 2), 1.5, 9.0);
+    s.Catalogue = (Folder / "stars.dat").string();
+    {
+      std::ofstream file(s.Catalogue);
+      for (std::size_t i = 0; i < stars.Stars.size(); ++i) file << field::StarFileLine(stars.Stars[i], int(i)) << "\n";
+    }
+    MeasureRequest& r = s.Request;
+    r.Site = SiteRequest{53.55, 10.0, false, 0.0};
+    r.TimeUtc = MillisecondsOf(CivilTime{2009, 4, 30, 20, 30, 0});
+    r.Observer = "Bench";
+    r.Place = "Stars";
+    r.Air.PressureHpa = 0.0;
+    r.Pictures = {(Folder / "stars.jpg").string()};
+    r.OutputDir = (Folder / "out-stars").string();
+    fs::create_directories(r.OutputDir);
+    if (!fs::exists(r.Pictures[0])) {
+      SyntheticPhoto photo;
+      photo.Width = Width;
+      photo.Height = Height;
+      photo.Plate = camera.Plate;
+      photo.Lens = [camera](const PicturePoint& p) { return field::Lens(camera, p); };
+      for (const solve::CatalogueStar& c : stars.Stars)
+        photo.Stars.push_back({c.Ra, c.Dec, 250.0 * std::pow(10.0, -0.4 * (c.Magnitude - 5.5)), 2.6});
+      photo.Moons = {moon};
+      const std::vector<std::uint8_t> rgb = RenderPhoto(photo);
+      const QImage image(rgb.data(), Width, Height, Width * 3, QImage::Format_RGB888);
+      if (!image.save(QString::fromStdString(r.Pictures[0]), "JPEG", 85)) std::abort();
+    }
+    return s;
+  }();
+  return s;
+}
+
+void MeasureWithTheStars(benchmark::State& state) {
+  const StarsSetup& s = TheStars();
+  setenv("MOON_STAR_CATALOGUE", s.Catalogue.c_str(), 1);
+  for (auto _ : state) {
+    std::ostringstream out, err;
+    if (RunMeasure(s.Request, out, err, false) != 0) state.SkipWithError(err.str().c_str());
+    benchmark::DoNotOptimize(out.str().data());
+  }
+  setenv("MOON_STAR_CATALOGUE", "/nonexistent/stars.dat", 1);
+}
+
 void DecodeForMeasuring(benchmark::State& state) {
   const Setup& s = TheSetup();
   for (auto _ : state) {
@@ -136,6 +211,7 @@ void MeasureManyPictures(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(DecodeForMeasuring)->Unit(benchmark::kMillisecond);
+BENCHMARK(MeasureWithTheStars)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(MeasureOnePicture)->Unit(benchmark::kMillisecond);
 BENCHMARK(MeasureManyPictures)
     ->Arg(1)
@@ -147,4 +223,11 @@ BENCHMARK(MeasureManyPictures)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  setenv("MOON_STAR_CATALOGUE", "/nonexistent/stars.dat", 1);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

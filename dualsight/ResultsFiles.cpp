@@ -162,7 +162,8 @@ std::string Quoted(const std::string& text) { return "\"" + WinToDos(text) + "\"
 // in their order: the centres, scale, rotation and difference; then (as platefit writes
 // it since the air is taken into account) the air's pressure and temperature, the three
 // refractions and a warning for each object too low, in the objects' order; then
-// optionally the camera clock's line; then optionally where the picture's own time and
+// optionally the camera clock's line; then optionally the plate from all stars (its
+// summary lines and a line per matched star); then optionally where the picture's own time and
 // place differ from those used; then the Moon's place, after which only empty lines may
 // follow.
 std::string ReadSection(const LineReader& in, ResultsFile& f) {
@@ -231,6 +232,27 @@ std::string ReadSection(const LineReader& in, ResultsFile& f) {
   }
   std::string rest;
   if (n < end && in.Head(n, RightAligned("Clock of the picture :", 40) + " ", rest) && !rest.empty()) ++n;
+  // The plate from all stars: what was matched, the fit, the odds, then a line per star.
+  if (n < end && in.Head(n, RightAligned("Plate from all stars =", 40) + " ", rest) && !rest.empty()) {
+    f.FromStars = true;
+    ++n;
+    for (const char* label : {"SIP order =", "Residual of the stars (rms) =", "Odds against chance ="}) {
+      if (n >= end || !in.Head(n, RightAligned(label, 40), rest) || rest.empty()) {
+        return in.Fault(n, std::string("expected the plate from all stars' \"") + label + " ...\"");
+      }
+      ++n;
+    }
+    while (n < end) {
+      const std::string& line = in.At(n);
+      const std::size_t start = line.find_first_not_of(' ');
+      if (start == std::string::npos || line.find(" : x = ", start) == std::string::npos ||
+          !(line.compare(start, 5, "Star ") == 0 || line.compare(start, 14, "Rejected star ") == 0)) {
+        break;
+      }
+      ++f.StarLines;
+      ++n;
+    }
+  }
   for (const char* own : {"Picture's own time differs by =", "Picture's own place lies off by ="}) {
     if (n < end && in.Head(n, RightAligned(own, 40) + " ", rest) && !rest.empty()) ++n;
   }

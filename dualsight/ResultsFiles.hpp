@@ -54,6 +54,8 @@ struct ResultsFile {
   TypedAngle MoonDelta;
   int MoonLine = 29;         // the line the Moon position was taken from
   double SectionScaleArcsec = 0.0;  // the section's scale, arc seconds per pixel (0: no section)
+  bool FromStars = false;    // the section's plate is the one from all stars on the picture
+  int StarLines = 0;         // its matched stars listed
 };
 
 // Limits of what a results file may hold (platefit writes a few kilobytes): the file,

@@ -1,9 +1,12 @@
 #include "solve/PlateSolution.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <numbers>
+
+#include <Eigen/Dense>
 
 #include "measure/TangentPlane.hpp"
 #include "solve/TangentFit.hpp"
@@ -13,7 +16,7 @@ namespace solve {
 namespace {
 
 constexpr double Degree = std::numbers::pi / 180.0;
-constexpr double CentroidFloor = 0.05;  // pixels added to each star's error: what the model leaves
+constexpr double CentroidFloor = 0.02;  // pixels added to each star's error: what the model leaves
 constexpr int InverseGrid = 28;         // points per side where AP/BP are fitted
 
 struct Sample {
@@ -138,6 +141,206 @@ double HeldOut(const std::vector<Sample>& samples, const std::vector<char>& keep
   return count > 0 ? std::sqrt(sum / count) : INFINITY;
 }
 
+// A radial lens about an optical centre of its own: the measured offsets (u, v) from
+// CRPIX bent towards or away from the centre (cu, cv) by 1 + k1 r^2 + k2 r^4 + k3 r^6
+// (r in units of the frame's half diagonal), then CD and a constant to the standard
+// coordinates (degrees) about (Ra0, Dec0). Eleven unknowns however strong the
+// distortion, where a polynomial of order 5 needs 42 and takes the noise of every star
+// into each of them.
+struct RadialLens {
+  double Ra0 = 0.0, Dec0 = 0.0;
+  double Scale = 1.0;  // pixels of r = 1
+  // a, b, c, d (CD, degrees per pixel), xi0, eta0 (degrees), cu, cv (pixels), k1, k2, k3
+  std::array<double, 11> P{};
+};
+constexpr int RadialUnknowns = 11;
+constexpr int RadialLeastStars = 20;
+
+void RadialStandard(const RadialLens& l, const std::array<double, 11>& p, double u, double v, double& xi, double& eta) {
+  const double dx = u - p[6], dy = v - p[7];
+  const double r2 = (dx * dx + dy * dy) / (l.Scale * l.Scale);
+  const double f = 1.0 + r2 * (p[8] + r2 * (p[9] + r2 * p[10]));
+  const double iu = p[6] + dx * f, iv = p[7] + dy * f;
+  xi = p[0] * iu + p[1] * iv + p[4];
+  eta = p[2] * iu + p[3] * iv + p[5];
+}
+
+// Measured minus modelled, pixels (through CD^-1).
+bool RadialResidual(const RadialLens& l, const Sample& s, double& du, double& dv) {
+  double xi = 0, eta = 0;
+  if (!ToStandard(l.Ra0, l.Dec0, s.Ra, s.Dec, xi, eta)) return false;
+  double mx = 0, my = 0;
+  RadialStandard(l, l.P, s.U, s.V, mx, my);
+  const double ex = mx - xi / Degree, ey = my - eta / Degree;
+  const double det = l.P[0] * l.P[3] - l.P[1] * l.P[2];
+  if (!(std::abs(det) > 0.0)) return false;
+  du = -(l.P[3] * ex - l.P[1] * ey) / det;
+  dv = -(-l.P[2] * ex + l.P[0] * ey) / det;
+  return true;
+}
+
+// Levenberg-Marquardt from the linear plate of start: each step solved by QR on the
+// weighted Jacobian with the damping rows below it.
+bool FitRadialLens(const std::vector<Sample>& samples, const std::vector<char>& keep, const Model& start,
+                   double scale, RadialLens& lens) {
+  lens.Ra0 = start.Ra0;
+  lens.Dec0 = start.Dec0;
+  lens.Scale = scale;
+  lens.P = {start.Fit.X.Coefficient(1, 0), start.Fit.X.Coefficient(0, 1), start.Fit.Y.Coefficient(1, 0),
+            start.Fit.Y.Coefficient(0, 1), start.Fit.X.Coefficients[0], start.Fit.Y.Coefficients[0], 0, 0, 0, 0, 0};
+  std::vector<double> xi, eta, u, v, w;
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    if (!keep[i]) continue;
+    double x = 0, y = 0;
+    if (!ToStandard(lens.Ra0, lens.Dec0, samples[i].Ra, samples[i].Dec, x, y)) return false;
+    xi.push_back(x / Degree);
+    eta.push_back(y / Degree);
+    u.push_back(samples[i].U);
+    v.push_back(samples[i].V);
+    w.push_back(std::sqrt(samples[i].Weight));
+  }
+  const int n = int(u.size());
+  if (n < RadialLeastStars) return false;
+  // Residuals in pixels of the starting scale, so that the weights are those of pixels.
+  const double perPixel = std::sqrt(std::abs(lens.P[0] * lens.P[3] - lens.P[1] * lens.P[2]));
+  if (!(perPixel > 0.0)) return false;
+  const auto residuals = [&](const std::array<double, 11>& p, Eigen::VectorXd& r) {
+    r.resize(2 * n);
+    for (int i = 0; i < n; ++i) {
+      double mx = 0, my = 0;
+      RadialStandard(lens, p, u[i], v[i], mx, my);
+      r[2 * i] = w[i] * (mx - xi[i]) / perPixel;
+      r[2 * i + 1] = w[i] * (my - eta[i]) / perPixel;
+    }
+  };
+  // The steps of the numerical derivatives: a hundredth of a pixel's worth of each unknown.
+  const std::array<double, 11> step = {perPixel * 1e-4, perPixel * 1e-4, perPixel * 1e-4, perPixel * 1e-4,
+                                       perPixel * 1e-2, perPixel * 1e-2, 1e-2, 1e-2, 1e-5, 1e-5, 1e-5};
+  Eigen::VectorXd r;
+  residuals(lens.P, r);
+  double cost = r.squaredNorm();
+  double lambda = 1e-3;
+  for (int iteration = 0; iteration < 60; ++iteration) {
+    Eigen::MatrixXd jacobian(2 * n, RadialUnknowns);
+    for (int k = 0; k < RadialUnknowns; ++k) {
+      std::array<double, 11> q = lens.P;
+      q[k] += step[k];
+      Eigen::VectorXd rk;
+      residuals(q, rk);
+      jacobian.col(k) = (rk - r) / step[k];
+    }
+    const Eigen::VectorXd scaleOf = jacobian.colwise().norm().transpose().cwiseMax(1e-30);
+    bool improved = false;
+    for (int tries = 0; tries < 12 && !improved; ++tries) {
+      Eigen::MatrixXd augmented(2 * n + RadialUnknowns, RadialUnknowns);
+      augmented.topRows(2 * n) = jacobian;
+      augmented.bottomRows(RadialUnknowns) = (std::sqrt(lambda) * scaleOf).asDiagonal();
+      Eigen::VectorXd rhs = Eigen::VectorXd::Zero(2 * n + RadialUnknowns);
+      rhs.head(2 * n) = -r;
+      const Eigen::VectorXd delta = augmented.colPivHouseholderQr().solve(rhs);
+      std::array<double, 11> q = lens.P;
+      for (int k = 0; k < RadialUnknowns; ++k) q[k] += delta[k];
+      Eigen::VectorXd rq;
+      residuals(q, rq);
+      const double c = rq.squaredNorm();
+      if (std::isfinite(c) && c < cost) {
+        const double gain = cost - c;
+        lens.P = q;
+        r = rq;
+        cost = c;
+        lambda = std::max(lambda / 10.0, 1e-12);
+        improved = true;
+        if (gain < 1e-12 * cost) iteration = 1000;
+      } else {
+        lambda *= 10.0;
+      }
+    }
+    if (!improved) break;
+  }
+  return std::isfinite(cost);
+}
+
+// Robust rounds of the radial lens, as RobustFit's.
+bool RobustRadial(const std::vector<Sample>& samples, std::vector<char>& keep, const Model& start, double scale,
+                  const PlateFitOptions& o, RadialLens& lens) {
+  for (int round = 0; round < 8; ++round) {
+    if (!FitRadialLens(samples, keep, start, scale, lens)) return false;
+    std::vector<double> radial(samples.size(), INFINITY), kept;
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+      double du = 0, dv = 0;
+      if (RadialResidual(lens, samples[i], du, dv)) radial[i] = std::hypot(du, dv);
+      if (keep[i]) kept.push_back(radial[i]);
+    }
+    const double limit = std::max(o.RejectFloor, o.RejectSigmas * Median(kept) / 1.1774);
+    bool changed = false;
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+      const char now = radial[i] <= limit ? 1 : 0;
+      changed = changed || now != keep[i];
+      keep[i] = now;
+    }
+    if (!changed) return true;
+  }
+  return FitRadialLens(samples, keep, start, scale, lens);
+}
+
+double HeldOutRadial(const std::vector<Sample>& samples, const std::vector<char>& keep, const Model& start,
+                     double scale, int folds) {
+  double sum = 0.0;
+  int count = 0, index = 0;
+  std::vector<int> fold(samples.size(), -1);
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    if (keep[i]) fold[i] = index++ % folds;
+  }
+  for (int f = 0; f < folds; ++f) {
+    std::vector<char> train(samples.size(), 0);
+    for (std::size_t i = 0; i < samples.size(); ++i) train[i] = keep[i] && fold[i] != f;
+    RadialLens lens;
+    if (!FitRadialLens(samples, train, start, scale, lens)) return INFINITY;
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+      if (fold[i] != f) continue;
+      double du = 0, dv = 0;
+      if (!RadialResidual(lens, samples[i], du, dv)) return INFINITY;
+      sum += (du * du + dv * dv) * samples[i].Weight;
+      ++count;
+    }
+  }
+  return count > 0 ? std::sqrt(sum / count) : INFINITY;
+}
+
+// The radial lens written as TAN + SIP: the polynomial model of the lowest order (up to
+// SipOrderMost) that follows the lens within a few thousandths of a pixel on a grid over
+// the frame and a little beyond. The grid has no noise: the order costs nothing in
+// precision, only in the header's length.
+constexpr int SipOrderMost = 7;
+constexpr int LensGrid = 36;
+bool SipOfRadialLens(const RadialLens& lens, int width, int height, double crPix1, double crPix2, double scale,
+                     Model& model, int& order) {
+  std::vector<Sample> grid;
+  for (int i = 0; i < LensGrid; ++i)
+    for (int j = 0; j < LensGrid; ++j) {
+      Sample g;
+      g.U = (-0.02 + 1.04 * i / (LensGrid - 1)) * width - crPix1 + 0.5;
+      g.V = (-0.02 + 1.04 * j / (LensGrid - 1)) * height - crPix2 + 0.5;
+      double xi = 0, eta = 0;
+      RadialStandard(lens, lens.P, g.U, g.V, xi, eta);
+      FromStandard(lens.Ra0, lens.Dec0, xi * Degree, eta * Degree, g.Ra, g.Dec);
+      grid.push_back(g);
+    }
+  const std::vector<char> all(grid.size(), 1);
+  for (order = 1; order <= SipOrderMost; ++order) {
+    if (!FitModel(grid, all, order, scale, lens.Ra0, lens.Dec0, model)) return false;
+    double worst = 0.0;
+    for (const Sample& g : grid) {
+      double du = 0, dv = 0;
+      Residual(model, g, du, dv);
+      worst = std::max(worst, std::hypot(du, dv));
+    }
+    if (worst < 0.004) return true;
+  }
+  order = SipOrderMost;
+  return true;
+}
+
 double SipValue(const std::vector<double>& c, int order, double u, double v) {
   double sum = 0.0;
   double up = 1.0;
@@ -203,7 +406,24 @@ PlateFit FitPlate(const std::vector<DetectedStar>& stars, const std::vector<Refe
       order = o;
     }
   }
-  if (!RobustFit(samples, keep, order, scale, model.Ra0, model.Dec0, options, model)) {
+  // A radial lens, where it predicts the held-out stars at least as well, is written as
+  // the SIP polynomials that follow it.
+  std::vector<char> radialKeep = keep;
+  RadialLens lens;
+  const Model linear = model;
+  if (options.RadialLens && kept >= RadialLeastStars && RobustRadial(samples, radialKeep, linear, scale, options, lens)) {
+    const double heldOut = HeldOutRadial(samples, radialKeep, linear, scale, options.Folds);
+    Model written;
+    int writtenOrder = 1;
+    if (heldOut <= best && SipOfRadialLens(lens, width, height, s.CrPix1, s.CrPix2, scale, written, writtenOrder)) {
+      best = heldOut;
+      order = writtenOrder;
+      keep = radialKeep;
+      model = written;
+      s.RadialLens = true;
+    }
+  }
+  if (!s.RadialLens && !RobustFit(samples, keep, order, scale, model.Ra0, model.Dec0, options, model)) {
     result.Problem = "the matched stars do not fit a projection";
     return result;
   }

@@ -7,7 +7,11 @@
 // CD^-1 (intermediate coordinates). The fit is robust weighted least squares
 // (TangentFit's QR): stars farther off than the others allow are rejected one round
 // after another and named. The order (1 to 5, never more terms than the stars carry)
-// is the one that predicts held-out stars best.
+// is the one that predicts held-out stars best. A radial lens about an optical centre of
+// its own (eleven unknowns whatever the distortion) is fitted too; where it predicts the
+// held-out stars at least as well it is written as the SIP terms that follow it on the
+// frame within a few thousandths of a pixel, up to order 7 for a strong barrel, whose
+// inverse a polynomial of order 5 follows only to a few tenths of a pixel in the corners.
 // Pixels: the centre of column i, row j (0-based, top row first) is (i, j), FITS pixel
 // (i + 1, j + 1).
 #pragma once
@@ -48,6 +52,7 @@ struct PlateSolution {
   double RmsArcsec = 0.0, RmsPixels = 0.0;  // of the stars kept
   double HeldOutRmsPixels = 0.0;        // of the chosen order, stars left out in turn
   int Used = 0;                         // stars kept in the fit
+  bool RadialLens = false;              // the SIP terms follow a fitted radial lens
   double Scale = 0.0;                   // arc seconds per pixel at CRPIX
 };
 
@@ -62,6 +67,7 @@ struct PlateFitOptions {
   int Folds = 5;              // for the held-out residuals
   double RejectSigmas = 4.0;  // times the robust spread of the residuals
   double RejectFloor = 0.5;   // pixels: residuals below this are never rejected
+  bool RadialLens = true;     // try a radial lens about its own optical centre
 };
 
 // The fit through the matched stars, starting from the tangent point (radians) the

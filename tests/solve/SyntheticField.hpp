@@ -9,6 +9,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <string>
 #include <numbers>
 #include <random>
 #include <vector>
@@ -52,6 +54,20 @@ inline solve::Catalogue RandomCatalogue(std::uint32_t seed, double ra, double de
     c.Stars.push_back(star);
   }
   return c;
+}
+
+// One line of the star file (the installed catalogue's fixed columns) for a star of a
+// test's catalogue, named "S<index>".
+inline std::string StarFileLine(const solve::CatalogueStar& s, int index) {
+  const long long centiseconds = std::llround(s.Ra * 12.0 / Pi * 3600.0 * 100.0) % (24LL * 3600 * 100);
+  const long long tenths = std::llround(std::abs(s.Dec) * 180.0 / Pi * 3600.0 * 10.0);
+  char line[160];
+  std::snprintf(line, sizeof line,
+                "%02lld%02lld%02lld.%02lld %c%02lld%02lld%02lld.%01lld %+09.1f%+09.1f%07.1f%6.2f%5.2fG0 0            , S%d",
+                centiseconds / 360000, centiseconds / 6000 % 60, centiseconds / 100 % 60, centiseconds % 100,
+                s.Dec < 0 ? '-' : '+', tenths / 36000, tenths / 600 % 60, tenths / 10 % 60, tenths % 10, s.PmRa,
+                s.PmDec, 1.0, s.Magnitude, 0.5, index);
+  return line;
 }
 
 struct Camera {
