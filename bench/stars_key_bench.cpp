@@ -40,19 +40,6 @@ const CalendarDate Date{30, 4, 2009};
 constexpr double Ut = 20.30;
 const double Longitude = 10.0 * RadiansPerDegree, Latitude = 53.55 * RadiansPerDegree;
 
-// One line of the star file's fixed columns.
-std::string StarFileLine(const solve::CatalogueStar& s, int index) {
-  const long long centiseconds = std::llround(s.Ra * 12.0 / field::Pi * 3600.0 * 100.0) % (24LL * 3600 * 100);
-  const long long tenths = std::llround(std::abs(s.Dec) * 180.0 / field::Pi * 3600.0 * 10.0);
-  char line[160];
-  std::snprintf(line, sizeof line,
-                "%02lld%02lld%02lld.%02lld %c%02lld%02lld%02lld.%01lld %+09.1f%+09.1f%07.1f%6.2f%5.2fG0 0            , S%d",
-                centiseconds / 360000, centiseconds / 6000 % 60, centiseconds / 100 % 60, centiseconds % 100,
-                s.Dec < 0 ? '-' : '+', tenths / 36000, tenths / 600 % 60, tenths / 10 % 60, tenths % 10, s.PmRa,
-                s.PmDec, 1.0, s.Magnitude, 0.5, index);
-  return line;
-}
-
 struct Setup {
   Measurement M;
   solve::Catalogue Stars;
@@ -75,7 +62,7 @@ Setup& TheSetup() {
     if (!fs::exists(StarFile)) {
       const solve::Catalogue sky = field::RandomCatalogue(5, 0.0, field::Pi / 2, field::Pi, 126000, 1.0, 9.0);
       std::ofstream file(StarFile);
-      for (std::size_t i = 0; i < sky.Stars.size(); ++i) file << StarFileLine(sky.Stars[i], int(i)) << "\n";
+      for (std::size_t i = 0; i < sky.Stars.size(); ++i) file << field::StarFileLine(sky.Stars[i], int(i)) << "\n";
     }
     s.Stars = solve::LoadCatalogue(StarFile.string()).Stars;
     if (s.Stars.Stars.empty()) std::abort();

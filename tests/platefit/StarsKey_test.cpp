@@ -49,19 +49,6 @@ std::string FileText(const std::filesystem::path& path) {
   return std::string((std::istreambuf_iterator<char>(in)), {});
 }
 
-// One line of the star file (its fixed columns) for a star of the test's catalogue.
-std::string StarFileLine(const solve::CatalogueStar& s, int index) {
-  const long long centiseconds = std::llround(s.Ra * 12.0 / field::Pi * 3600.0 * 100.0) % (24LL * 3600 * 100);
-  const long long tenths = std::llround(std::abs(s.Dec) * 180.0 / field::Pi * 3600.0 * 10.0);
-  char line[160];
-  std::snprintf(line, sizeof line,
-                "%02lld%02lld%02lld.%02lld %c%02lld%02lld%02lld.%01lld %+09.1f%+09.1f%07.1f%6.2f%5.2fG0 0            , S%d",
-                centiseconds / 360000, centiseconds / 6000 % 60, centiseconds / 100 % 60, centiseconds % 100,
-                s.Dec < 0 ? '-' : '+', tenths / 36000, tenths / 600 % 60, tenths / 10 % 60, tenths % 10, s.PmRa,
-                s.PmDec, 1.0, s.Magnitude, 0.5, index);
-  return line;
-}
-
 // The sky of the photographs: the Moon at its topocentric place for Hamburg, 2009 May 3,
 // 20:00 UT, the frame's centre 2 degrees east and 1 south of it, turned by 20 degrees; a
 // random catalogue about it, written as the star file and read back (its rounded places
@@ -92,7 +79,7 @@ const Sky& TheSky() {
     s.StarFile = s.Folder / "stars.dat";
     std::ofstream file(s.StarFile);
     file << "# a star file made by the test\n";
-    for (std::size_t i = 0; i < random.Stars.size(); ++i) file << StarFileLine(random.Stars[i], int(i)) << "\n";
+    for (std::size_t i = 0; i < random.Stars.size(); ++i) file << field::StarFileLine(random.Stars[i], int(i)) << "\n";
     file.close();
     std::ifstream back(s.StarFile);
     s.Stars = solve::ReadCatalogue(back, "test").Stars;
