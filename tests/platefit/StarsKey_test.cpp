@@ -309,9 +309,14 @@ std::string Quoted(const std::string& a) {
   return q + "'";
 }
 
-// The executable in the current folder with no display; its exit status.
+// The executable in the current folder with no display; its exit status. In the sanitizer
+// build SEP's own leak is left out of its report, as in this program's
+// (tests/solve/LibraryLeaks.cpp).
 int RunPlatefit(const std::vector<std::string>& arguments) {
-  std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM " + Quoted(PLATEFIT_EXECUTABLE);
+  std::ofstream("lsan-suppressions.txt") << "leak:libsep.so\n";
+  std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM LSAN_OPTIONS=suppressions=" +
+                        Quoted((std::filesystem::current_path() / "lsan-suppressions.txt").string()) + " " +
+                        Quoted(PLATEFIT_EXECUTABLE);
   for (const std::string& a : arguments) command += " " + Quoted(a);
   const int status = std::system((command + " >/dev/null 2>platefit-stderr.txt").c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
