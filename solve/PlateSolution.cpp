@@ -88,28 +88,40 @@ double Median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
+// Keeps the stars whose residual (pixels) lies within RejectSigmas times the spread
+// expected of them: each star's own error scaled by the robust spread of all residuals
+// in units of their errors, so that a faint star is not rejected for the noise its
+// light carries. Never rejects below RejectFloor. True when a star changed sides.
+bool KeepWithinTheSpread(const std::vector<Sample>& samples, const std::vector<double>& radial,
+                         const PlateFitOptions& o, std::vector<char>& keep) {
+  std::vector<double> normalised;
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    if (keep[i]) normalised.push_back(radial[i] * std::sqrt(samples[i].Weight));
+  }
+  // The median of a 2-D Gaussian's radius is 1.1774 sigma.
+  const double spread = Median(normalised) / 1.1774;
+  bool changed = false;
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    const double limit = std::max(o.RejectFloor, o.RejectSigmas * spread / std::sqrt(samples[i].Weight));
+    const char now = radial[i] <= limit ? 1 : 0;
+    changed = changed || now != keep[i];
+    keep[i] = now;
+  }
+  return changed;
+}
+
 // Robust rounds: fit, reject what lies beyond the spread, until nothing changes.
 bool RobustFit(const std::vector<Sample>& samples, std::vector<char>& keep, int order, double scale,
                double ra0, double dec0, const PlateFitOptions& o, Model& model) {
   for (int round = 0; round < 8; ++round) {
     if (!FitModel(samples, keep, order, scale, ra0, dec0, model)) return false;
     std::vector<double> radial(samples.size());
-    std::vector<double> kept;
     for (std::size_t i = 0; i < samples.size(); ++i) {
       double du = 0, dv = 0;
       Residual(model, samples[i], du, dv);
       radial[i] = std::hypot(du, dv);
-      if (keep[i]) kept.push_back(radial[i]);
     }
-    // The median of a 2-D Gaussian's radius is 1.1774 sigma.
-    const double sigma = Median(kept) / 1.1774;
-    const double limit = std::max(o.RejectFloor, o.RejectSigmas * sigma);
-    bool changed = false;
-    for (std::size_t i = 0; i < samples.size(); ++i) {
-      const char now = radial[i] <= limit ? 1 : 0;
-      if (now != keep[i]) changed = true;
-      keep[i] = now;
-    }
+    const bool changed = KeepWithinTheSpread(samples, radial, o, keep);
     const int count = int(std::count(keep.begin(), keep.end(), 1));
     if (count < PolynomialTerms(order)) return false;
     if (!changed) return true;
@@ -265,20 +277,12 @@ bool RobustRadial(const std::vector<Sample>& samples, std::vector<char>& keep, c
                   const PlateFitOptions& o, RadialLens& lens) {
   for (int round = 0; round < 8; ++round) {
     if (!FitRadialLens(samples, keep, start, scale, lens)) return false;
-    std::vector<double> radial(samples.size(), INFINITY), kept;
+    std::vector<double> radial(samples.size(), INFINITY);
     for (std::size_t i = 0; i < samples.size(); ++i) {
       double du = 0, dv = 0;
       if (RadialResidual(lens, samples[i], du, dv)) radial[i] = std::hypot(du, dv);
-      if (keep[i]) kept.push_back(radial[i]);
     }
-    const double limit = std::max(o.RejectFloor, o.RejectSigmas * Median(kept) / 1.1774);
-    bool changed = false;
-    for (std::size_t i = 0; i < samples.size(); ++i) {
-      const char now = radial[i] <= limit ? 1 : 0;
-      changed = changed || now != keep[i];
-      keep[i] = now;
-    }
-    if (!changed) return true;
+    if (!KeepWithinTheSpread(samples, radial, o, keep)) return true;
   }
   return FitRadialLens(samples, keep, start, scale, lens);
 }
