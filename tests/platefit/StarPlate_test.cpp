@@ -26,6 +26,7 @@
 
 #include "astro/Spherical.hpp"
 #include "astro/TimeScales.hpp"
+#include "measure/Refraction.hpp"
 #include "dualsight/ResultsFiles.hpp"
 #include "solve/TangentFit.hpp"
 #include "examples/platefit/SkyPicture.hpp"
@@ -70,7 +71,14 @@ struct SceneCase {
   int Jpeg;                   // quality; 0: none
   std::uint32_t Seed;
   double Noise = 1.5;         // 8-bit units
+  bool Air = false;           // seen through the standard air
 };
+
+// The observer's sky for the instant, with the standard air.
+ObserverSky AirOfTheInstant() {
+  const PolarCoords observer{1.0, LongitudeDeg * Degree, LatitudeDeg * Degree};
+  return MakeObserverSky(Date, HhMmToHours(UtClock), observer, AirConditions());
+}
 
 struct Scene {
   SceneCase Case;
@@ -142,8 +150,20 @@ Scene Render(const SceneCase& c, std::size_t keepStars = 0) {
   }
   std::stable_sort(drawn.begin(), drawn.end(), [](auto* a, auto* b) { return a->Magnitude < b->Magnitude; });
   if (keepStars > 0 && drawn.size() > keepStars) drawn.resize(keepStars);
+  const ObserverSky sky = AirOfTheInstant();
   for (const solve::CatalogueStar* star : drawn) {
-    photo.Stars.push_back({star->Ra, star->Dec, 250.0 * std::pow(10.0, -0.4 * (star->Magnitude - 5.5)), 2.6});
+    SkyPlace seen{star->Ra, star->Dec};
+    if (c.Air) seen = LiftToObserved(sky, seen).Place;
+    photo.Stars.push_back({seen.Ra, seen.Dec, 250.0 * std::pow(10.0, -0.4 * (star->Magnitude - 5.5)), 2.6});
+  }
+  if (c.Air) {
+    // The Moon's disc drawn pixel by pixel where the air shows its true directions.
+    photo.SeenToTrue = [sky](const Vector& seen) {
+      const PolarCoords p = VectorToPolar(seen);
+      const SkyPlace t = RemoveRefraction(sky, SkyPlace{p.Longitude, p.Latitude}).Place;
+      return PolarToVector(PolarCoords{1.0, t.Ra, t.Dec});
+    };
+    photo.SeenReachPixels = 150.0 / c.Scale + 4.0;
   }
   photo.Moons.push_back(s.Moon);
   const std::vector<std::uint8_t> rgb = RenderPhoto(photo);
@@ -152,6 +172,21 @@ Scene Render(const SceneCase& c, std::size_t keepStars = 0) {
   std::string problem;
   EXPECT_TRUE(WriteJpeg(s.Picture, c.Width, c.Height, rgb, c.Jpeg > 0 ? c.Jpeg : 100, problem)) << problem;
   return s;
+}
+
+// Where the scene shows a catalogue place, and the catalogue place shown at a pixel
+// (through the air when the scene has it).
+PicturePoint TruePixel(const Scene& s, double ra, double dec) {
+  SkyPlace seen{ra, dec};
+  if (s.Case.Air) seen = LiftToObserved(AirOfTheInstant(), seen).Place;
+  return Seen(s.Truth, seen.Ra, seen.Dec);
+}
+void TrueSky(const Scene& s, double x, double y, double& ra, double& dec) {
+  SkyAt(s.Truth, x, y, ra, dec);
+  if (!s.Case.Air) return;
+  const SkyPlace place = RemoveRefraction(AirOfTheInstant(), SkyPlace{ra, dec}).Place;
+  ra = place.Ra;
+  dec = place.Dec;
 }
 
 struct Outcome {
@@ -173,7 +208,7 @@ Outcome Measure(const Scene& s, const std::string& output, const std::vector<Ref
   r.Place = "Hamburg";
   r.Refs = refs;
   r.Scale = scale;
-  r.Air.PressureHpa = 0.0;
+  if (!s.Case.Air) r.Air.PressureHpa = 0.0;
   r.Json = true;
   r.OutputDir = output;
   std::filesystem::create_directories(output);
@@ -190,7 +225,8 @@ Outcome Measure(const Scene& s, const std::string& output, const std::vector<Ref
 double Arcseconds(double radians) { return radians / Arcsecond; }
 
 // The .wcs against the camera that drew the picture: rms over a grid on the frame, arc seconds.
-double WcsRmsOverTheFrame(const std::string& header, const Camera& truth) {
+double WcsRmsOverTheFrame(const std::string& header, const Scene& scene) {
+  const Camera& truth = scene.Truth;
   int rejected = 0, count = 0;
   wcsprm* wcs = nullptr;
   const int cards = int(header.find("END" + std::string(77, ' ')) / 80) + 1;
@@ -205,7 +241,7 @@ double WcsRmsOverTheFrame(const std::string& header, const Camera& truth) {
       int stat[1];
       if (wcsp2s(wcs, 1, 2, pixel, image, &phi, &theta, world, stat) != 0) return 1e9;
       double ra = 0, dec = 0;
-      SkyAt(truth, x, y, ra, dec);
+      TrueSky(scene, x, y, ra, dec);
       sum += std::pow(Arcseconds(solve::SkyDistance(ra, dec, world[0] * Degree, world[1] * Degree)), 2);
       ++points;
     }
@@ -224,6 +260,8 @@ const SceneCase Cases[] = {
     {"barrel6", 3000, 2000, 20.0, -0.02, -140, 90, 0.86, 0.18, 37.0, 85, 12},
     // 24 MP at 4"/pixel, 0.5 % pincushion, the Moon near the edge.
     {"pincushion24", 6000, 4000, 4.0, 0.005, 220, -160, 0.12, 0.80, 201.0, 85, 13},
+    // Through the standard air, the Moon 30 degrees high, 1 % barrel.
+    {"air6", 3000, 2000, 20.0, -0.01, 100, -60, 0.30, 0.70, 15.0, 85, 14, 1.5, true},
 };
 
 class StarPlate : public ::testing::TestWithParam<SceneCase> {};
@@ -245,7 +283,7 @@ TEST_P(StarPlate, TheMoonTheLensAndTheStarsAgainstTheTruth) {
 
   // The .wcs over the whole frame.
   const std::string header = ReadBytes(run.Json["wcsFile"].toString().toStdString());
-  const double rms = WcsRmsOverTheFrame(header, s.Truth);
+  const double rms = WcsRmsOverTheFrame(header, s);
   std::printf("%s: the .wcs %.3f\" rms over the frame\n", s.Case.Name, rms);
   EXPECT_LT(rms, 1.0);
   EXPECT_NE(header.find("CTYPE1  = 'RA---TAN"), std::string::npos);
@@ -254,20 +292,23 @@ TEST_P(StarPlate, TheMoonTheLensAndTheStarsAgainstTheTruth) {
   std::map<std::string, const solve::CatalogueStar*> byName;
   for (const solve::CatalogueStar& star : s.Stars.Stars) byName[star.Name] = &star;
   std::map<std::string, bool> named;
+  std::string misplaced;
   for (const QJsonValue& v : plate["stars"].toArray()) {
     const QJsonObject star = v.toObject();
     const std::string name = star["name"].toString().toStdString();
     ASSERT_TRUE(byName.count(name)) << name;
-    const PicturePoint truth = Seen(s.Truth, byName[name]->Ra, byName[name]->Dec);
-    EXPECT_LT(std::hypot(star["x"].toDouble() - truth.X, star["y"].toDouble() - truth.Y), 1.5) << name;
+    const PicturePoint truth = TruePixel(s, byName[name]->Ra, byName[name]->Dec);
+    const double off = std::hypot(star["x"].toDouble() - truth.X, star["y"].toDouble() - truth.Y);
+    if (off > 1.5) misplaced += " " + name + " (" + std::to_string(off) + " px)";
     if (!star["rejected"].toBool()) named[name] = true;
   }
-  const PicturePoint moonPixel = Seen(s.Truth, s.Moon.Ra, s.Moon.Dec);
+  EXPECT_EQ(misplaced, "") << "stars named where another lies";
+  const PicturePoint moonPixel = TruePixel(s, s.Moon.Ra, s.Moon.Dec);
   const double moonRadius = s.Moon.AngularRadius / (s.Case.Scale * Arcsecond);
   int bright = 0, brightNamed = 0;
   for (const solve::CatalogueStar& star : s.Stars.Stars) {
     if (star.Magnitude >= 7.0) continue;
-    const PicturePoint p = Seen(s.Truth, star.Ra, star.Dec);
+    const PicturePoint p = TruePixel(s, star.Ra, star.Dec);
     if (p.X < 5 || p.Y < 5 || p.X > s.Case.Width - 6 || p.Y > s.Case.Height - 6) continue;
     if (std::hypot(p.X - moonPixel.X, p.Y - moonPixel.Y) < 1.4 * moonRadius + 25) continue;
     ++bright;
