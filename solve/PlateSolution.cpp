@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
+#include <optional>
 #include <limits>
 #include <numbers>
 
@@ -129,8 +131,11 @@ bool RobustFit(const std::vector<Sample>& samples, std::vector<char>& keep, int 
   return FitModel(samples, keep, order, scale, ra0, dec0, model);
 }
 
-double HeldOut(const std::vector<Sample>& samples, const std::vector<char>& keep, int order, double scale,
-               double ra0, double dec0, int folds) {
+// The weighted rms residual of the kept stars, each predicted by a fit through the others:
+// the kept stars dealt into folds, each fold predicted by fit(train), which gives the
+// residual function of its model (false where it cannot fit).
+template <typename FitThrough>
+double HeldOutFolds(const std::vector<Sample>& samples, const std::vector<char>& keep, int folds, FitThrough fit) {
   double sum = 0.0;
   int count = 0, index = 0;
   std::vector<int> fold(samples.size(), -1);
@@ -140,17 +145,31 @@ double HeldOut(const std::vector<Sample>& samples, const std::vector<char>& keep
   for (int f = 0; f < folds; ++f) {
     std::vector<char> train(samples.size(), 0);
     for (std::size_t i = 0; i < samples.size(); ++i) train[i] = keep[i] && fold[i] != f;
-    Model m;
-    if (!FitModel(samples, train, order, scale, ra0, dec0, m)) return INFINITY;
+    const auto residual = fit(train);
+    if (!residual) return INFINITY;
     for (std::size_t i = 0; i < samples.size(); ++i) {
       if (fold[i] != f) continue;
       double du = 0, dv = 0;
-      Residual(m, samples[i], du, dv);
+      if (!(*residual)(samples[i], du, dv)) return INFINITY;
       sum += (du * du + dv * dv) * samples[i].Weight;
       ++count;
     }
   }
   return count > 0 ? std::sqrt(sum / count) : INFINITY;
+}
+
+using ResidualOf = std::function<bool(const Sample&, double&, double&)>;
+
+double HeldOut(const std::vector<Sample>& samples, const std::vector<char>& keep, int order, double scale,
+               double ra0, double dec0, int folds) {
+  return HeldOutFolds(samples, keep, folds, [&](const std::vector<char>& train) -> std::optional<ResidualOf> {
+    Model m;
+    if (!FitModel(samples, train, order, scale, ra0, dec0, m)) return std::nullopt;
+    return ResidualOf([m](const Sample& s, double& du, double& dv) {
+      Residual(m, s, du, dv);
+      return std::isfinite(du);
+    });
+  });
 }
 
 // A radial lens about an optical centre of its own: the measured offsets (u, v) from
@@ -289,26 +308,11 @@ bool RobustRadial(const std::vector<Sample>& samples, std::vector<char>& keep, c
 
 double HeldOutRadial(const std::vector<Sample>& samples, const std::vector<char>& keep, const Model& start,
                      double scale, int folds) {
-  double sum = 0.0;
-  int count = 0, index = 0;
-  std::vector<int> fold(samples.size(), -1);
-  for (std::size_t i = 0; i < samples.size(); ++i) {
-    if (keep[i]) fold[i] = index++ % folds;
-  }
-  for (int f = 0; f < folds; ++f) {
-    std::vector<char> train(samples.size(), 0);
-    for (std::size_t i = 0; i < samples.size(); ++i) train[i] = keep[i] && fold[i] != f;
+  return HeldOutFolds(samples, keep, folds, [&](const std::vector<char>& train) -> std::optional<ResidualOf> {
     RadialLens lens;
-    if (!FitRadialLens(samples, train, start, scale, lens)) return INFINITY;
-    for (std::size_t i = 0; i < samples.size(); ++i) {
-      if (fold[i] != f) continue;
-      double du = 0, dv = 0;
-      if (!RadialResidual(lens, samples[i], du, dv)) return INFINITY;
-      sum += (du * du + dv * dv) * samples[i].Weight;
-      ++count;
-    }
-  }
-  return count > 0 ? std::sqrt(sum / count) : INFINITY;
+    if (!FitRadialLens(samples, train, start, scale, lens)) return std::nullopt;
+    return ResidualOf([lens](const Sample& s, double& du, double& dv) { return RadialResidual(lens, s, du, dv); });
+  });
 }
 
 // The radial lens written as TAN + SIP: the polynomial model of the lowest order (up to
