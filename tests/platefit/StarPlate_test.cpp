@@ -38,17 +38,15 @@ namespace {
 
 using namespace field;
 
-// Hamburg, 2009 May 29, 20:00 UT: a crescent Moon, 24 % lit.
-const CalendarDate Date{29, 5, 2009};
+// Hamburg at 20:00 UT; by default 2009 May 29: a crescent Moon, 24 % lit.
 constexpr double UtClock = 20.00;
-constexpr std::int64_t UtcMilliseconds = 1243627200LL * 1000;
 constexpr double LatitudeDeg = 53.55, LongitudeDeg = 10.0;
+const PolarCoords Observer{1.0, LongitudeDeg * Degree, LatitudeDeg * Degree};
 
 // The Moon as the camera sees it at that instant: the series at its TT.
-SyntheticMoon MoonAtTheInstant() {
-  const PolarCoords observer{1.0, LongitudeDeg * Degree, LatitudeDeg * Degree};
-  const BodyPositionResult moon = BodyPositionAtTT(Date, observer, Body::Moon, UtClock, 0.0);
-  const BodyPositionResult sun = BodyPositionAtTT(Date, observer, Body::Sun, UtClock, 0.0);
+SyntheticMoon MoonAtTheInstant(const CalendarDate& date) {
+  const BodyPositionResult moon = BodyPositionAtTT(date, Observer, Body::Moon, UtClock, 0.0);
+  const BodyPositionResult sun = BodyPositionAtTT(date, Observer, Body::Sun, UtClock, 0.0);
   SyntheticMoon m;
   m.Ra = moon.TopocentricPolar.Longitude;
   m.Dec = moon.TopocentricPolar.Latitude;
@@ -72,12 +70,15 @@ struct SceneCase {
   std::uint32_t Seed;
   double Noise = 1.5;         // 8-bit units
   bool Air = false;           // seen through the standard air
+  CalendarDate Day{29, 5, 2009};
+  std::int64_t UtcSeconds = 1243627200;  // that day at 20:00 UT
+  // A planet drawn where it is, and a catalogue star there that is not drawn; the Moon: none.
+  Body Planet = Body::Moon;
 };
 
 // The observer's sky for the instant, with the standard air.
-ObserverSky AirOfTheInstant() {
-  const PolarCoords observer{1.0, LongitudeDeg * Degree, LatitudeDeg * Degree};
-  return MakeObserverSky(Date, HhMmToHours(UtClock), observer, AirConditions());
+ObserverSky AirOfTheInstant(const SceneCase& c) {
+  return MakeObserverSky(c.Day, HhMmToHours(UtClock), Observer, AirConditions());
 }
 
 struct Scene {
@@ -87,6 +88,8 @@ struct Scene {
   Camera Truth;
   SyntheticMoon Moon;
   solve::Catalogue Stars;  // as the star file holds them
+  std::string UnderThePlanet;  // the catalogue star at the planet's place
+  PicturePoint PlanetPixel;
 };
 
 std::filesystem::path TestFolder() {
@@ -103,7 +106,7 @@ Scene Render(const SceneCase& c, std::size_t keepStars = 0) {
   s.Case = c;
   s.Folder = TestFolder() / c.Name;
   std::filesystem::create_directories(s.Folder);
-  s.Moon = MoonAtTheInstant();
+  s.Moon = MoonAtTheInstant(c.Day);
   // The frame placed so that the Moon lies at its fractions of the sides.
   const PlateModel aboutMoon = CentredPlate(c.Width, c.Height, s.Moon.Ra, s.Moon.Dec, c.Scale, c.Turn);
   double ra = 0, dec = 0;
@@ -116,8 +119,21 @@ Scene Render(const SceneCase& c, std::size_t keepStars = 0) {
   s.Truth.K = DistortionFor(s.Truth, c.Distortion);
 
   const double reach = 0.5 * std::hypot(c.Width, c.Height) * c.Scale * Arcsecond + 2 * Degree;
-  const solve::Catalogue random =
+  solve::Catalogue random =
       RandomCatalogue(c.Seed, ra, dec, reach, int(3.0 * 41253 * (1 - std::cos(reach)) / 2), 1.5, 9.0);
+  SyntheticPlanet planet;
+  if (c.Planet != Body::Moon) {
+    const PolarCoords place = BodyPositionAtTT(c.Day, Observer, c.Planet, UtClock, 0.0).TopocentricPolar;
+    planet.Ra = std::fmod(place.Longitude + 2 * field::Pi, 2 * field::Pi);
+    planet.Dec = place.Latitude;
+    planet.RadiusPixels = 3.0;
+    solve::CatalogueStar under;
+    under.Ra = planet.Ra;
+    under.Dec = planet.Dec;
+    under.Magnitude = 6.0;
+    random.Stars.push_back(under);
+    s.UnderThePlanet = "S" + std::to_string(random.Stars.size() - 1);
+  }
   {
     std::ofstream file(s.Folder / "stars.dat");
     file << "# the test's sky\n";
@@ -146,11 +162,15 @@ Scene Render(const SceneCase& c, std::size_t keepStars = 0) {
   photo.LensReachPixels = std::fabs(c.Distortion) * std::hypot(c.Width, c.Height) + 4.0;
   std::vector<const solve::CatalogueStar*> drawn;
   for (const solve::CatalogueStar& star : s.Stars.Stars) {
-    if (solve::SkyDistance(star.Ra, star.Dec, ra, dec) < reach) drawn.push_back(&star);
+    if (solve::SkyDistance(star.Ra, star.Dec, ra, dec) < reach && star.Name != s.UnderThePlanet) drawn.push_back(&star);
   }
   std::stable_sort(drawn.begin(), drawn.end(), [](auto* a, auto* b) { return a->Magnitude < b->Magnitude; });
   if (keepStars > 0 && drawn.size() > keepStars) drawn.resize(keepStars);
-  const ObserverSky sky = AirOfTheInstant();
+  const ObserverSky sky = AirOfTheInstant(c);
+  if (c.Planet != Body::Moon) {
+    photo.Planets.push_back(planet);
+    s.PlanetPixel = Seen(s.Truth, planet.Ra, planet.Dec);
+  }
   for (const solve::CatalogueStar* star : drawn) {
     SkyPlace seen{star->Ra, star->Dec};
     if (c.Air) seen = LiftToObserved(sky, seen).Place;
@@ -178,13 +198,13 @@ Scene Render(const SceneCase& c, std::size_t keepStars = 0) {
 // (through the air when the scene has it).
 PicturePoint TruePixel(const Scene& s, double ra, double dec) {
   SkyPlace seen{ra, dec};
-  if (s.Case.Air) seen = LiftToObserved(AirOfTheInstant(), seen).Place;
+  if (s.Case.Air) seen = LiftToObserved(AirOfTheInstant(s.Case), seen).Place;
   return Seen(s.Truth, seen.Ra, seen.Dec);
 }
 void TrueSky(const Scene& s, double x, double y, double& ra, double& dec) {
   SkyAt(s.Truth, x, y, ra, dec);
   if (!s.Case.Air) return;
-  const SkyPlace place = RemoveRefraction(AirOfTheInstant(), SkyPlace{ra, dec}).Place;
+  const SkyPlace place = RemoveRefraction(AirOfTheInstant(s.Case), SkyPlace{ra, dec}).Place;
   ra = place.Ra;
   dec = place.Dec;
 }
@@ -202,7 +222,7 @@ Outcome Measure(const Scene& s, const std::string& output, const std::vector<Ref
   setenv("MOON_STAR_CATALOGUE", withCatalogue ? (s.Folder / "stars.dat").c_str() : "/nonexistent/stars.dat", 1);
   MeasureRequest r;
   r.Pictures = {s.Picture};
-  r.TimeUtc = UtcMilliseconds + std::int64_t(minutesOff * 60000.0);
+  r.TimeUtc = s.Case.UtcSeconds * 1000 + std::int64_t(minutesOff * 60000.0);
   r.Site = SiteRequest{LatitudeDeg, LongitudeDeg, false, 0.0};
   r.Observer = "School";
   r.Place = "Hamburg";
@@ -376,6 +396,31 @@ TEST(StarPlateFrames, TwoTypedReferencesGiveTheSamePlace) {
   const Outcome checked = Measure(s, (s.Folder / "wrong").string(), wrong);
   EXPECT_NE(checked.Err.find("the reference '" + wrong[1].Name + "' is "), std::string::npos) << checked.Err;
   EXPECT_NE(checked.Err.find("where the plate from the stars puts its place"), std::string::npos) << checked.Err;
+}
+
+// Jupiter five degrees from the Moon, where the catalogue has a star (not drawn): the
+// planet's light is not taken for that star.
+TEST(StarPlatePlanet, APlanetIsNoStarWhereTheCatalogueHasOne) {
+  SceneCase c = Cases[0];
+  c.Name = "jupiter";
+  c.Day = CalendarDate{16, 5, 2009};
+  c.UtcSeconds = 1242504000;
+  c.MoonX = c.MoonY = 0.5;
+  c.Planet = Body::Jupiter;
+  const Scene s = Render(c);
+  ASSERT_GT(s.PlanetPixel.X, 20);
+  ASSERT_GT(s.PlanetPixel.Y, 20);
+  ASSERT_LT(s.PlanetPixel.X, c.Width - 20);
+  ASSERT_LT(s.PlanetPixel.Y, c.Height - 20);
+  const Outcome run = Measure(s, (s.Folder / "out").string());
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  for (const QJsonValue& v : run.Json["starPlate"].toObject()["stars"].toArray()) {
+    EXPECT_NE(v.toObject()["name"].toString().toStdString(), s.UnderThePlanet);
+  }
+  const QJsonObject moon = run.Json["moon"].toObject();
+  EXPECT_LT(Arcseconds(solve::SkyDistance(moon["ra"].toDouble() * Degree, moon["dec"].toDouble() * Degree, s.Moon.Ra,
+                                          s.Moon.Dec)),
+            1.0);
 }
 
 // Pictures that cannot be solved from their stars: refused with what was found, nothing written.
