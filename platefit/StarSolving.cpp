@@ -34,6 +34,10 @@ constexpr double AnchorArcsec = 120.0;
 // With the Moon's anchor a true placing is among the first few hundred verified; a
 // picture whose stars are not in the catalogue is given up on after this many per octave.
 constexpr int AnchoredCandidates = 2000;
+// A detection this close to a planet's place on the plate is the planet, whatever star
+// the catalogue has there: pixels, and arc seconds for the ephemeris.
+constexpr double PlanetClearancePixels = 4.0;
+constexpr double PlanetClearanceArcsec = 10.0;
 // Of the matched stars, this many of the brightest are considered for references 1 and 2.
 constexpr std::size_t ChosenAmong = 10;
 
@@ -100,6 +104,34 @@ std::array<int, 2> ChooseReferences(const solve::PlateSolution& s) {
       }
     }
   return chosen;
+}
+
+// The matches without the detections that are planets: each planet's place for the
+// instant, as the camera sees it, mapped through the plate.
+std::vector<solve::StarMatch> WithoutPlanets(const Measurement& m, const ObserverSky& sky,
+                                             const solve::PlateSolution& plate,
+                                             const std::vector<solve::DetectedStar>& stars,
+                                             const std::vector<solve::StarMatch>& matches) {
+  std::vector<PlanePoint> planets;
+  for (const Body body : {Body::Mercury, Body::Venus, Body::Mars, Body::Jupiter, Body::Saturn, Body::Uranus,
+                          Body::Neptune}) {
+    const PolarCoords place = BodyPositionAtTT(m.ObsDate, m.ObserverPolar, body, m.TimeUT, 0.0).TopocentricPolar;
+    const SkyPlace seen = LiftToObserved(sky, SkyPlace{Folded(place.Longitude), place.Latitude}).Place;
+    double x = 0, y = 0;
+    if (solve::SolutionSkyToPixel(plate, seen.Ra, seen.Dec, x, y) && x > -50 && y > -50 && x < plate.Width + 50 &&
+        y < plate.Height + 50)
+      planets.push_back({x, y});
+  }
+  const double clearance = PlanetClearancePixels + PlanetClearanceArcsec / std::max(plate.Scale, 1e-6);
+  std::vector<solve::StarMatch> kept;
+  for (const solve::StarMatch& match : matches) {
+    const solve::DetectedStar& d = stars[std::size_t(match.Detected)];
+    const bool planet = std::any_of(planets.begin(), planets.end(), [&](const PlanePoint& p) {
+      return std::hypot(d.X - p.X, d.Y - p.Y) < clearance + 2.0 * d.Size;
+    });
+    if (!planet) kept.push_back(match);
+  }
+  return kept;
 }
 
 std::string Count(std::size_t n, const char* what) {
@@ -177,17 +209,28 @@ StarSolution SolveStarsOfPicture(const Measurement& m, const GreyWindow& grey, c
     out.Reason = Count(list.Stars.size(), "star") + " detected; " + found.Id.Reason;
     return out;
   }
-  const solve::PlateFit observed = solve::FitPlate(list.Stars, found.References, found.Id.Matches, width, height,
-                                                   found.Id.CentreRa, found.Id.CentreDec);
+  solve::PlateFit observed = solve::FitPlate(list.Stars, found.References, found.Id.Matches, width, height,
+                                             found.Id.CentreRa, found.Id.CentreDec);
   if (!observed.Ok) {
     out.Reason = Count(found.Id.Matches.size(), "star") + " identified; " + observed.Problem;
     return out;
+  }
+  // A planet on the picture is no star, even where the catalogue has a star.
+  const std::vector<solve::StarMatch> matches =
+      WithoutPlanets(m, sky, observed.Solution, list.Stars, found.Id.Matches);
+  if (matches.size() != found.Id.Matches.size()) {
+    observed = solve::FitPlate(list.Stars, found.References, matches, width, height, found.Id.CentreRa,
+                               found.Id.CentreDec);
+    if (!observed.Ok) {
+      out.Reason = Count(matches.size(), "star") + " identified besides the planets; " + observed.Problem;
+      return out;
+    }
   }
   solve::PlateFit catalogued = observed;
   if (!sky.Air.Off()) {
     // The same stars at their catalogue places, for a header other tools overlay with
     // the catalogue.
-    catalogued = solve::FitPlate(list.Stars, found.Catalogued, found.Id.Matches, width, height, found.Id.CentreRa, found.Id.CentreDec);
+    catalogued = solve::FitPlate(list.Stars, found.Catalogued, matches, width, height, found.Id.CentreRa, found.Id.CentreDec);
     if (!catalogued.Ok) {
       out.Reason = Count(found.Id.Matches.size(), "star") + " identified; " + catalogued.Problem;
       return out;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
+#include <optional>
 #include <limits>
 #include <numbers>
 
@@ -88,28 +90,40 @@ double Median(std::vector<double> v) {
   return v[v.size() / 2];
 }
 
+// Keeps the stars whose residual (pixels) lies within RejectSigmas times the spread
+// expected of them: each star's own error scaled by the robust spread of all residuals
+// in units of their errors, so that a faint star is not rejected for the noise its
+// light carries. Never rejects below RejectFloor. True when a star changed sides.
+bool KeepWithinTheSpread(const std::vector<Sample>& samples, const std::vector<double>& radial,
+                         const PlateFitOptions& o, std::vector<char>& keep) {
+  std::vector<double> normalised;
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    if (keep[i]) normalised.push_back(radial[i] * std::sqrt(samples[i].Weight));
+  }
+  // The median of a 2-D Gaussian's radius is 1.1774 sigma.
+  const double spread = Median(normalised) / 1.1774;
+  bool changed = false;
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    const double limit = std::max(o.RejectFloor, o.RejectSigmas * spread / std::sqrt(samples[i].Weight));
+    const char now = radial[i] <= limit ? 1 : 0;
+    changed = changed || now != keep[i];
+    keep[i] = now;
+  }
+  return changed;
+}
+
 // Robust rounds: fit, reject what lies beyond the spread, until nothing changes.
 bool RobustFit(const std::vector<Sample>& samples, std::vector<char>& keep, int order, double scale,
                double ra0, double dec0, const PlateFitOptions& o, Model& model) {
   for (int round = 0; round < 8; ++round) {
     if (!FitModel(samples, keep, order, scale, ra0, dec0, model)) return false;
     std::vector<double> radial(samples.size());
-    std::vector<double> kept;
     for (std::size_t i = 0; i < samples.size(); ++i) {
       double du = 0, dv = 0;
       Residual(model, samples[i], du, dv);
       radial[i] = std::hypot(du, dv);
-      if (keep[i]) kept.push_back(radial[i]);
     }
-    // The median of a 2-D Gaussian's radius is 1.1774 sigma.
-    const double sigma = Median(kept) / 1.1774;
-    const double limit = std::max(o.RejectFloor, o.RejectSigmas * sigma);
-    bool changed = false;
-    for (std::size_t i = 0; i < samples.size(); ++i) {
-      const char now = radial[i] <= limit ? 1 : 0;
-      if (now != keep[i]) changed = true;
-      keep[i] = now;
-    }
+    const bool changed = KeepWithinTheSpread(samples, radial, o, keep);
     const int count = int(std::count(keep.begin(), keep.end(), 1));
     if (count < PolynomialTerms(order)) return false;
     if (!changed) return true;
@@ -117,8 +131,11 @@ bool RobustFit(const std::vector<Sample>& samples, std::vector<char>& keep, int 
   return FitModel(samples, keep, order, scale, ra0, dec0, model);
 }
 
-double HeldOut(const std::vector<Sample>& samples, const std::vector<char>& keep, int order, double scale,
-               double ra0, double dec0, int folds) {
+// The weighted rms residual of the kept stars, each predicted by a fit through the others:
+// the kept stars dealt into folds, each fold predicted by fit(train), which gives the
+// residual function of its model (false where it cannot fit).
+template <typename FitThrough>
+double HeldOutFolds(const std::vector<Sample>& samples, const std::vector<char>& keep, int folds, FitThrough fit) {
   double sum = 0.0;
   int count = 0, index = 0;
   std::vector<int> fold(samples.size(), -1);
@@ -128,17 +145,31 @@ double HeldOut(const std::vector<Sample>& samples, const std::vector<char>& keep
   for (int f = 0; f < folds; ++f) {
     std::vector<char> train(samples.size(), 0);
     for (std::size_t i = 0; i < samples.size(); ++i) train[i] = keep[i] && fold[i] != f;
-    Model m;
-    if (!FitModel(samples, train, order, scale, ra0, dec0, m)) return INFINITY;
+    const auto residual = fit(train);
+    if (!residual) return INFINITY;
     for (std::size_t i = 0; i < samples.size(); ++i) {
       if (fold[i] != f) continue;
       double du = 0, dv = 0;
-      Residual(m, samples[i], du, dv);
+      if (!(*residual)(samples[i], du, dv)) return INFINITY;
       sum += (du * du + dv * dv) * samples[i].Weight;
       ++count;
     }
   }
   return count > 0 ? std::sqrt(sum / count) : INFINITY;
+}
+
+using ResidualOf = std::function<bool(const Sample&, double&, double&)>;
+
+double HeldOut(const std::vector<Sample>& samples, const std::vector<char>& keep, int order, double scale,
+               double ra0, double dec0, int folds) {
+  return HeldOutFolds(samples, keep, folds, [&](const std::vector<char>& train) -> std::optional<ResidualOf> {
+    Model m;
+    if (!FitModel(samples, train, order, scale, ra0, dec0, m)) return std::nullopt;
+    return ResidualOf([m](const Sample& s, double& du, double& dv) {
+      Residual(m, s, du, dv);
+      return std::isfinite(du);
+    });
+  });
 }
 
 // A radial lens about an optical centre of its own: the measured offsets (u, v) from
@@ -265,46 +296,23 @@ bool RobustRadial(const std::vector<Sample>& samples, std::vector<char>& keep, c
                   const PlateFitOptions& o, RadialLens& lens) {
   for (int round = 0; round < 8; ++round) {
     if (!FitRadialLens(samples, keep, start, scale, lens)) return false;
-    std::vector<double> radial(samples.size(), INFINITY), kept;
+    std::vector<double> radial(samples.size(), INFINITY);
     for (std::size_t i = 0; i < samples.size(); ++i) {
       double du = 0, dv = 0;
       if (RadialResidual(lens, samples[i], du, dv)) radial[i] = std::hypot(du, dv);
-      if (keep[i]) kept.push_back(radial[i]);
     }
-    const double limit = std::max(o.RejectFloor, o.RejectSigmas * Median(kept) / 1.1774);
-    bool changed = false;
-    for (std::size_t i = 0; i < samples.size(); ++i) {
-      const char now = radial[i] <= limit ? 1 : 0;
-      changed = changed || now != keep[i];
-      keep[i] = now;
-    }
-    if (!changed) return true;
+    if (!KeepWithinTheSpread(samples, radial, o, keep)) return true;
   }
   return FitRadialLens(samples, keep, start, scale, lens);
 }
 
 double HeldOutRadial(const std::vector<Sample>& samples, const std::vector<char>& keep, const Model& start,
                      double scale, int folds) {
-  double sum = 0.0;
-  int count = 0, index = 0;
-  std::vector<int> fold(samples.size(), -1);
-  for (std::size_t i = 0; i < samples.size(); ++i) {
-    if (keep[i]) fold[i] = index++ % folds;
-  }
-  for (int f = 0; f < folds; ++f) {
-    std::vector<char> train(samples.size(), 0);
-    for (std::size_t i = 0; i < samples.size(); ++i) train[i] = keep[i] && fold[i] != f;
+  return HeldOutFolds(samples, keep, folds, [&](const std::vector<char>& train) -> std::optional<ResidualOf> {
     RadialLens lens;
-    if (!FitRadialLens(samples, train, start, scale, lens)) return INFINITY;
-    for (std::size_t i = 0; i < samples.size(); ++i) {
-      if (fold[i] != f) continue;
-      double du = 0, dv = 0;
-      if (!RadialResidual(lens, samples[i], du, dv)) return INFINITY;
-      sum += (du * du + dv * dv) * samples[i].Weight;
-      ++count;
-    }
-  }
-  return count > 0 ? std::sqrt(sum / count) : INFINITY;
+    if (!FitRadialLens(samples, train, start, scale, lens)) return std::nullopt;
+    return ResidualOf([lens](const Sample& s, double& du, double& dv) { return RadialResidual(lens, s, du, dv); });
+  });
 }
 
 // The radial lens written as TAN + SIP: the polynomial model of the lowest order (up to

@@ -26,6 +26,7 @@
 
 #include "astro/Spherical.hpp"
 #include "astro/TimeScales.hpp"
+#include "measure/Refraction.hpp"
 #include "dualsight/ResultsFiles.hpp"
 #include "solve/TangentFit.hpp"
 #include "examples/platefit/SkyPicture.hpp"
@@ -37,17 +38,15 @@ namespace {
 
 using namespace field;
 
-// Hamburg, 2009 May 29, 20:00 UT: a crescent Moon, 24 % lit.
-const CalendarDate Date{29, 5, 2009};
+// Hamburg at 20:00 UT; by default 2009 May 29: a crescent Moon, 24 % lit.
 constexpr double UtClock = 20.00;
-constexpr std::int64_t UtcMilliseconds = 1243627200LL * 1000;
 constexpr double LatitudeDeg = 53.55, LongitudeDeg = 10.0;
+const PolarCoords Observer{1.0, LongitudeDeg * Degree, LatitudeDeg * Degree};
 
 // The Moon as the camera sees it at that instant: the series at its TT.
-SyntheticMoon MoonAtTheInstant() {
-  const PolarCoords observer{1.0, LongitudeDeg * Degree, LatitudeDeg * Degree};
-  const BodyPositionResult moon = BodyPositionAtTT(Date, observer, Body::Moon, UtClock, 0.0);
-  const BodyPositionResult sun = BodyPositionAtTT(Date, observer, Body::Sun, UtClock, 0.0);
+SyntheticMoon MoonAtTheInstant(const CalendarDate& date) {
+  const BodyPositionResult moon = BodyPositionAtTT(date, Observer, Body::Moon, UtClock, 0.0);
+  const BodyPositionResult sun = BodyPositionAtTT(date, Observer, Body::Sun, UtClock, 0.0);
   SyntheticMoon m;
   m.Ra = moon.TopocentricPolar.Longitude;
   m.Dec = moon.TopocentricPolar.Latitude;
@@ -70,7 +69,17 @@ struct SceneCase {
   int Jpeg;                   // quality; 0: none
   std::uint32_t Seed;
   double Noise = 1.5;         // 8-bit units
+  bool Air = false;           // seen through the standard air
+  CalendarDate Day{29, 5, 2009};
+  std::int64_t UtcSeconds = 1243627200;  // that day at 20:00 UT
+  // A planet drawn where it is, and a catalogue star there that is not drawn; the Moon: none.
+  Body Planet = Body::Moon;
 };
+
+// The observer's sky for the instant, with the standard air.
+ObserverSky AirOfTheInstant(const SceneCase& c) {
+  return MakeObserverSky(c.Day, HhMmToHours(UtClock), Observer, AirConditions());
+}
 
 struct Scene {
   SceneCase Case;
@@ -79,6 +88,8 @@ struct Scene {
   Camera Truth;
   SyntheticMoon Moon;
   solve::Catalogue Stars;  // as the star file holds them
+  std::string UnderThePlanet;  // the catalogue star at the planet's place
+  PicturePoint PlanetPixel;
 };
 
 std::filesystem::path TestFolder() {
@@ -95,7 +106,7 @@ Scene Render(const SceneCase& c, std::size_t keepStars = 0) {
   s.Case = c;
   s.Folder = TestFolder() / c.Name;
   std::filesystem::create_directories(s.Folder);
-  s.Moon = MoonAtTheInstant();
+  s.Moon = MoonAtTheInstant(c.Day);
   // The frame placed so that the Moon lies at its fractions of the sides.
   const PlateModel aboutMoon = CentredPlate(c.Width, c.Height, s.Moon.Ra, s.Moon.Dec, c.Scale, c.Turn);
   double ra = 0, dec = 0;
@@ -108,8 +119,21 @@ Scene Render(const SceneCase& c, std::size_t keepStars = 0) {
   s.Truth.K = DistortionFor(s.Truth, c.Distortion);
 
   const double reach = 0.5 * std::hypot(c.Width, c.Height) * c.Scale * Arcsecond + 2 * Degree;
-  const solve::Catalogue random =
+  solve::Catalogue random =
       RandomCatalogue(c.Seed, ra, dec, reach, int(3.0 * 41253 * (1 - std::cos(reach)) / 2), 1.5, 9.0);
+  SyntheticPlanet planet;
+  if (c.Planet != Body::Moon) {
+    const PolarCoords place = BodyPositionAtTT(c.Day, Observer, c.Planet, UtClock, 0.0).TopocentricPolar;
+    planet.Ra = std::fmod(place.Longitude + 2 * field::Pi, 2 * field::Pi);
+    planet.Dec = place.Latitude;
+    planet.RadiusPixels = 3.0;
+    solve::CatalogueStar under;
+    under.Ra = planet.Ra;
+    under.Dec = planet.Dec;
+    under.Magnitude = 6.0;
+    random.Stars.push_back(under);
+    s.UnderThePlanet = "S" + std::to_string(random.Stars.size() - 1);
+  }
   {
     std::ofstream file(s.Folder / "stars.dat");
     file << "# the test's sky\n";
@@ -138,12 +162,28 @@ Scene Render(const SceneCase& c, std::size_t keepStars = 0) {
   photo.LensReachPixels = std::fabs(c.Distortion) * std::hypot(c.Width, c.Height) + 4.0;
   std::vector<const solve::CatalogueStar*> drawn;
   for (const solve::CatalogueStar& star : s.Stars.Stars) {
-    if (solve::SkyDistance(star.Ra, star.Dec, ra, dec) < reach) drawn.push_back(&star);
+    if (solve::SkyDistance(star.Ra, star.Dec, ra, dec) < reach && star.Name != s.UnderThePlanet) drawn.push_back(&star);
   }
   std::stable_sort(drawn.begin(), drawn.end(), [](auto* a, auto* b) { return a->Magnitude < b->Magnitude; });
   if (keepStars > 0 && drawn.size() > keepStars) drawn.resize(keepStars);
+  const ObserverSky sky = AirOfTheInstant(c);
+  if (c.Planet != Body::Moon) {
+    photo.Planets.push_back(planet);
+    s.PlanetPixel = Seen(s.Truth, planet.Ra, planet.Dec);
+  }
   for (const solve::CatalogueStar* star : drawn) {
-    photo.Stars.push_back({star->Ra, star->Dec, 250.0 * std::pow(10.0, -0.4 * (star->Magnitude - 5.5)), 2.6});
+    SkyPlace seen{star->Ra, star->Dec};
+    if (c.Air) seen = LiftToObserved(sky, seen).Place;
+    photo.Stars.push_back({seen.Ra, seen.Dec, 250.0 * std::pow(10.0, -0.4 * (star->Magnitude - 5.5)), 2.6});
+  }
+  if (c.Air) {
+    // The Moon's disc drawn pixel by pixel where the air shows its true directions.
+    photo.SeenToTrue = [sky](const Vector& seen) {
+      const PolarCoords p = VectorToPolar(seen);
+      const SkyPlace t = RemoveRefraction(sky, SkyPlace{p.Longitude, p.Latitude}).Place;
+      return PolarToVector(PolarCoords{1.0, t.Ra, t.Dec});
+    };
+    photo.SeenReachPixels = 150.0 / c.Scale + 4.0;
   }
   photo.Moons.push_back(s.Moon);
   const std::vector<std::uint8_t> rgb = RenderPhoto(photo);
@@ -152,6 +192,21 @@ Scene Render(const SceneCase& c, std::size_t keepStars = 0) {
   std::string problem;
   EXPECT_TRUE(WriteJpeg(s.Picture, c.Width, c.Height, rgb, c.Jpeg > 0 ? c.Jpeg : 100, problem)) << problem;
   return s;
+}
+
+// Where the scene shows a catalogue place, and the catalogue place shown at a pixel
+// (through the air when the scene has it).
+PicturePoint TruePixel(const Scene& s, double ra, double dec) {
+  SkyPlace seen{ra, dec};
+  if (s.Case.Air) seen = LiftToObserved(AirOfTheInstant(s.Case), seen).Place;
+  return Seen(s.Truth, seen.Ra, seen.Dec);
+}
+void TrueSky(const Scene& s, double x, double y, double& ra, double& dec) {
+  SkyAt(s.Truth, x, y, ra, dec);
+  if (!s.Case.Air) return;
+  const SkyPlace place = RemoveRefraction(AirOfTheInstant(s.Case), SkyPlace{ra, dec}).Place;
+  ra = place.Ra;
+  dec = place.Dec;
 }
 
 struct Outcome {
@@ -167,13 +222,13 @@ Outcome Measure(const Scene& s, const std::string& output, const std::vector<Ref
   setenv("MOON_STAR_CATALOGUE", withCatalogue ? (s.Folder / "stars.dat").c_str() : "/nonexistent/stars.dat", 1);
   MeasureRequest r;
   r.Pictures = {s.Picture};
-  r.TimeUtc = UtcMilliseconds + std::int64_t(minutesOff * 60000.0);
+  r.TimeUtc = s.Case.UtcSeconds * 1000 + std::int64_t(minutesOff * 60000.0);
   r.Site = SiteRequest{LatitudeDeg, LongitudeDeg, false, 0.0};
   r.Observer = "School";
   r.Place = "Hamburg";
   r.Refs = refs;
   r.Scale = scale;
-  r.Air.PressureHpa = 0.0;
+  if (!s.Case.Air) r.Air.PressureHpa = 0.0;
   r.Json = true;
   r.OutputDir = output;
   std::filesystem::create_directories(output);
@@ -190,7 +245,8 @@ Outcome Measure(const Scene& s, const std::string& output, const std::vector<Ref
 double Arcseconds(double radians) { return radians / Arcsecond; }
 
 // The .wcs against the camera that drew the picture: rms over a grid on the frame, arc seconds.
-double WcsRmsOverTheFrame(const std::string& header, const Camera& truth) {
+double WcsRmsOverTheFrame(const std::string& header, const Scene& scene) {
+  const Camera& truth = scene.Truth;
   int rejected = 0, count = 0;
   wcsprm* wcs = nullptr;
   const int cards = int(header.find("END" + std::string(77, ' ')) / 80) + 1;
@@ -205,7 +261,7 @@ double WcsRmsOverTheFrame(const std::string& header, const Camera& truth) {
       int stat[1];
       if (wcsp2s(wcs, 1, 2, pixel, image, &phi, &theta, world, stat) != 0) return 1e9;
       double ra = 0, dec = 0;
-      SkyAt(truth, x, y, ra, dec);
+      TrueSky(scene, x, y, ra, dec);
       sum += std::pow(Arcseconds(solve::SkyDistance(ra, dec, world[0] * Degree, world[1] * Degree)), 2);
       ++points;
     }
@@ -224,6 +280,8 @@ const SceneCase Cases[] = {
     {"barrel6", 3000, 2000, 20.0, -0.02, -140, 90, 0.86, 0.18, 37.0, 85, 12},
     // 24 MP at 4"/pixel, 0.5 % pincushion, the Moon near the edge.
     {"pincushion24", 6000, 4000, 4.0, 0.005, 220, -160, 0.12, 0.80, 201.0, 85, 13},
+    // Through the standard air, the Moon 30 degrees high, 1 % barrel.
+    {"air6", 3000, 2000, 20.0, -0.01, 100, -60, 0.30, 0.70, 15.0, 85, 14, 1.5, true},
 };
 
 class StarPlate : public ::testing::TestWithParam<SceneCase> {};
@@ -245,7 +303,7 @@ TEST_P(StarPlate, TheMoonTheLensAndTheStarsAgainstTheTruth) {
 
   // The .wcs over the whole frame.
   const std::string header = ReadBytes(run.Json["wcsFile"].toString().toStdString());
-  const double rms = WcsRmsOverTheFrame(header, s.Truth);
+  const double rms = WcsRmsOverTheFrame(header, s);
   std::printf("%s: the .wcs %.3f\" rms over the frame\n", s.Case.Name, rms);
   EXPECT_LT(rms, 1.0);
   EXPECT_NE(header.find("CTYPE1  = 'RA---TAN"), std::string::npos);
@@ -254,20 +312,23 @@ TEST_P(StarPlate, TheMoonTheLensAndTheStarsAgainstTheTruth) {
   std::map<std::string, const solve::CatalogueStar*> byName;
   for (const solve::CatalogueStar& star : s.Stars.Stars) byName[star.Name] = &star;
   std::map<std::string, bool> named;
+  std::string misplaced;
   for (const QJsonValue& v : plate["stars"].toArray()) {
     const QJsonObject star = v.toObject();
     const std::string name = star["name"].toString().toStdString();
     ASSERT_TRUE(byName.count(name)) << name;
-    const PicturePoint truth = Seen(s.Truth, byName[name]->Ra, byName[name]->Dec);
-    EXPECT_LT(std::hypot(star["x"].toDouble() - truth.X, star["y"].toDouble() - truth.Y), 1.5) << name;
+    const PicturePoint truth = TruePixel(s, byName[name]->Ra, byName[name]->Dec);
+    const double off = std::hypot(star["x"].toDouble() - truth.X, star["y"].toDouble() - truth.Y);
+    if (off > 1.5) misplaced += " " + name + " (" + std::to_string(off) + " px)";
     if (!star["rejected"].toBool()) named[name] = true;
   }
-  const PicturePoint moonPixel = Seen(s.Truth, s.Moon.Ra, s.Moon.Dec);
+  EXPECT_EQ(misplaced, "") << "stars named where another lies";
+  const PicturePoint moonPixel = TruePixel(s, s.Moon.Ra, s.Moon.Dec);
   const double moonRadius = s.Moon.AngularRadius / (s.Case.Scale * Arcsecond);
   int bright = 0, brightNamed = 0;
   for (const solve::CatalogueStar& star : s.Stars.Stars) {
     if (star.Magnitude >= 7.0) continue;
-    const PicturePoint p = Seen(s.Truth, star.Ra, star.Dec);
+    const PicturePoint p = TruePixel(s, star.Ra, star.Dec);
     if (p.X < 5 || p.Y < 5 || p.X > s.Case.Width - 6 || p.Y > s.Case.Height - 6) continue;
     if (std::hypot(p.X - moonPixel.X, p.Y - moonPixel.Y) < 1.4 * moonRadius + 25) continue;
     ++bright;
@@ -335,6 +396,31 @@ TEST(StarPlateFrames, TwoTypedReferencesGiveTheSamePlace) {
   const Outcome checked = Measure(s, (s.Folder / "wrong").string(), wrong);
   EXPECT_NE(checked.Err.find("the reference '" + wrong[1].Name + "' is "), std::string::npos) << checked.Err;
   EXPECT_NE(checked.Err.find("where the plate from the stars puts its place"), std::string::npos) << checked.Err;
+}
+
+// Jupiter five degrees from the Moon, where the catalogue has a star (not drawn): the
+// planet's light is not taken for that star.
+TEST(StarPlatePlanet, APlanetIsNoStarWhereTheCatalogueHasOne) {
+  SceneCase c = Cases[0];
+  c.Name = "jupiter";
+  c.Day = CalendarDate{16, 5, 2009};
+  c.UtcSeconds = 1242504000;
+  c.MoonX = c.MoonY = 0.5;
+  c.Planet = Body::Jupiter;
+  const Scene s = Render(c);
+  ASSERT_GT(s.PlanetPixel.X, 20);
+  ASSERT_GT(s.PlanetPixel.Y, 20);
+  ASSERT_LT(s.PlanetPixel.X, c.Width - 20);
+  ASSERT_LT(s.PlanetPixel.Y, c.Height - 20);
+  const Outcome run = Measure(s, (s.Folder / "out").string());
+  ASSERT_EQ(run.Status, 0) << run.Err;
+  for (const QJsonValue& v : run.Json["starPlate"].toObject()["stars"].toArray()) {
+    EXPECT_NE(v.toObject()["name"].toString().toStdString(), s.UnderThePlanet);
+  }
+  const QJsonObject moon = run.Json["moon"].toObject();
+  EXPECT_LT(Arcseconds(solve::SkyDistance(moon["ra"].toDouble() * Degree, moon["dec"].toDouble() * Degree, s.Moon.Ra,
+                                          s.Moon.Dec)),
+            1.0);
 }
 
 // Pictures that cannot be solved from their stars: refused with what was found, nothing written.
