@@ -126,6 +126,7 @@ struct Photo {
   int DayTyped = 3;   // the day answered (the photograph is of May 3)
   std::uint16_t FocalLength35mm = 0;  // the EXIF tag; 0: none written
   int Size = 1;       // the size answered
+  bool German = false;  // the session's language
 };
 
 // The 35 mm equivalent focal length of the photographs: their diagonal, 2163 pixels at
@@ -181,7 +182,7 @@ Scene WritePhoto(const Photo& k, const std::string& file) {
     if (chosen == 2) break;
   }
   EXPECT_EQ(chosen, 2) << "two references on the photograph";
-  s.Answers = {"e", "y", "Tester", "Hamburg", "53.55", "10", std::to_string(k.DayTyped), "5", "2009", Num("%.2f", Ut)};
+  s.Answers = {k.German ? "g" : "e", k.German ? "j" : "y", "Tester", "Hamburg", "53.55", "10", std::to_string(k.DayTyped), "5", "2009", Num("%.2f", Ut)};
   const char* names[2] = {"Alpha", "Beta"};
   for (int i = 0; i < 2; ++i) {
     const solve::CatalogueStar& c = sky.Stars.Stars[std::size_t(s.Ref[i].Index)];
@@ -471,7 +472,7 @@ struct Refusal {
   const char* Name;
   Photo Shows;
   bool Catalogue;
-  std::string English;  // the hint line's text; "%d": the stars detected on the whole sky
+  std::string Hint;  // the hint line's text (code page); "%d": the stars detected on the whole sky
 };
 
 void PrintTo(const Refusal& r, std::ostream* out) { *out << r.Name; }
@@ -484,7 +485,7 @@ class StarsKeyRefusal : public StarsKeyTest, public ::testing::WithParamInterfac
 TEST_P(StarsKeyRefusal, OnlyTheHintLineSaysWhy) {
   const Refusal& k = GetParam();
   ASSERT_TRUE(UseScreen(1920, 1300));
-  std::string expected = k.English;
+  std::string expected = k.Hint;
   if (const std::size_t at = expected.find("%d"); at != std::string::npos)
     expected.replace(at, 2, std::to_string(DetectedOnTheWholeSky()));
   if (!k.Catalogue) setenv("MOON_STAR_CATALOGUE", "/nonexistent/stars.dat", 1);
@@ -510,6 +511,10 @@ const Refusal Refusals[] = {
     {"no_moon", {0, false, 3}, true, " No star solution: no Moon found; confirm the Moon's circle first"},
     {"no_catalogue", {0, true, 3}, false,
      " No star solution: no star catalogue; it comes with the package kstars-data"},
+    {"three_stars_german", {3, true, 3, 0, 1, true}, true,
+     " Keine Sternl\xF6sung: nur 3 Sterne erkannt, mindestens 5 n\xF6tig"},
+    {"no_catalogue_german", {0, true, 3, 0, 1, true}, false,
+     " Keine Sternl\xF6sung: kein Sternkatalog; er kommt mit dem Paket kstars-data"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, StarsKeyRefusal, ::testing::ValuesIn(Refusals),
