@@ -417,6 +417,21 @@ TEST_F(StarsKeyTest, WhenDoneTheFilesAreThoseOfTheMeasurementWithoutTheWindow) {
   EXPECT_LT(error, 1.0);
   std::printf("\"a\" when done: the Moon %.3f\" from its true place, %d stars kept of %d detected\n", error,
               session.Controller.Stars()->Observed.Used, session.Controller.Stars()->Detected);
+
+  // A new input (Esc) starts without the solution: measured again without "a", the
+  // evaluation is the references' and the file has no section of the stars.
+  session.Answers({Keep, Keep, Keep, Keep, Keep, Keep, Keep, Keep});
+  session.Key(Qt::Key_Escape);
+  ASSERT_TRUE(session.WaitForFitting());
+  EXPECT_FALSE(session.Controller.Stars().has_value());
+  for (const Circle& start : starts) {
+    session.Controller.Fitting().Current = start;
+    session.Char('c');
+    session.Key(Qt::Key_Return);
+  }
+  ASSERT_TRUE(session.WaitForDone());
+  EXPECT_FALSE(session.Controller.PlateResult().Stars.has_value());
+  EXPECT_EQ(FileText(base + ".txt"), before);
 }
 
 // The stars detected on the photograph of the whole sky as "a" solves it (the Moon found
