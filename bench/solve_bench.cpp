@@ -296,17 +296,20 @@ void BM_SolveFieldPeer(benchmark::State& state) {
 BENCHMARK(BM_SolveFieldPeer)->Name("BM_SolveFieldPeer/real_sky_24MP_4as/near_2deg")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 // Blind solving as `platefit --solve` without --near does it: the star list of a real-sky
-// field (the installed catalogue, stars to V 9, through a 6 MP camera with 0.5 %
-// distortion) handed to solve-field with the whole scale range 1..200"/pixel and its CPU
+// field (the installed catalogue, stars to V 9, through a camera with 0.5 % distortion) handed to solve-field with the whole scale range 1..200"/pixel and its CPU
 // limit; the time includes starting it and loading its index files.
 struct BlindField {
-  const char* Name;
-  double Ra, Dec;  // degrees: the Pleiades, Orion's belt, Taurus and Orion
-  double Scale;    // arc seconds per pixel of a 3000 x 2000 frame
+  double Ra, Dec;     // degrees
+  int Width, Height;  // pixels
+  double Scale;       // arc seconds per pixel
 };
 
-constexpr BlindField BlindFields[] = {
-    {"1deg_pleiades", 56.75, 24.12, 1.2}, {"5deg_orion_belt", 83.5, -1.0, 6.0}, {"20deg_orion", 84.0, 12.0, 24.0}};
+// The Pleiades 1 degree square and 1 x 0.67 degrees, Orion's belt 5 x 3.3 degrees,
+// Taurus and Orion 20 x 13 degrees.
+constexpr BlindField BlindFields[] = {{56.75, 24.12, 2000, 2000, 1.8},
+                                      {56.75, 24.12, 3000, 2000, 1.2},
+                                      {83.5, -1.0, 3000, 2000, 6.0},
+                                      {84.0, 12.0, 3000, 2000, 24.0}};
 
 void BM_BlindSolve(benchmark::State& state) {
   const BlindField& b = BlindFields[state.range(0)];
@@ -322,8 +325,8 @@ void BM_BlindSolve(benchmark::State& state) {
     return;
   }
   Camera c;
-  c.Width = 3000;
-  c.Height = 2000;
+  c.Width = b.Width;
+  c.Height = b.Height;
   c.Plate = CentredPlate(c.Width, c.Height, b.Ra * Degree, b.Dec * Degree, b.Scale, 30.0);
   c.OpticalX = c.Plate.CentreX + 100;
   c.OpticalY = c.Plate.CentreY - 50;
@@ -347,9 +350,10 @@ void BM_BlindSolve(benchmark::State& state) {
       solve::SkyDistance(solution.CentreRa, solution.CentreDec, c.Plate.CentreRa, c.Plate.CentreDec) / Arcsecond;
   state.counters["scale_error_percent"] = 100.0 * (solution.Scale / b.Scale - 1.0);
 }
-BENCHMARK(BM_BlindSolve)->Name("BM_BlindSolve/real_sky_6MP/1deg")->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
-BENCHMARK(BM_BlindSolve)->Name("BM_BlindSolve/real_sky_6MP/5deg")->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
-BENCHMARK(BM_BlindSolve)->Name("BM_BlindSolve/real_sky_6MP/20deg")->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_BlindSolve)->Name("BM_BlindSolve/real_sky/1x1deg_4MP")->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_BlindSolve)->Name("BM_BlindSolve/real_sky/1x0.67deg_6MP")->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_BlindSolve)->Name("BM_BlindSolve/real_sky/5x3.3deg_6MP")->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_BlindSolve)->Name("BM_BlindSolve/real_sky/20x13deg_6MP")->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 }  // namespace
 

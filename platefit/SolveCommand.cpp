@@ -143,6 +143,7 @@ int RunSolve(const SolveRequest& request, std::ostream& out, std::ostream& err) 
     b.ScaleLow = search.ScaleLow;
     b.ScaleHigh = search.ScaleHigh;
     b.CpuLimitSeconds = BlindCpuLimitSeconds;
+    b.WallClockMarginSeconds = BlindWallClockSeconds - BlindCpuLimitSeconds;
     blindSolution = solve::SolveBlind(blind, stars.Stars, b);
     if (!blindSolution.Solved) {
       err << "platefit: not solved: " << stars.Stars.size() << " stars detected; " << blindSolution.Problem << "\n";

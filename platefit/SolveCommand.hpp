@@ -33,10 +33,13 @@ constexpr double DefaultNearRadiusDegrees = 5.0;
 // Without --scale: the scales searched, arc seconds per pixel.
 constexpr double LowestSearchedScale = 1.0;
 constexpr double HighestSearchedScale = 200.0;
-// Blind solving: solve-field's CPU limit, seconds (it would take up to 100 s to give up),
-// and the search around what it found: the centre's radius, degrees, and the scale's
-// share either side.
-constexpr int BlindCpuLimitSeconds = 30;
+// Blind solving: solve-field's CPU limit, seconds (without one it takes up to 100 s to
+// give up). Its own limit is loose (measured on 300 stars of no real field: 2 s of limit
+// took 13 s, 10 s took 33 s, 30 s over 90 s), so it is also stopped when it has run
+// BlindWallClockSeconds in all. Then the search around what it found: the centre's
+// radius, degrees, and the scale's share either side.
+constexpr int BlindCpuLimitSeconds = 10;
+constexpr int BlindWallClockSeconds = 60;
 constexpr double BlindNearRadiusDegrees = 0.5;
 constexpr double BlindScaleMargin = 0.10;
 

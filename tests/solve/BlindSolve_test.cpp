@@ -442,7 +442,7 @@ TEST_F(RealSkyBlind, TooFewStarsAreNotSolvedAndSaySo) {
   EXPECT_EQ(RunSolve(r, out, err), SolveNotSolved);
   EXPECT_EQ(out.str(), "");
   EXPECT_EQ(err.str().rfind("platefit: not solved: 4 stars detected; solve-field found no field for the 4 brightest stars "
-                            "within its CPU limit of 30 s at 1 to 200\"/pixel", 0), 0u) << err.str();
+                            "within its CPU limit of 10 s at 1 to 200\"/pixel", 0), 0u) << err.str();
   EXPECT_TRUE(std::filesystem::is_empty(outFolder));
 }
 
