@@ -38,10 +38,10 @@ BlindSolver FindBlindSolver(const std::string& searchPath, const std::string& co
 struct BlindRequest {
   int Width = 0, Height = 0;                 // the frame, pixels
   double ScaleLow = 1.0, ScaleHigh = 200.0;  // arc seconds per pixel
-  int CpuLimitSeconds = 30;                  // solve-field gives up after this much CPU time
+  int CpuLimitSeconds = 10;                  // solve-field gives up after this much CPU time
   // It is killed when it runs this much longer (wall clock) than its CPU limit: loading
   // the index files, a machine that is busy.
-  int WallClockMarginSeconds = 60;
+  int WallClockMarginSeconds = 50;
   std::size_t MaximumStars = 300;            // the brightest handed over
 };
 
