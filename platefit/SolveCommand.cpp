@@ -142,8 +142,6 @@ int RunSolve(const SolveRequest& request, std::ostream& out, std::ostream& err) 
     b.Height = picture.Height;
     b.ScaleLow = search.ScaleLow;
     b.ScaleHigh = search.ScaleHigh;
-    b.CpuLimitSeconds = BlindCpuLimitSeconds;
-    b.WallClockMarginSeconds = BlindWallClockSeconds - BlindCpuLimitSeconds;
     blindSolution = solve::SolveBlind(blind, stars.Stars, b);
     if (!blindSolution.Solved) {
       err << "platefit: not solved: " << stars.Stars.size() << " stars detected; " << blindSolution.Problem << "\n";

@@ -6,7 +6,7 @@
 // current folder). Prints the solution (or, with json, one JSON object) on out; a failure
 // says what was found and what is missing on err and writes nothing.
 // Without --near the field is found blind by astrometry.net's solve-field where it and
-// its index files are installed (found on PATH; within a CPU limit), and then identified
+// its index files are installed (found on PATH; within time limits), and then identified
 // and fitted as with --near around the place and scale it found. The catalogue's stars
 // are brought to the picture's own time (its tags), else kept at 2000.0.
 #pragma once
@@ -33,13 +33,8 @@ constexpr double DefaultNearRadiusDegrees = 5.0;
 // Without --scale: the scales searched, arc seconds per pixel.
 constexpr double LowestSearchedScale = 1.0;
 constexpr double HighestSearchedScale = 200.0;
-// Blind solving: solve-field's CPU limit, seconds (without one it takes up to 100 s to
-// give up). Its own limit is loose (measured on 300 stars of no real field: 2 s of limit
-// took 13 s, 10 s took 33 s, 30 s over 90 s), so it is also stopped when it has run
-// BlindWallClockSeconds in all. Then the search around what it found: the centre's
-// radius, degrees, and the scale's share either side.
-constexpr int BlindCpuLimitSeconds = 10;
-constexpr int BlindWallClockSeconds = 60;
+// Blind solving (within solve::BlindRequest's limits), then the search around what it
+// found: the centre's radius, degrees, and the scale's share either side.
 constexpr double BlindNearRadiusDegrees = 0.5;
 constexpr double BlindScaleMargin = 0.10;
 

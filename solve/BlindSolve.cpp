@@ -84,7 +84,8 @@ struct Run {
 };
 
 // Runs program with arguments, its standard output and error into log, standard input
-// from /dev/null, in a process group of its own that is killed as a whole at the limit.
+// from /dev/null and no other file of ours open, in a process group of its own that is
+// killed as a whole at the limit.
 Run RunProgram(const std::string& program, const std::vector<std::string>& arguments, const std::string& log,
                std::chrono::seconds limit) {
   Run run;
@@ -100,6 +101,8 @@ Run RunProgram(const std::string& program, const std::vector<std::string>& argum
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  // None of this program's other open files reach it.
+  posix_spawn_file_actions_addclosefrom_np(&actions, 3);
   posix_spawnattr_setpgroup(&attributes, 0);
   sigset_t defaults;
   sigemptyset(&defaults);

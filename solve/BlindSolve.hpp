@@ -38,9 +38,11 @@ BlindSolver FindBlindSolver(const std::string& searchPath, const std::string& co
 struct BlindRequest {
   int Width = 0, Height = 0;                 // the frame, pixels
   double ScaleLow = 1.0, ScaleHigh = 200.0;  // arc seconds per pixel
-  int CpuLimitSeconds = 10;                  // solve-field gives up after this much CPU time
-  // It is killed when it runs this much longer (wall clock) than its CPU limit: loading
-  // the index files, a machine that is busy.
+  // solve-field gives up after this much CPU time (without a limit it takes up to 100 s).
+  // Its limit is loose (on 300 stars of no real field: 2 s of it took 13 s, 10 s 33 s,
+  // 30 s over 90 s), so it is killed, with all it started, when it has run this much
+  // longer (wall clock) than its CPU limit.
+  int CpuLimitSeconds = 10;
   int WallClockMarginSeconds = 50;
   std::size_t MaximumStars = 300;            // the brightest handed over
 };

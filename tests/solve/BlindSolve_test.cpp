@@ -7,6 +7,7 @@
 // --near.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -164,7 +165,14 @@ solve::BlindSolver StandIn(const std::string& name, const std::string& body) {
 }
 
 TEST(BlindSolve, StartsSolveFieldWithAFixedArgumentVectorInAPrivateFolder) {
-  const solve::BlindSolver s = StandIn("fake-none", "exit 0\n");
+  // It also records the folder's mode and the files it has open.
+  const std::string mode = (Scratch() / "fake-none.mode").string(), open = (Scratch() / "fake-none.open").string();
+  const std::string marker = (Scratch() / "callers-own-file").string();
+  std::ofstream(marker) << "x";
+  const int extra = ::open(marker.c_str(), O_RDONLY);  // open in the caller, without close-on-exec
+  ASSERT_GE(extra, 3);
+  const solve::BlindSolver s = StandIn("fake-none", "while [ $# -gt 0 ]; do [ \"$1\" = --dir ] && stat -c %a \"$2\" > '" + mode +
+                                                        "'; shift; done\nfor f in /proc/$$/fd/*; do readlink \"$f\"; done > '" + open + "'\nexit 0\n");
   solve::BlindRequest r;
   r.Width = 3000;
   r.Height = 2000;
@@ -185,6 +193,11 @@ TEST(BlindSolve, StartsSolveFieldWithAFixedArgumentVectorInAPrivateFolder) {
       "--scale-low", "16.5", "--scale-high", "25", "--cpulimit", "7", "--dir", folder, "--temp-dir", folder,
       "--new-fits", "none", "--index-xyls", "none", "--rdls", "none", "--match", "none", folder + "/field.xyls"};
   EXPECT_EQ(args, expected);
+  ::close(extra);
+  EXPECT_EQ(ReadText(mode), "700\n");
+  const std::string openFiles = ReadText(open);
+  EXPECT_NE(openFiles.find("/dev/null"), std::string::npos) << openFiles;
+  EXPECT_EQ(openFiles.find(marker), std::string::npos) << openFiles;
   // The folder is gone afterwards; the list it held had the stars given.
   EXPECT_FALSE(std::filesystem::exists(folder));
   fitsfile* file = nullptr;
