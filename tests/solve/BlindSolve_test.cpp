@@ -37,6 +37,7 @@
 #include "solve/Catalogue.hpp"
 #include "solve/TangentFit.hpp"
 #include "tests/measure/SyntheticSky.hpp"
+#include "tests/solve/SolveFieldFiles.hpp"
 #include "tests/solve/SyntheticField.hpp"
 
 namespace {
@@ -150,6 +151,38 @@ TEST(BlindSolve, FindsTheProgramOnThePathAndItsIndexFiles) {
     }
   }
   std::filesystem::current_path(here);
+}
+
+TEST(BlindSolve, ReadsTheCentreTheScaleAndTheMatchesOfItsFiles) {
+  const std::string base = (Scratch() / "solved").string();
+  const solvefield::Placing placing{84.25, -3.5, 21.75, 33.0, 2400, 1600};
+  const std::vector<solvefield::Correspondence> corr = {{101.5, 202.25, 83.9, -3.4}, {1500.0, 1200.5, 84.6, -3.9}};
+  ASSERT_EQ(solvefield::WriteSolvedFiles(base, placing, corr), 0);
+  const solve::BlindSolution s = solve::ReadBlindSolution(base + ".wcs", base + ".corr", 2400, 1600);
+  ASSERT_TRUE(s.Solved) << s.Problem;
+  EXPECT_NEAR(s.CentreRa / Degree, 84.25, 1e-9);
+  EXPECT_NEAR(s.CentreDec / Degree, -3.5, 1e-9);
+  EXPECT_NEAR(s.Scale, 21.75, 1e-9);
+  ASSERT_EQ(s.Matches.size(), 2u);
+  for (std::size_t i = 0; i < corr.size(); ++i) {
+    EXPECT_DOUBLE_EQ(s.Matches[i].X, corr[i].FieldX - 1);
+    EXPECT_DOUBLE_EQ(s.Matches[i].Y, corr[i].FieldY - 1);
+    EXPECT_NEAR(s.Matches[i].Ra / Degree, corr[i].IndexRa, 1e-12);
+    EXPECT_NEAR(s.Matches[i].Dec / Degree, corr[i].IndexDec, 1e-12);
+  }
+  std::ofstream(Scratch() / "garbage.wcs") << "no FITS header at all";
+  struct Case {
+    std::string Wcs, Corr, Problem;
+  } broken[] = {
+      {base + ".wcs", base + ".missing", "solve-field's .corr cannot be read"},
+      {(Scratch() / "garbage.wcs").string(), base + ".corr", "solve-field's .wcs cannot be read"},
+      {base + ".corr", base + ".corr", "solve-field's .wcs holds no usable WCS"},
+  };
+  for (const Case& c : broken) {
+    const solve::BlindSolution b = solve::ReadBlindSolution(c.Wcs, c.Corr, 2400, 1600);
+    EXPECT_FALSE(b.Solved) << c.Problem;
+    EXPECT_EQ(b.Problem, c.Problem);
+  }
 }
 
 // A stand-in for solve-field that records its arguments and the xy-list it was given

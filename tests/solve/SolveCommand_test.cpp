@@ -25,9 +25,11 @@
 #include <wcslib/wcshdr.h>
 
 #include "platefit/SolveCommand.hpp"
+#include "solve/BlindSolve.hpp"
 #include "solve/TangentFit.hpp"
 #include "tests/measure/SyntheticSky.hpp"
 #include "tests/picture/ExifFiles.hpp"
+#include "tests/solve/SolveFieldFiles.hpp"
 #include "tests/solve/SyntheticField.hpp"
 
 namespace {
@@ -377,6 +379,63 @@ TEST_F(PictureDateTest, WithoutADateTheCatalogueStaysAt2000AndSaysSo) {
   EXPECT_EQ(MoversFound(o), 0);
   EXPECT_NE(text.find("\n  found by: --near\n  epoch 2000.0: the picture has no date\n  written: "), std::string::npos)
       << text;
+}
+
+// Without --near, where a stand-in for solve-field (first on the path) leaves the files
+// of a placing: the true one hands over to the identification and fit as --near does;
+// one 10 degrees off is not solved, and the message says where solve-field put it.
+class HandOverTest : public SolveCommandTest {
+ protected:
+  void SetUp() override {
+    SolveCommandTest::SetUp();
+    folder_ = TheScene().Folder / ("stand-in-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    const std::string base = (folder_ / "placing").string();
+    solvefield::WriteStandIn(folder_ / "bin", base);
+    const solve::BlindSolver solver = solve::FindBlindSolver((folder_ / "bin").string());
+    if (!solver.Ok()) GTEST_SKIP() << "the machine's astrometry.net configuration names no index files: " << solver.Problem;
+    setenv("PATH", ((folder_ / "bin").string() + ":" + path_).c_str(), 1);
+  }
+  void Place(double raDeg, double decDeg, double scale) {
+    const solvefield::Placing p{raDeg, decDeg, scale, 25.0, TheScene().Truth.Width, TheScene().Truth.Height};
+    ASSERT_EQ(solvefield::WriteSolvedFiles((folder_ / "placing").string(), p, {{100, 100, raDeg, decDeg}}), 0);
+  }
+  std::filesystem::path folder_;
+};
+
+TEST_F(HandOverTest, TheTruePlaceIsSolvedAsWithNear) {
+  double ra = 0, dec = 0;
+  SkyAt(TheScene().Truth, (TheScene().Truth.Width - 1) / 2.0, (TheScene().Truth.Height - 1) / 2.0, ra, dec);
+  Place(ra / Degree + 0.05, dec / Degree - 0.05, 20.0 * 1.04);
+  SolveRequest r = Request();
+  r.nearRaHours.reset();
+  r.nearDecDeg.reset();
+  r.json = true;
+  std::ostringstream out, err;
+  ASSERT_EQ(RunSolve(r, out, err), SolveSolved) << err.str();
+  const QJsonObject o = QJsonDocument::fromJson(QByteArray::fromStdString(out.str())).object();
+  EXPECT_EQ(o["found_by"].toString(), "solve-field");
+  EXPECT_EQ(o["solve_field_matches"].toInt(), 1);
+  EXPECT_NEAR(o["scale_arcsec_per_pixel"].toDouble(), 20.0, 0.2);
+  EXPECT_NEAR(o["centre_ra_deg"].toDouble(), ra / Degree, 0.001);
+  EXPECT_NEAR(o["centre_dec_deg"].toDouble(), dec / Degree, 0.001);
+  EXPECT_GE(o["stars_identified"].toInt(), 100);
+  EXPECT_TRUE(std::filesystem::exists(output_ / "stars-at-20as.wcs"));
+}
+
+TEST_F(HandOverTest, APlaceThatIsNotTheFieldIsNotSolved) {
+  Place(5.2 / Degree + 10.0, 0.4 / Degree, 20.0);
+  SolveRequest r = Request();
+  r.nearRaHours.reset();
+  r.nearDecDeg.reset();
+  std::ostringstream out, err;
+  EXPECT_EQ(RunSolve(r, out, err), SolveNotSolved);
+  EXPECT_EQ(out.str(), "");
+  char place[96];
+  std::snprintf(place, sizeof place, "solve-field placed the field at RA %.4f h, Dec %.3f deg, 20.000\"/pixel, but there ",
+                (5.2 / Degree + 10.0) / 15.0, 0.4 / Degree);
+  EXPECT_NE(err.str().find(place), std::string::npos) << err.str();
+  EXPECT_EQ(err.str().rfind("platefit: not solved: ", 0), 0u) << err.str();
+  EXPECT_TRUE(std::filesystem::is_empty(output_));
 }
 
 }  // namespace
