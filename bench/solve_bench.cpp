@@ -1,7 +1,8 @@
 // The plate solution's steps on realistic input: star detection on a 24 MP photograph
 // with the Moon (radius 880 px) masked, in strips over the cores and on one core, beside
 // SEP's bare background + extraction of the same picture; the identification and the
-// SIP fit of a 24 MP field at 4"/pixel, with the Moon's anchor and with a centre hint.
+// SIP fit of a 24 MP field at 4"/pixel, with the Moon's anchor and with a centre hint;
+// blind solving by solve-field of real-sky fields 1, 5 and 20 degrees wide.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -11,15 +12,15 @@
 #include <filesystem>
 #include <string>
 
-#include <fitsio.h>
-
 extern "C" {
 #include <sep.h>
 }
 
+#include "solve/BlindSolve.hpp"
 #include "solve/Identification.hpp"
 #include "solve/PlateSolution.hpp"
 #include "solve/StarList.hpp"
+#include "solve/TangentFit.hpp"
 #include "tests/measure/SyntheticSky.hpp"
 #include "tests/solve/SyntheticField.hpp"
 
@@ -233,29 +234,12 @@ const RealField& Real() {
     f.Request.NearRadius = 3 * Degree;
     const double reach = f.Request.NearRadius + 0.5 * std::hypot(Width, Height) * f.Request.ScaleHigh * Arcsecond;
     f.Refs = solve::ReferenceStarsNear(f.Stars, f.Request.NearRa, f.Request.NearDec, reach, 99, 2000);
-    // The xy-list: a binary table X, Y (FITS pixels), FLUX.
+    // The xy-list, as the blind solve writes it.
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("solve-bench-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
     f.XyList = (folder / "field.xyls").string();
-    fitsfile* file = nullptr;
-    int status = 0;
-    const std::string name = "!" + f.XyList;
-    fits_create_file(&file, name.c_str(), &status);
-    char* types[] = {const_cast<char*>("X"), const_cast<char*>("Y"), const_cast<char*>("FLUX")};
-    char* forms[] = {const_cast<char*>("1D"), const_cast<char*>("1D"), const_cast<char*>("1D")};
-    fits_create_tbl(file, BINARY_TBL, 0, 3, types, forms, nullptr, "SOURCES", &status);
-    std::vector<double> x, y, flux;
-    for (const solve::DetectedStar& d : f.Detected) {
-      x.push_back(d.X + 1.0);
-      y.push_back(d.Y + 1.0);
-      flux.push_back(d.Flux);
-    }
-    fits_write_col(file, TDOUBLE, 1, 1, 1, x.size(), x.data(), &status);
-    fits_write_col(file, TDOUBLE, 2, 1, 1, y.size(), y.data(), &status);
-    fits_write_col(file, TDOUBLE, 3, 1, 1, flux.size(), flux.data(), &status);
-    fits_close_file(file, &status);
-    if (status != 0) {
-      f.Why = "CFITSIO could not write the xy-list";
+    if (const std::string problem = solve::WriteXyList(f.XyList, f.Detected, f.Detected.size()); !problem.empty()) {
+      f.Why = problem;
       return f;
     }
     f.Ok = true;
@@ -310,6 +294,66 @@ void BM_SolveFieldPeer(benchmark::State& state) {
   if (!solved) state.SkipWithError("solve-field did not solve the list");
 }
 BENCHMARK(BM_SolveFieldPeer)->Name("BM_SolveFieldPeer/real_sky_24MP_4as/near_2deg")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// Blind solving as `platefit --solve` without --near does it: the star list of a real-sky
+// field (the installed catalogue, stars to V 9, through a camera with 0.5 % distortion) handed to solve-field with the whole scale range 1..200"/pixel and its CPU
+// limit; the time includes starting it and loading its index files.
+struct BlindField {
+  double Ra, Dec;     // degrees
+  int Width, Height;  // pixels
+  double Scale;       // arc seconds per pixel
+};
+
+// The Pleiades 1 degree square and 1 x 0.67 degrees, Orion's belt 5 x 3.3 degrees,
+// Taurus and Orion 20 x 13 degrees.
+constexpr BlindField BlindFields[] = {{56.75, 24.12, 2000, 2000, 1.8},
+                                      {56.75, 24.12, 3000, 2000, 1.2},
+                                      {83.5, -1.0, 3000, 2000, 6.0},
+                                      {84.0, 12.0, 3000, 2000, 24.0}};
+
+void BM_BlindSolve(benchmark::State& state) {
+  const BlindField& b = BlindFields[state.range(0)];
+  const char* path = std::getenv("PATH");
+  const solve::BlindSolver solver = solve::FindBlindSolver(path != nullptr ? path : "");
+  if (!solver.Ok()) {
+    state.SkipWithError(solver.Problem.c_str());
+    return;
+  }
+  const RealField& f = Real();
+  if (!f.Ok) {
+    state.SkipWithError(f.Why.c_str());
+    return;
+  }
+  Camera c;
+  c.Width = b.Width;
+  c.Height = b.Height;
+  c.Plate = CentredPlate(c.Width, c.Height, b.Ra * Degree, b.Dec * Degree, b.Scale, 30.0);
+  c.OpticalX = c.Plate.CentreX + 100;
+  c.OpticalY = c.Plate.CentreY - 50;
+  c.K = DistortionFor(c, 0.005);
+  const std::vector<solve::DetectedStar> stars = Detect(f.Stars, c, DetectionPlan{}).Stars;
+  solve::BlindRequest request;
+  request.Width = c.Width;
+  request.Height = c.Height;
+  solve::BlindSolution solution;
+  for (auto _ : state) {
+    solution = solve::SolveBlind(solver, stars, request);
+    benchmark::DoNotOptimize(solution.Matches.data());
+  }
+  state.counters["stars"] = double(stars.size());
+  if (!solution.Solved) {
+    state.SkipWithError(solution.Problem.c_str());
+    return;
+  }
+  state.counters["matched"] = double(solution.Matches.size());
+  state.counters["centre_error_arcsec"] =
+      solve::SkyDistance(solution.CentreRa, solution.CentreDec, c.Plate.CentreRa, c.Plate.CentreDec) / Arcsecond;
+  state.counters["scale_error_percent"] = 100.0 * (solution.Scale / b.Scale - 1.0);
+}
+BENCHMARK(BM_BlindSolve)->Name("BM_BlindSolve/real_sky/1x1deg_4MP")->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_BlindSolve)->Name("BM_BlindSolve/real_sky/1x0.67deg_6MP")->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_BlindSolve)->Name("BM_BlindSolve/real_sky/5x3.3deg_6MP")->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_BlindSolve)->Name("BM_BlindSolve/real_sky/20x13deg_6MP")->Arg(3)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 }  // namespace
 

@@ -137,5 +137,7 @@ if(MOON_BUILD_WINDOW)
   set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, fonts-liberation")
   # The plate solution reads the star catalogue at run time.
   set(CPACK_DEBIAN_PACKAGE_RECOMMENDS kstars-data)
+  # platefit --solve without --near runs astrometry.net's solve-field with its index files.
+  set(CPACK_DEBIAN_PACKAGE_SUGGESTS "astrometry.net, astrometry-data-tycho2-10-19")
 endif()
 include(CPack)

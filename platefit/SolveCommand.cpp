@@ -1,6 +1,7 @@
 #include "platefit/SolveCommand.hpp"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <filesystem>
 #include <numbers>
@@ -8,10 +9,13 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QJsonValue>
 #include <QString>
 
 #include "astro/Constants.hpp"
+#include "picture/PictureTags.hpp"
 #include "picture/PictureValues.hpp"
+#include "solve/BlindSolve.hpp"
 #include "solve/Catalogue.hpp"
 #include "solve/FieldSearch.hpp"
 #include "solve/Identification.hpp"
@@ -25,6 +29,7 @@
 namespace {
 
 constexpr double Degree = std::numbers::pi / 180.0;
+constexpr double UnixEpochJulianDate = 2440587.5;  // 1970 January 1, 0 h
 
 std::string Fixed(double v, int decimals) {
   char text[48];
@@ -32,11 +37,14 @@ std::string Fixed(double v, int decimals) {
   return text;
 }
 
-std::string ArgumentProblem(const SolveRequest& r) {
+std::string ArgumentProblem(const SolveRequest& r, const solve::BlindSolver& blind) {
   if (r.picture.empty()) return "--solve needs a picture file";
-  if (!r.nearRaHours || !r.nearDecDeg) {
-    return "--solve needs --near RA_HOURS,DEC_DEG[,RADIUS_DEG]: the field's centre within a few degrees";
+  if (r.nearRaHours.has_value() != r.nearDecDeg.has_value() || (!r.nearRaHours && !blind.Ok())) {
+    std::string text = "--solve needs --near RA_HOURS,DEC_DEG[,RADIUS_DEG]: the field's centre within a few degrees";
+    if (!r.nearRaHours) text += " (without it: blind solving, but " + blind.Problem + ")";
+    return text;
   }
+  if (!r.nearRaHours) return "";
   if (!(*r.nearRaHours >= 0.0 && *r.nearRaHours < 24.0)) return "--near: the right ascension must be 0 to 24 hours";
   if (!(*r.nearDecDeg >= -90.0 && *r.nearDecDeg <= 90.0)) return "--near: the declination must be -90 to 90 degrees";
   if (r.nearRadiusDeg && !(*r.nearRadiusDeg > 0.0 && *r.nearRadiusDeg <= 30.0)) {
@@ -53,10 +61,35 @@ std::string BaseName(const std::string& path) {
   return std::filesystem::path(path).stem().string();
 }
 
+// The picture's epoch (Julian year) for the catalogue's proper motions: its own time,
+// where its tags have one (a camera's zone-less time is off by hours at most: nothing
+// for the stars' motions).
+struct PictureEpoch {
+  double Year = 2000.0;
+  std::string Source;  // the tags that gave it; empty: the picture has no date
+};
+
+PictureEpoch EpochOf(const std::string& picturePath) {
+  PictureEpoch e;
+  const PictureTags tags = ReadPictureTags(picturePath);
+  if (!tags.Time.Known) return e;
+  e.Year = solve::JulianYear(UnixEpochJulianDate + double(tags.Time.Milliseconds) / (SecondsPerDay * 1000.0));
+  e.Source = tags.Time.Source;
+  return e;
+}
+
+std::string EpochLine(const PictureEpoch& e) {
+  if (e.Source.empty()) return "  epoch 2000.0: the picture has no date\n";
+  return "  epoch: " + Fixed(e.Year, 2) + " (the picture's time, " + e.Source + ")\n";
+}
+
 }  // namespace
 
 int RunSolve(const SolveRequest& request, std::ostream& out, std::ostream& err) {
-  if (const std::string problem = ArgumentProblem(request); !problem.empty()) {
+  const char* searchPath = std::getenv("PATH");
+  const solve::BlindSolver blind =
+      request.nearRaHours ? solve::BlindSolver{} : solve::FindBlindSolver(searchPath != nullptr ? searchPath : "");
+  if (const std::string problem = ArgumentProblem(request, blind); !problem.empty()) {
     err << "platefit: " << problem << "\n";
     return SolveWrongArguments;
   }
@@ -94,19 +127,45 @@ int RunSolve(const SolveRequest& request, std::ostream& out, std::ostream& err) 
   solve::FieldSearchRequest search;
   search.Width = picture.Width;
   search.Height = picture.Height;
-  search.NearRa = *request.nearRaHours * 15.0 * Degree;
-  search.NearDec = *request.nearDecDeg * Degree;
-  search.NearRadius = request.nearRadiusDeg.value_or(DefaultNearRadiusDegrees) * Degree;
   search.ScaleLow = request.scaleLow.value_or(LowestSearchedScale);
   search.ScaleHigh = request.scaleHigh.value_or(HighestSearchedScale);
-  // The catalogue at the picture's epoch is not known without its date: J2000 places;
-  // proper motions move a few stars by up to 2"/yr, which the fit rejects and names.
-  search.Epoch = 2000.0;
+  solve::BlindSolution blindSolution;
+  if (request.nearRaHours) {
+    search.NearRa = *request.nearRaHours * 15.0 * Degree;
+    search.NearDec = *request.nearDecDeg * Degree;
+    search.NearRadius = request.nearRadiusDeg.value_or(DefaultNearRadiusDegrees) * Degree;
+  } else {
+    // The blind solver finds the field; this program's own identification and fit
+    // against its catalogue then give the solution as with --near.
+    solve::BlindRequest b;
+    b.Width = picture.Width;
+    b.Height = picture.Height;
+    b.ScaleLow = search.ScaleLow;
+    b.ScaleHigh = search.ScaleHigh;
+    blindSolution = solve::SolveBlind(blind, stars.Stars, b);
+    if (!blindSolution.Solved) {
+      err << "platefit: not solved: " << stars.Stars.size() << " stars detected; " << blindSolution.Problem << "\n";
+      return SolveNotSolved;
+    }
+    search.NearRa = blindSolution.CentreRa;
+    search.NearDec = blindSolution.CentreDec;
+    search.NearRadius = BlindNearRadiusDegrees * Degree;
+    search.ScaleLow = blindSolution.Scale * (1.0 - BlindScaleMargin);
+    search.ScaleHigh = blindSolution.Scale * (1.0 + BlindScaleMargin);
+  }
+  const PictureEpoch epoch = EpochOf(request.picture);
+  search.Epoch = epoch.Year;
   const solve::FieldSearchResult found = solve::SearchField(stars.Stars, catalogue.Stars, search);
   const solve::Identification& id = found.Id;
   const std::vector<solve::ReferenceStar>& refs = found.References;
   if (!id.Solved) {
-    err << "platefit: not solved: " << stars.Stars.size() << " stars detected; " << id.Reason << "\n";
+    err << "platefit: not solved: " << stars.Stars.size() << " stars detected; ";
+    if (!request.nearRaHours) {
+      err << "solve-field placed the field at RA " << Fixed(blindSolution.CentreRa / Degree / 15.0, 4) << " h, Dec "
+          << Fixed(blindSolution.CentreDec / Degree, 3) << " deg, " << Fixed(blindSolution.Scale, 3)
+          << "\"/pixel, but there ";
+    }
+    err << id.Reason << "\n";
     return SolveNotSolved;
   }
   const solve::PlateFit fit =
@@ -151,6 +210,10 @@ int RunSolve(const SolveRequest& request, std::ostream& out, std::ostream& err) 
     o["centre_dec_deg"] = centreDec / Degree;
     o["scale_arcsec_per_pixel"] = s.Scale;
     o["mirrored"] = id.Mirrored;
+    o["found_by"] = request.nearRaHours ? "near" : "solve-field";
+    if (!request.nearRaHours) o["solve_field_matches"] = int(blindSolution.Matches.size());
+    o["epoch"] = epoch.Year;
+    o["epoch_from"] = epoch.Source.empty() ? QJsonValue() : QJsonValue(QString::fromStdString(epoch.Source));
     o["wcs"] = QString::fromStdString(wcsPath);
     o["residuals_svg"] = QString::fromStdString(svgPath);
     QJsonArray list;
@@ -177,6 +240,13 @@ int RunSolve(const SolveRequest& request, std::ostream& out, std::ostream& err) 
   out << "  scale: " << Fixed(s.Scale, 4) << " arcsec/pixel" << (id.Mirrored ? ", mirrored" : "") << "\n";
   out << "  fit: SIP order " << s.SipOrder << ", rms residual " << Fixed(s.RmsArcsec, 3)
       << " arcsec, odds 10^" << Fixed(log10Odds, 0) << " : 1 against chance\n";
+  if (request.nearRaHours) {
+    out << "  found by: --near\n";
+  } else {
+    out << "  found by: solve-field (" << blindSolution.Matches.size() << " of " << blindSolution.StarsGiven
+        << " stars matched its index), then identified against the catalogue\n";
+  }
+  out << EpochLine(epoch);
   out << "  written: " << wcsPath << ", " << svgPath << "\n";
   for (const solve::FittedStar& f : s.Stars) {
     out << "  " << (f.Rejected ? "rejected " : "") << f.Name << "  mag " << Fixed(f.Magnitude, 2) << "  pixel "

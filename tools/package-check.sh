@@ -38,6 +38,8 @@ echo "package-check: $(basename "$deb"), $(stat -c %s "$deb") bytes," \
 
 # 1. lintian, and the dependencies named by hand
 dpkg-deb -f "$deb" Depends | grep -q "fonts-liberation" || fail "the package does not depend on fonts-liberation"
+[ "$(dpkg-deb -f "$deb" Suggests)" = "astrometry.net, astrometry-data-tycho2-10-19" ] ||
+  fail "the package does not suggest astrometry.net and its index files (blind solving)"
 # lintian, which warns when it runs as root: as an unprivileged user where there is one
 # (on a copy that user can read), else with that one line left out.
 if [ "$(id -u)" -eq 0 ] && id -u nobody >/dev/null 2>&1 && command -v runuser >/dev/null; then

@@ -456,6 +456,7 @@ TEST(MeasureCommand, BadInputIsRefusedWithItsReason) {
     std::vector<std::string> Arguments;
     int Status;
     std::string Err;
+    std::string Environment = "";
   } cases[] = {
       {"a picture that does not decode", Arguments(request, {"garbage.jpg"}, HamburgTimeAndSite), 3,
        "platefit: garbage.jpg: the picture cannot be read: "},
@@ -492,11 +493,15 @@ TEST(MeasureCommand, BadInputIsRefusedWithItsReason) {
       {"a name with a control character",
        {"--measure", "hamburg.jpg", "--observer", "Ki\x1b[2Jel"}, 2,
        "platefit: option '--observer': the name holds a control character (platefit --help lists the options)\n"},
+      // Blind solving needs solve-field: here none on the path (a folder that does not exist).
       {"the plate solution without the field's centre", {"--solve", "hamburg.jpg", "--scale", "40..50", "--json"}, 2,
-       "platefit: --solve needs --near RA_HOURS,DEC_DEG[,RADIUS_DEG]: the field's centre within a few degrees\n"},
+       "platefit: --solve needs --near RA_HOURS,DEC_DEG[,RADIUS_DEG]: the field's centre within a few degrees (without "
+       "it: blind solving, but solve-field is not installed (install the Debian packages astrometry.net "
+       "astrometry-data-tycho2-10-19))\n",
+       "PATH=/nonexistent-folder"},
   };
   for (const Case& c : cases) {
-    const RunResult run = RunPlatefit(c.Arguments);
+    const RunResult run = RunPlatefit(c.Arguments, c.Environment);
     EXPECT_EQ(run.Status, c.Status) << c.Name << ": " << run.Err;
     EXPECT_EQ(run.Err.substr(0, c.Err.size()), c.Err) << c.Name;
     EXPECT_EQ(run.Out, "") << c.Name;
