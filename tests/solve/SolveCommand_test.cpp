@@ -36,18 +36,6 @@ namespace {
 
 using namespace field;
 
-// One line of the star file for a star of the test's catalogue.
-std::string StarLine(const solve::CatalogueStar& s, int index) {
-  const long long centiseconds = std::llround(s.Ra * 12.0 / field::Pi * 3600.0 * 100.0) % (24LL * 3600 * 100);
-  const long long tenths = std::llround(std::abs(s.Dec) * 180.0 / field::Pi * 3600.0 * 10.0);
-  char line[160];
-  std::snprintf(line, sizeof line, "%02lld%02lld%02lld.%02lld %c%02lld%02lld%02lld.%01lld %+09.1f%+09.1f%07.1f%6.2f%5.2fG0 0            , S%d",
-                centiseconds / 360000, centiseconds / 6000 % 60, centiseconds / 100 % 60, centiseconds % 100,
-                s.Dec < 0 ? '-' : '+', tenths / 36000, tenths / 600 % 60, tenths / 10 % 60, tenths % 10, s.PmRa,
-                s.PmDec, 1.0, s.Magnitude, 0.5, index);
-  return line;
-}
-
 struct Scene {
   std::filesystem::path Folder;
   std::string PicturePath;
@@ -66,7 +54,7 @@ const Scene& TheScene() {
     // The star file, read back by the catalogue code through the place it is named.
     std::ofstream file(s.Folder / "stars.dat");
     file << "# a star file made by the test\n";
-    for (std::size_t i = 0; i < s.Stars.Stars.size(); ++i) file << StarLine(s.Stars.Stars[i], int(i)) << "\n";
+    for (std::size_t i = 0; i < s.Stars.Stars.size(); ++i) file << StarFileLine(s.Stars.Stars[i], int(i)) << "\n";
     file.close();
     // The stars as the file holds them (rounded to its digits).
     std::ifstream back(s.Folder / "stars.dat");
@@ -277,7 +265,7 @@ const MovingScene& TheMovingScene() {
       if (++chosen == 6) break;
     }
     std::ofstream file(m.Folder / "stars.dat");
-    for (std::size_t i = 0; i < stars.Stars.size(); ++i) file << StarLine(stars.Stars[i], int(i)) << "\n";
+    for (std::size_t i = 0; i < stars.Stars.size(); ++i) file << StarFileLine(stars.Stars[i], int(i)) << "\n";
     file.close();
     std::ifstream back(m.Folder / "stars.dat");
     stars = solve::ReadCatalogue(back, "test").Stars;
