@@ -18,6 +18,7 @@ build_and_run=(
   cmake g++ make pkg-config
   qt6-base-dev qt6-qpa-plugins qt6-image-formats-plugins fonts-liberation
   libjpeg-dev liberfa-dev libsep-dev wcslib-dev libcfitsio-dev libraw-dev libedit-dev
+  libtiff-dev
   # the package: Debian's build flags and dpkg-shlibdeps, CPack's look at the programs,
   # the 64 px icon drawn from its SVG
   dpkg-dev file librsvg2-bin
