@@ -7,7 +7,8 @@
 //     BMP, 2 8-bit RGB PNG, 3 16-bit grey PNG, 4 16-bit grey TIFF, 5 16-bit FITS, 6 16-bit
 //     DNG) and size (0: 24 MP, 6000 x 4000; 1: 61 MP, 9568 x 6376) at 1/s into the kept picture, each
 //     iteration followed by the bare library decoding the same file into a ready buffer
-//     (libjpeg; Qt's image reader into an image it reuses; CFITSIO into floats; LibRaw,
+//     (libjpeg; Qt's image reader into an image it reuses; libtiff row by row into a
+//     buffer of the whole picture it reuses; CFITSIO into floats; LibRaw,
 //     timed inside a child process; the DNG is written by the tests' writer); the
 //     time is the load's, the counters the bare library's median and the median of the
 //     ratios load / bare of the iterations.
@@ -30,6 +31,7 @@
 #include <fitsio.h>
 #include <jpeglib.h>
 #include <libraw/libraw.h>
+#include <tiffio.h>
 
 #include <QCoreApplication>
 #include <QImage>
@@ -316,7 +318,7 @@ void WriteFiles(const Size& size) {
 
 // The bare libraries, each into memory it keeps from one call to the next.
 struct BareBuffers {
-  std::vector<unsigned char> Jpeg;
+  std::vector<unsigned char> Jpeg;  // and TIFF
   QImage Image;
   std::vector<float> Floats;
 };
@@ -344,6 +346,20 @@ bool BareJpeg(const fs::path& file, std::vector<unsigned char>& buffer) {
   jpeg_destroy_decompress(&info);
   std::fclose(f);
   return true;
+}
+
+bool BareTiff(const fs::path& file, std::vector<unsigned char>& buffer) {
+  TIFF* tiff = TIFFOpen(file.c_str(), "r");
+  if (tiff == nullptr) return false;
+  std::uint32_t height = 0;
+  TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
+  const auto stride = std::size_t(TIFFScanlineSize(tiff));
+  if (buffer.size() != stride * height) buffer.assign(stride * height, 0);
+  bool ok = true;
+  for (std::uint32_t y = 0; y < height && ok; ++y) ok = TIFFReadScanline(tiff, buffer.data() + y * stride, y, 0) >= 0;
+  TIFFClose(tiff);
+  benchmark::DoNotOptimize(buffer.data());
+  return ok;
 }
 
 bool BareFits(const fs::path& file, std::vector<float>& values) {
@@ -414,6 +430,7 @@ double BareRawSeconds(const fs::path& file) {
 bool BareDecode(Kind kind, const fs::path& file, BareBuffers& b) {
   switch (kind) {
     case Kind::Jpeg: return BareJpeg(file, b.Jpeg);
+    case Kind::Tiff16: return BareTiff(file, b.Jpeg);
     case Kind::Fits16: return BareFits(file, b.Floats);
     default: {
       QImageReader reader(QString::fromStdString(file.string()));

@@ -5,7 +5,10 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <atomic>
 #include <new>
+#include <system_error>
+#include <thread>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -176,10 +179,124 @@ void StretchedBytes(const float* values, std::int64_t n, int channels, const flo
 void PackWords(const std::uint8_t* bytes, std::int64_t n, bool colour, std::uint32_t* out) {
   if (colour) {
     for (std::int64_t x = 0; x < n; ++x, bytes += 3) out[x] = Rgb(bytes[0], bytes[1], bytes[2]);
-  } else {
-    for (std::int64_t x = 0; x < n; ++x) out[x] = 0xFF000000u | std::uint32_t(bytes[x]) * 0x010101u;
+    return;
+  }
+  std::int64_t x = 0;
+#ifdef __SSE2__
+  // Sixteen grey bytes at a time, each repeated into red, green and blue under an opaque alpha.
+  const __m128i zero = _mm_setzero_si128(), opaque = _mm_set1_epi32(int(0xFF000000u));
+  for (; x + 16 <= n; x += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + x));
+    const __m128i halves[2] = {_mm_unpacklo_epi8(v, zero), _mm_unpackhi_epi8(v, zero)};
+    for (int k = 0; k < 4; ++k) {
+      const __m128i h = halves[k / 2];
+      const __m128i g = k % 2 == 0 ? _mm_unpacklo_epi16(h, zero) : _mm_unpackhi_epi16(h, zero);
+      const __m128i w = _mm_or_si128(_mm_or_si128(g, _mm_slli_epi32(g, 8)), _mm_or_si128(_mm_slli_epi32(g, 16), opaque));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x + 4 * k), w);
+    }
+  }
+#endif
+  for (; x < n; ++x) out[x] = 0xFF000000u | std::uint32_t(bytes[x]) * 0x010101u;
+}
+
+// Counts n whole-numbered values into bins (bin i: base + i, of HistogramBins); values
+// outside and NaN are not counted.
+void CountWholeValues(const float* values, std::int64_t n, float base, std::uint32_t* bins) {
+  const float top = base + float(HistogramBins);
+  for (std::int64_t x = 0; x < n; ++x) {
+    const float v = values[x];
+    if (v >= base && v < top) ++bins[std::int32_t(v - base)];
   }
 }
+
+// Threads for a grey picture of this many display rows: up to four, fewer for small
+// pictures.
+constexpr int MostThreads = 4;
+constexpr std::int64_t RowsPerThread = 64;
+int BandCount(std::int64_t displayRows) {
+  const auto cores = std::int64_t(std::max(1u, std::thread::hardware_concurrency()));
+  return int(std::clamp<std::int64_t>(std::min<std::int64_t>(cores, displayRows / RowsPerThread), 1, MostThreads));
+}
+
+// Runs work(from, to, k) for the bands k = 0 .. bands - 1 that split rows 0 .. n - 1, each
+// band on a thread of its own (band 0 on this one, and any whose thread cannot start).
+template <typename Work>
+void ForEachBand(std::int64_t n, int bands, const Work& work) {
+  auto run = [&](int k) { work(n * k / bands, n * (k + 1) / bands, k); };
+  std::vector<std::thread> others;
+  std::vector<int> left;
+  for (int k = 1; k < bands; ++k) {
+    try {
+      others.emplace_back(run, k);
+    } catch (const std::system_error&) {
+      left.push_back(k);
+    }
+  }
+  run(0);
+  for (const int k : left) run(k);
+  for (std::thread& t : others) t.join();
+}
+
+// Reads rows 0 .. rowCount - 1 in order on this thread with read(y) while work(dy, k)
+// makes display row dy (of displayRows) on the threads k = 0 .. workers - 1 as soon as its
+// rowsPerDisplayRow rows are read. The display rows go to the threads in turn, a run of
+// RunRows at a time, so that all keep up with the reading. Work whose thread cannot
+// start is done here after the reading.
+constexpr std::int64_t RunRows = 16;
+template <typename Read, typename Work>
+void ReadWhileWorking(std::int64_t rowCount, std::int64_t displayRows, std::int64_t rowsPerDisplayRow, int workers,
+                      const Read& read, const Work& work) {
+  // 32 bits, which the system's futex waits on directly (rowCount <= MaxPictureSide).
+  std::atomic<std::int32_t> rowsRead{0};
+  // The rows a run of display rows needs; the reader wakes the threads when a run's rows
+  // are read, not at every row.
+  const std::int64_t runFullRows = RunRows * rowsPerDisplayRow;
+  auto run = [&](int k) {
+    for (std::int64_t first = k * RunRows; first < displayRows; first += workers * RunRows) {
+      const std::int64_t end = std::min(displayRows, first + RunRows);
+      const std::int64_t needed = std::min(rowCount, end * rowsPerDisplayRow);
+      for (std::int32_t got = rowsRead.load(std::memory_order_acquire); got < needed;
+           got = rowsRead.load(std::memory_order_acquire)) {
+        rowsRead.wait(got, std::memory_order_acquire);
+      }
+      for (std::int64_t dy = first; dy < end; ++dy) work(dy, k);
+    }
+  };
+  std::vector<std::thread> threads;
+  std::vector<int> left;
+  for (int k = 0; k < workers; ++k) {
+    try {
+      threads.emplace_back(run, k);
+    } catch (const std::system_error&) {
+      left.push_back(k);
+    }
+  }
+  auto finish = [&] {
+    rowsRead.store(std::int32_t(rowCount), std::memory_order_release);
+    rowsRead.notify_all();
+    for (std::thread& t : threads) t.join();
+  };
+  try {
+    for (std::int64_t y = 0; y < rowCount; ++y) {
+      read(y);
+      rowsRead.store(std::int32_t(y + 1), std::memory_order_release);
+      if ((y + 1) % runFullRows == 0) rowsRead.notify_all();
+    }
+  } catch (...) {
+    finish();
+    throw;
+  }
+  finish();
+  for (const int k : left) run(k);
+}
+
+// What each band of a grey picture works in.
+struct BandMemory {
+  std::vector<std::uint8_t> Bytes;    // a row of the display
+  std::vector<double> Sums;           // per column
+  std::vector<std::uint32_t> Counts;  // per column
+  std::vector<std::uint32_t> Histogram;
+};
 
 }  // namespace
 
@@ -231,6 +348,10 @@ std::string MakePicture(const PictureRows& rows, std::int32_t scale, PictureForm
   std::vector<double> sums;            // per column: grey, then the channels of colour
   std::vector<std::uint32_t> counts;
   std::vector<std::uint32_t> histogram;
+  // A grey picture's display rows are counted, averaged and shown on threads of their own,
+  // each with its memory, while its rows are read here; its stretched display in bands.
+  const int bands = colour ? 1 : BandCount(dh);
+  std::vector<BandMemory> bandMemory(std::size_t(colour ? 0 : bands));
   try {
     auto size = [](auto& buffer, std::size_t n) {
       if (buffer.size() != n) {
@@ -249,6 +370,11 @@ std::string MakePicture(const PictureRows& rows, std::int32_t scale, PictureForm
       if (p.Stretched && colour) colourMeans.resize(std::size_t(3 * dw * dh));
     }
     if (exact) histogram.assign(std::size_t(4 * channels * HistogramBins), 0);
+    for (BandMemory& m : bandMemory) {
+      m.Bytes.resize(std::size_t(w));
+      if (blocks) m.Sums.resize(std::size_t(w)), m.Counts.resize(std::size_t(w));
+      if (exact) m.Histogram.assign(std::size_t(HistogramBins), 0);
+    }
   } catch (const std::bad_alloc&) {
     return "not enough memory for " + std::to_string(w) + " x " + std::to_string(h) + " pixels";
   }
@@ -264,15 +390,50 @@ std::string MakePicture(const PictureRows& rows, std::int32_t scale, PictureForm
     return v <= 0.0 ? 0 : v >= 255.0 ? 255 : int(v + 0.5);
   };
 
-  // One pass over the rows: the grey values, the exact count (size 1), the block means,
-  // and for pictures shown as they are the display itself. Bin i of the count holds the
-  // channel sum base + i; it runs in four histograms by column so that neighbours of
-  // equal value do not wait on each other's increments.
   const float base = float(channels) * rows.IntegerBase;
   const std::int64_t binCount = channels * HistogramBins;
+  if (!colour) {
+    // Each display row from its full rows as they are read: the exact count (size 1), the
+    // block means, and for pictures shown as they are the display itself.
+    auto read = [&](std::int64_t y) { rows.ReadRow(std::int32_t(y), p.Grey.data() + y * w); };
+    ReadWhileWorking(h, dh, scale, bands, read, [&](std::int64_t dy, int k) {
+      BandMemory& m = bandMemory[std::size_t(k)];
+      if (!blocks) {
+        const float* grey = p.Grey.data() + dy * w;
+        if (exact) CountWholeValues(grey, w, base, m.Histogram.data());
+        if (!p.Stretched) {
+          AsIsBytes(grey, w, m.Bytes.data());
+          PackWords(m.Bytes.data(), w, false, p.Display.data() + dy * w);
+        }
+        return;
+      }
+      std::fill(m.Sums.begin(), m.Sums.end(), 0.0);
+      std::fill(m.Counts.begin(), m.Counts.end(), 0u);
+      for (std::int64_t y = dy * scale; y < std::min(h, (dy + 1) * scale); ++y)
+        AddColumns(p.Grey.data() + y * w, w, m.Sums.data(), m.Counts.data());
+      for (std::int64_t dx = 0; dx < dw; ++dx) {
+        const std::int64_t x0 = dx * scale, x1 = std::min(w, x0 + scale);
+        const float g = BlockMean(m.Sums.data(), m.Counts.data(), x0, x1, 1);
+        if (p.Stretched) {
+          greyMeans[std::size_t(dy * dw + dx)] = g;
+        } else {
+          const int v = shown(g, 0);
+          p.Display[std::size_t(dy * dw + dx)] = Rgb(v, v, v);
+        }
+      }
+    });
+    for (const BandMemory& m : bandMemory) {
+      for (std::size_t i = 0; i < m.Histogram.size(); ++i) histogram[i] += m.Histogram[i];
+    }
+  }
+
+  // A colour picture in one pass over the rows: the grey values, the exact count (size
+  // 1), the block means, and for pictures shown as they are the display itself. Bin i of
+  // the count holds the channel sum base + i; it runs in four histograms by column so
+  // that neighbours of equal value do not wait on each other's increments.
   const float top = base + float(binCount);
   std::uint32_t* bins = histogram.data();
-  for (std::int64_t dy = 0; dy < dh; ++dy) {
+  for (std::int64_t dy = 0; dy < (colour ? dh : 0); ++dy) {
     const std::int64_t y1 = std::min(h, (dy + 1) * scale);
     if (blocks) {
       std::fill(sums.begin(), sums.end(), 0.0);
@@ -280,35 +441,18 @@ std::string MakePicture(const PictureRows& rows, std::int32_t scale, PictureForm
     }
     for (std::int64_t y = dy * scale; y < y1; ++y) {
       float* grey = p.Grey.data() + y * w;
-      if (!colour) {
-        rows.ReadRow(std::int32_t(y), grey);
-        if (exact) {
-          std::int64_t x = 0;
-          for (; x + 4 <= w; x += 4) {
-            for (std::int64_t k = 0; k < 4; ++k) {
-              const float v = grey[x + k];
-              if (v >= base && v < top) ++bins[k * binCount + std::int32_t(v - base)];
-            }
-          }
-          for (; x < w; ++x) {
-            const float v = grey[x];
-            if (v >= base && v < top) ++bins[(x & 3) * binCount + std::int32_t(v - base)];
-          }
-        }
-      } else {
-        rows.ReadRow(std::int32_t(y), row.data());
-        const float* c = row.data();
-        for (std::int64_t x = 0; x < w; ++x, c += 3) {
-          const float sum = c[0] + c[1] + c[2];
-          grey[x] = sum / 3.0f;
-          if (exact && sum >= base && sum < top) ++bins[(x & 3) * binCount + std::int64_t(sum - base)];
-        }
+      rows.ReadRow(std::int32_t(y), row.data());
+      const float* c = row.data();
+      for (std::int64_t x = 0; x < w; ++x, c += 3) {
+        const float sum = c[0] + c[1] + c[2];
+        grey[x] = sum / 3.0f;
+        if (exact && sum >= base && sum < top) ++bins[(x & 3) * binCount + std::int64_t(sum - base)];
       }
       if (blocks) {
         AddColumns(grey, w, sums.data(), counts.data());
-        if (colour) AddColumns(row.data(), 3 * w, sums.data() + w, counts.data() + w);
+        AddColumns(row.data(), 3 * w, sums.data() + w, counts.data() + w);
       } else if (!p.Stretched) {
-        AsIsBytes(colour ? row.data() : grey, w * channels, bytes.data());
+        AsIsBytes(row.data(), w * channels, bytes.data());
         PackWords(bytes.data(), w, colour, p.Display.data() + y * w);
       }
     }
@@ -317,17 +461,12 @@ std::string MakePicture(const PictureRows& rows, std::int32_t scale, PictureForm
       const std::int64_t x0 = dx * scale, x1 = std::min(w, x0 + scale);
       const std::int64_t at = dy * dw + dx;
       float means[3];
-      if (colour) {
-        for (int c = 0; c < 3; ++c)
-          means[c] = BlockMean(sums.data() + w + c, counts.data() + w + c, x0, x1, 3);
-      }
+      for (int c = 0; c < 3; ++c) means[c] = BlockMean(sums.data() + w + c, counts.data() + w + c, x0, x1, 3);
       if (p.Stretched) {
         greyMeans[std::size_t(at)] = BlockMean(sums.data(), counts.data(), x0, x1, 1);
-        if (colour) std::copy(means, means + 3, colourMeans.begin() + 3 * at);
+        std::copy(means, means + 3, colourMeans.begin() + 3 * at);
       } else {
-        const float g = colour ? 0.0f : BlockMean(sums.data(), counts.data(), x0, x1, 1);
-        p.Display[std::size_t(at)] = colour ? Rgb(shown(means[0], 0), shown(means[1], 1), shown(means[2], 2))
-                                            : Rgb(shown(g, 0), shown(g, 0), shown(g, 0));
+        p.Display[std::size_t(at)] = Rgb(shown(means[0], 0), shown(means[1], 1), shown(means[2], 2));
       }
     }
   }
@@ -375,31 +514,35 @@ std::string MakePicture(const PictureRows& rows, std::int32_t scale, PictureForm
   }
   factor = p.White > p.Black ? 255.0 / (double(p.White) - double(p.Black)) : 0.0;
 
-  // The display from what was kept.
-  for (std::int64_t dy = 0; dy < dh; ++dy) {
-    std::uint32_t* out = p.Display.data() + dy * dw;
-    const float* values = nullptr;
-    if (!blocks) {
-      if (colour) rows.ReadRow(std::int32_t(dy), row.data());
-      values = colour ? row.data() : p.Grey.data() + dy * w;
-    } else {
-      values = colour ? colourMeans.data() + 3 * dy * dw : greyMeans.data() + dy * dw;
-    }
-    if (p.White > p.Black) {
-      StretchedBytes(values, dw * channels, int(channels), gain, double(p.Black), factor, bytes.data());
-      PackWords(bytes.data(), dw, colour, out);
-      continue;
-    }
-    for (std::int64_t dx = 0; dx < dw; ++dx) {
-      if (colour) {
-        const float* c = values + 3 * dx;
-        out[dx] = Rgb(shown(c[0], 0), shown(c[1], 1), shown(c[2], 2));
+  // The display from what was kept; a grey picture's in its bands (a colour picture at
+  // size 1 reads its rows once more, in order).
+  ForEachBand(dh, bands, [&](std::int64_t from, std::int64_t to, int k) {
+    std::uint8_t* shownBytes = colour ? bytes.data() : bandMemory[std::size_t(k)].Bytes.data();
+    for (std::int64_t dy = from; dy < to; ++dy) {
+      std::uint32_t* out = p.Display.data() + dy * dw;
+      const float* values = nullptr;
+      if (!blocks) {
+        if (colour) rows.ReadRow(std::int32_t(dy), row.data());
+        values = colour ? row.data() : p.Grey.data() + dy * w;
       } else {
-        const int v = shown(values[dx], 0);
-        out[dx] = Rgb(v, v, v);
+        values = colour ? colourMeans.data() + 3 * dy * dw : greyMeans.data() + dy * dw;
+      }
+      if (p.White > p.Black) {
+        StretchedBytes(values, dw * channels, int(channels), gain, double(p.Black), factor, shownBytes);
+        PackWords(shownBytes, dw, colour, out);
+        continue;
+      }
+      for (std::int64_t dx = 0; dx < dw; ++dx) {
+        if (colour) {
+          const float* c = values + 3 * dx;
+          out[dx] = Rgb(shown(c[0], 0), shown(c[1], 1), shown(c[2], 2));
+        } else {
+          const int v = shown(values[dx], 0);
+          out[dx] = Rgb(v, v, v);
+        }
       }
     }
-  }
+  });
   picture = std::move(p);
   return "";
 }
