@@ -349,6 +349,7 @@ std::string MakePictureFromSamples(const DecodedLayout& layout, const std::uint8
     const float g = layout.DisplayGain[c];
     rows.DisplayGain[c] = std::isfinite(g) && g > 0.0f && g < 1e3f ? g : 1.0f;
   }
+  rows.AnyOrder = true;  // the rows are read from the samples alone
   const bool planar = layout.Planar != 0, bottomUp = layout.BottomUp != 0;
   const std::int64_t rowSamples = planar ? width : width * channels;
   const std::int64_t planeSamples = width * height;

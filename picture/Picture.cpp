@@ -209,8 +209,7 @@ void CountWholeValues(const float* values, std::int64_t n, float base, std::uint
   }
 }
 
-// Threads for a grey picture of this many display rows: up to four, fewer for small
-// pictures.
+// Threads for a picture of this many display rows: up to four, fewer for small pictures.
 constexpr int MostThreads = 4;
 constexpr std::int64_t RowsPerThread = 64;
 int BandCount(std::int64_t displayRows) {
@@ -290,11 +289,12 @@ void ReadWhileWorking(std::int64_t rowCount, std::int64_t displayRows, std::int6
   for (const int k : left) run(k);
 }
 
-// What each band of a grey picture works in.
+// What each band of the display rows works in.
 struct BandMemory {
-  std::vector<std::uint8_t> Bytes;    // a row of the display
-  std::vector<double> Sums;           // per column
-  std::vector<std::uint32_t> Counts;  // per column
+  std::vector<float> Row;             // a colour row, channels interleaved
+  std::vector<std::uint8_t> Bytes;    // a row of the display, channel by channel
+  std::vector<double> Sums;           // per column: grey, then the channels of colour
+  std::vector<std::uint32_t> Counts;
   std::vector<std::uint32_t> Histogram;
 };
 
@@ -343,15 +343,14 @@ std::string MakePicture(const PictureRows& rows, std::int32_t scale, PictureForm
 
   // Kept until the stretch is known: the block means (grey, and the channels of colour).
   // A stretched colour picture at size 1 reads its rows again instead.
-  std::vector<float> row, greyMeans, colourMeans;
-  std::vector<std::uint8_t> bytes;     // a row of the display, channel by channel
-  std::vector<double> sums;            // per column: grey, then the channels of colour
-  std::vector<std::uint32_t> counts;
-  std::vector<std::uint32_t> histogram;
-  // A grey picture's display rows are counted, averaged and shown on threads of their own,
-  // each with its memory, while its rows are read here; its stretched display in bands.
-  const int bands = colour ? 1 : BandCount(dh);
-  std::vector<BandMemory> bandMemory(std::size_t(colour ? 0 : bands));
+  std::vector<float> greyMeans, colourMeans;
+  std::vector<std::uint32_t> histogram;  // the exact count; bin i holds the channel sum base + i
+  // The display rows are made on up to four threads, each with memory of its own: in bands
+  // when the rows may be read in any order; else while the rows are read here in order
+  // (a colour picture on this thread alone, as its rows are not kept).
+  const int bands = BandCount(dh);
+  const int counting = rows.AnyOrder || !colour ? bands : 1;
+  std::vector<BandMemory> bandMemory(static_cast<std::size_t>(bands));
   try {
     auto size = [](auto& buffer, std::size_t n) {
       if (buffer.size() != n) {
@@ -361,19 +360,15 @@ std::string MakePicture(const PictureRows& rows, std::int32_t scale, PictureForm
     };
     size(p.Grey, std::size_t(w * h));
     size(p.Display, std::size_t(dw * dh));
-    if (colour) row.resize(std::size_t(3 * w));
-    bytes.resize(std::size_t(channels * w));
-    if (blocks) {
-      sums.resize(std::size_t((colour ? 4 : 1) * w));
-      counts.resize(sums.size());
-      if (p.Stretched) greyMeans.resize(std::size_t(dw * dh));
-      if (p.Stretched && colour) colourMeans.resize(std::size_t(3 * dw * dh));
-    }
-    if (exact) histogram.assign(std::size_t(4 * channels * HistogramBins), 0);
-    for (BandMemory& m : bandMemory) {
-      m.Bytes.resize(std::size_t(w));
-      if (blocks) m.Sums.resize(std::size_t(w)), m.Counts.resize(std::size_t(w));
-      if (exact) m.Histogram.assign(std::size_t(HistogramBins), 0);
+    if (blocks && p.Stretched) greyMeans.resize(std::size_t(dw * dh));
+    if (blocks && p.Stretched && colour) colourMeans.resize(std::size_t(3 * dw * dh));
+    if (exact) histogram.assign(std::size_t(channels * HistogramBins), 0);
+    for (int k = 0; k < bands; ++k) {
+      BandMemory& m = bandMemory[std::size_t(k)];
+      if (colour) m.Row.resize(std::size_t(3 * w));
+      m.Bytes.resize(std::size_t(channels * w));
+      if (blocks) m.Sums.resize(std::size_t((colour ? 4 : 1) * w)), m.Counts.resize(m.Sums.size());
+      if (exact && k < counting) m.Histogram.assign(histogram.size(), 0);
     }
   } catch (const std::bad_alloc&) {
     return "not enough memory for " + std::to_string(w) + " x " + std::to_string(h) + " pixels";
@@ -392,83 +387,73 @@ std::string MakePicture(const PictureRows& rows, std::int32_t scale, PictureForm
 
   const float base = float(channels) * rows.IntegerBase;
   const std::int64_t binCount = channels * HistogramBins;
-  if (!colour) {
-    // Each display row from its full rows as they are read: the exact count (size 1), the
-    // block means, and for pictures shown as they are the display itself.
-    auto read = [&](std::int64_t y) { rows.ReadRow(std::int32_t(y), p.Grey.data() + y * w); };
-    ReadWhileWorking(h, dh, scale, bands, read, [&](std::int64_t dy, int k) {
-      BandMemory& m = bandMemory[std::size_t(k)];
-      if (!blocks) {
-        const float* grey = p.Grey.data() + dy * w;
-        if (exact) CountWholeValues(grey, w, base, m.Histogram.data());
-        if (!p.Stretched) {
-          AsIsBytes(grey, w, m.Bytes.data());
-          PackWords(m.Bytes.data(), w, false, p.Display.data() + dy * w);
-        }
-        return;
-      }
+  const float top = base + float(binCount);
+  // Row y read: into the grey values, a colour row into the band's row first.
+  auto read = [&](std::int64_t y, BandMemory& m) {
+    rows.ReadRow(std::int32_t(y), colour ? m.Row.data() : p.Grey.data() + y * w);
+  };
+  // Display row dy from its full rows (read here when readHere): the grey values of
+  // colour, the exact count (size 1), the block means, and for pictures shown as they
+  // are the display itself.
+  auto displayRow = [&](std::int64_t dy, BandMemory& m, bool readHere) {
+    if (blocks) {
       std::fill(m.Sums.begin(), m.Sums.end(), 0.0);
       std::fill(m.Counts.begin(), m.Counts.end(), 0u);
-      for (std::int64_t y = dy * scale; y < std::min(h, (dy + 1) * scale); ++y)
-        AddColumns(p.Grey.data() + y * w, w, m.Sums.data(), m.Counts.data());
-      for (std::int64_t dx = 0; dx < dw; ++dx) {
-        const std::int64_t x0 = dx * scale, x1 = std::min(w, x0 + scale);
-        const float g = BlockMean(m.Sums.data(), m.Counts.data(), x0, x1, 1);
-        if (p.Stretched) {
-          greyMeans[std::size_t(dy * dw + dx)] = g;
-        } else {
-          const int v = shown(g, 0);
-          p.Display[std::size_t(dy * dw + dx)] = Rgb(v, v, v);
+    }
+    for (std::int64_t y = dy * scale; y < std::min(h, (dy + 1) * scale); ++y) {
+      if (readHere) read(y, m);
+      float* grey = p.Grey.data() + y * w;
+      if (!colour) {
+        if (exact) CountWholeValues(grey, w, base, m.Histogram.data());
+      } else {
+        const float* c = m.Row.data();
+        for (std::int64_t x = 0; x < w; ++x, c += 3) {
+          const float sum = c[0] + c[1] + c[2];
+          grey[x] = sum / 3.0f;
+          if (exact && sum >= base && sum < top) ++m.Histogram[std::size_t(sum - base)];
         }
       }
-    });
-    for (const BandMemory& m : bandMemory) {
-      for (std::size_t i = 0; i < m.Histogram.size(); ++i) histogram[i] += m.Histogram[i];
-    }
-  }
-
-  // A colour picture in one pass over the rows: the grey values, the exact count (size
-  // 1), the block means, and for pictures shown as they are the display itself. Bin i of
-  // the count holds the channel sum base + i; it runs in four histograms by column so
-  // that neighbours of equal value do not wait on each other's increments.
-  const float top = base + float(binCount);
-  std::uint32_t* bins = histogram.data();
-  for (std::int64_t dy = 0; dy < (colour ? dh : 0); ++dy) {
-    const std::int64_t y1 = std::min(h, (dy + 1) * scale);
-    if (blocks) {
-      std::fill(sums.begin(), sums.end(), 0.0);
-      std::fill(counts.begin(), counts.end(), 0u);
-    }
-    for (std::int64_t y = dy * scale; y < y1; ++y) {
-      float* grey = p.Grey.data() + y * w;
-      rows.ReadRow(std::int32_t(y), row.data());
-      const float* c = row.data();
-      for (std::int64_t x = 0; x < w; ++x, c += 3) {
-        const float sum = c[0] + c[1] + c[2];
-        grey[x] = sum / 3.0f;
-        if (exact && sum >= base && sum < top) ++bins[(x & 3) * binCount + std::int64_t(sum - base)];
-      }
       if (blocks) {
-        AddColumns(grey, w, sums.data(), counts.data());
-        AddColumns(row.data(), 3 * w, sums.data() + w, counts.data() + w);
+        AddColumns(grey, w, m.Sums.data(), m.Counts.data());
+        if (colour) AddColumns(m.Row.data(), 3 * w, m.Sums.data() + w, m.Counts.data() + w);
       } else if (!p.Stretched) {
-        AsIsBytes(row.data(), w * channels, bytes.data());
-        PackWords(bytes.data(), w, colour, p.Display.data() + y * w);
+        AsIsBytes(colour ? m.Row.data() : grey, w * channels, m.Bytes.data());
+        PackWords(m.Bytes.data(), w, colour, p.Display.data() + y * w);
       }
     }
-    if (!blocks) continue;
+    if (!blocks) return;
+    const double* sums = m.Sums.data();
+    const std::uint32_t* counts = m.Counts.data();
     for (std::int64_t dx = 0; dx < dw; ++dx) {
       const std::int64_t x0 = dx * scale, x1 = std::min(w, x0 + scale);
-      const std::int64_t at = dy * dw + dx;
-      float means[3];
-      for (int c = 0; c < 3; ++c) means[c] = BlockMean(sums.data() + w + c, counts.data() + w + c, x0, x1, 3);
+      const std::size_t at = std::size_t(dy * dw + dx);
+      float means[3] = {0.0f, 0.0f, 0.0f};
+      if (colour) {
+        for (int c = 0; c < 3; ++c) means[c] = BlockMean(sums + w + c, counts + w + c, x0, x1, 3);
+      }
       if (p.Stretched) {
-        greyMeans[std::size_t(at)] = BlockMean(sums.data(), counts.data(), x0, x1, 1);
-        std::copy(means, means + 3, colourMeans.begin() + 3 * at);
+        greyMeans[at] = BlockMean(sums, counts, x0, x1, 1);
+        if (colour) std::copy(means, means + 3, colourMeans.begin() + std::ptrdiff_t(3 * at));
+      } else if (colour) {
+        p.Display[at] = Rgb(shown(means[0], 0), shown(means[1], 1), shown(means[2], 2));
       } else {
-        p.Display[std::size_t(at)] = Rgb(shown(means[0], 0), shown(means[1], 1), shown(means[2], 2));
+        const int v = shown(BlockMean(sums, counts, x0, x1, 1), 0);
+        p.Display[at] = Rgb(v, v, v);
       }
     }
+  };
+  if (rows.AnyOrder) {
+    ForEachBand(dh, bands, [&](std::int64_t from, std::int64_t to, int k) {
+      for (std::int64_t dy = from; dy < to; ++dy) displayRow(dy, bandMemory[std::size_t(k)], true);
+    });
+  } else if (colour) {
+    for (std::int64_t dy = 0; dy < dh; ++dy) displayRow(dy, bandMemory[0], true);
+  } else {
+    ReadWhileWorking(h, dh, scale, bands, [&](std::int64_t y) { read(y, bandMemory[0]); },
+                     [&](std::int64_t dy, int k) { displayRow(dy, bandMemory[std::size_t(k)], false); });
+  }
+  for (const BandMemory& m : bandMemory) {
+    for (std::size_t i = 0; i < m.Histogram.size(); ++i) histogram[i] += m.Histogram[i];
   }
   if (!p.Stretched) {
     picture = std::move(p);
@@ -479,11 +464,7 @@ std::string MakePicture(const PictureRows& rows, std::int32_t scale, PictureForm
   const std::vector<float>& population = blocks ? greyMeans : p.Grey;
   std::int64_t finite = 0;
   if (exact) {
-    for (std::int64_t i = 0; i < binCount; ++i) {
-      bins[i] += bins[binCount + i] + bins[2 * binCount + i] + bins[3 * binCount + i];
-      finite += bins[i];
-    }
-    histogram.resize(std::size_t(binCount));
+    for (const std::uint32_t n : histogram) finite += n;
     if (finite > 0) {
       std::int64_t before = 0;
       p.Black = (float(BinOfRank(histogram, LowRank(finite), before)) + base) / float(channels);
@@ -514,22 +495,23 @@ std::string MakePicture(const PictureRows& rows, std::int32_t scale, PictureForm
   }
   factor = p.White > p.Black ? 255.0 / (double(p.White) - double(p.Black)) : 0.0;
 
-  // The display from what was kept; a grey picture's in its bands (a colour picture at
-  // size 1 reads its rows once more, in order).
-  ForEachBand(dh, bands, [&](std::int64_t from, std::int64_t to, int k) {
-    std::uint8_t* shownBytes = colour ? bytes.data() : bandMemory[std::size_t(k)].Bytes.data();
+  // The display from what was kept, in bands (a colour picture at size 1 reads its rows
+  // once more: in order on this thread, unless they may be read in any order).
+  const bool readAgain = colour && !blocks;
+  ForEachBand(dh, readAgain && !rows.AnyOrder ? 1 : bands, [&](std::int64_t from, std::int64_t to, int k) {
+    BandMemory& m = bandMemory[std::size_t(k)];
     for (std::int64_t dy = from; dy < to; ++dy) {
       std::uint32_t* out = p.Display.data() + dy * dw;
       const float* values = nullptr;
       if (!blocks) {
-        if (colour) rows.ReadRow(std::int32_t(dy), row.data());
-        values = colour ? row.data() : p.Grey.data() + dy * w;
+        if (colour) read(dy, m);
+        values = colour ? m.Row.data() : p.Grey.data() + dy * w;
       } else {
         values = colour ? colourMeans.data() + 3 * dy * dw : greyMeans.data() + dy * dw;
       }
       if (p.White > p.Black) {
-        StretchedBytes(values, dw * channels, int(channels), gain, double(p.Black), factor, shownBytes);
-        PackWords(shownBytes, dw, colour, out);
+        StretchedBytes(values, dw * channels, int(channels), gain, double(p.Black), factor, m.Bytes.data());
+        PackWords(m.Bytes.data(), dw, colour, out);
         continue;
       }
       for (std::int64_t dx = 0; dx < dw; ++dx) {

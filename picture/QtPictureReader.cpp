@@ -130,6 +130,10 @@ std::string Read(QIODevice& device, PictureFormat format, std::int32_t scale, Pi
   PictureRows rows;
   rows.Width = image.width();
   rows.Height = image.height();
+  // Rows of 1 or 2 bytes a pixel decoded into the grey values' memory lie under the grey
+  // values of rows above them, so they are read in order; a row of 4 bytes lies under its
+  // own grey values alone.
+  rows.AnyOrder = decoded == nullptr || bytesPerPixel == 4;
   switch (wanted) {
     case QImage::Format_Grayscale8:
       rows.DisplayReady = true;
