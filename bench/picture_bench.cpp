@@ -9,7 +9,8 @@
 //     iteration followed by the bare library decoding the same file into a ready buffer
 //     (libjpeg; Qt's image reader into an image it reuses; libtiff row by row into a
 //     buffer of the whole picture it reuses; CFITSIO into floats; LibRaw,
-//     timed inside a child process; the DNG is written by the tests' writer); the
+//     timed inside a child process; the DNG is written by the tests' writer), with the
+//     decoder helper kept ready as platefit keeps it; the
 //     time is the load's, the counters the bare library's median and the median of the
 //     ratios load / bare of the iterations.
 // The ratios JpegLoad / BareDecode and a table of the Load ratios are printed at the end.
@@ -39,6 +40,7 @@
 #include <QKeyEvent>
 
 #include "bench/BenchWindows.hpp"
+#include "picture/DecoderHelperReady.hpp"
 #include "picture/Picture.hpp"
 #include "picture/PictureFile.hpp"
 #include "tests/picture/PictureFiles.hpp"
@@ -536,6 +538,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
+  KeepDecoderHelperReady();  // as platefit does
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
