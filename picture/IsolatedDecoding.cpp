@@ -21,6 +21,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "picture/SampleRows.hpp"
+
 extern char** environ;
 
 static_assert(sizeof(DecodedLayout) <= DecodedControlOffset);
@@ -178,6 +180,15 @@ class Helper {
   bool endedWell_ = false;
 };
 
+// n samples of the type as floats.
+void ToFloats(SampleType type, const std::uint8_t* from, std::int64_t n, float* to) {
+  switch (type) {
+    case SampleType::Signed16: SignedSamplesToFloats(from, n, to); break;
+    case SampleType::Unsigned16: SamplesToFloats<2>(from, n, to); break;
+    case SampleType::Float32: std::memcpy(to, from, std::size_t(n) * sizeof(float)); break;
+  }
+}
+
 // The problem the helper put into the layout, as one line.
 std::string ProblemOf(const DecodedLayout& written) {
   DecodedLayout copy;
@@ -197,20 +208,27 @@ std::uint64_t CheckedSampleBytes(const DecodedLayout& layout, std::int64_t rows)
   return layout.SampleBytes == needed ? needed : 0;
 }
 
-// A raw helper: it writes everything and ends; then the picture is made from the samples.
-std::string MakeFromWholeSamples(int out, Helper& helper, std::int32_t scale, Picture& picture,
-                                 const std::string& failed) {
-  if (!helper.Finish(false)) return failed;
+// A raw helper: it writes everything and says so; the picture is made from the samples
+// while it ends. One that does not end well fails, whatever it wrote.
+std::string MakeFromWholeSamples(int out, StreamControl& control, Helper& helper, std::int32_t scale,
+                                 Picture& picture, const std::string& failed) {
+  if (!helper.Wait(&control.Filled)) return failed;
+  std::string made = failed;
   struct stat written {};
-  if (fstat(out, &written) != 0 || std::size_t(written.st_size) < DecodedSamplesOffset) return failed;
-  const auto bytes = std::size_t(written.st_size);
-  const Mapping mapping(out, bytes, PROT_READ);
-  if (mapping.Data() == nullptr) return "not enough memory for the decoded picture";
-  DecodedLayout layout;
-  std::memcpy(&layout, mapping.Data(), sizeof layout);
-  if (layout.Problem[0] != '\0') return ProblemOf(layout);
-  return MakePictureFromSamples(layout, mapping.Data() + DecodedSamplesOffset, bytes - DecodedSamplesOffset,
-                                scale, PictureFormat::CameraRaw, picture);
+  if (fstat(out, &written) == 0 && std::size_t(written.st_size) >= DecodedSamplesOffset) {
+    const auto bytes = std::size_t(written.st_size);
+    const Mapping mapping(out, bytes, PROT_READ);
+    DecodedLayout layout;
+    if (mapping.Data() == nullptr) {
+      made = "not enough memory for the decoded picture";
+    } else if (std::memcpy(&layout, mapping.Data(), sizeof layout); layout.Problem[0] != '\0') {
+      made = ProblemOf(layout);
+    } else {
+      made = MakePictureFromSamples(layout, mapping.Data() + DecodedSamplesOffset, bytes - DecodedSamplesOffset,
+                                    scale, PictureFormat::CameraRaw, picture);
+    }
+  }
+  return helper.Finish(false) ? made : failed;
 }
 
 // A FITS helper: the picture is made from its runs as they come (see the header).
@@ -278,14 +296,14 @@ std::string MakeFromStream(int out, const std::uint8_t* head, StreamControl& con
     const std::int64_t firstFitsRow = std::max<std::int64_t>(1, height - (k + 1) * perRun + 1);
     const std::uint8_t* slot = slots + std::size_t(k % StreamSlots) * std::size_t(slotBytes) +
                                std::size_t((height - y - firstFitsRow) * width) * typeBytes;
+    if (channels == 1) {
+      ToFloats(SampleType(layout.Type), slot, width, row);
+      return;
+    }
     auto copy = [&](const auto* values) {
       for (std::int64_t c = 0; c < channels; ++c) {
         const auto* from = reinterpret_cast<decltype(values)>(slot + std::size_t(c) * planeBytes);
-        if (channels == 1) {
-          for (std::int64_t x = 0; x < width; ++x) row[x] = float(from[x]);
-        } else {
-          for (std::int64_t x = 0; x < width; ++x) row[x * channels + c] = float(from[x]);
-        }
+        for (std::int64_t x = 0; x < width; ++x) row[x * channels + c] = float(from[x]);
       }
     };
     switch (SampleType(layout.Type)) {
@@ -363,12 +381,11 @@ std::string MakePictureFromSamples(const DecodedLayout& layout, const std::uint8
   const std::int64_t planeSamples = width * height;
   rows.ReadRow = [&](std::int32_t y, float* row) {
     const std::int64_t stored = bottomUp ? height - 1 - y : y;
+    if (!planar) {
+      ToFloats(SampleType(layout.Type), samples + std::size_t(stored * rowSamples) * typeBytes, rowSamples, row);
+      return;
+    }
     auto copy = [&](const auto* values) {
-      if (!planar) {
-        const auto* from = values + stored * rowSamples;
-        for (std::int64_t i = 0; i < rowSamples; ++i) row[i] = float(from[i]);
-        return;
-      }
       for (std::int64_t c = 0; c < channels; ++c) {
         const auto* from = values + c * planeSamples + stored * rowSamples;
         for (std::int64_t x = 0; x < width; ++x) row[x * channels + c] = float(from[x]);
@@ -562,7 +579,7 @@ std::string DecodeIsolated(IsolatedFormat format, const std::string* path, const
   ready->Pid = -1;  // reaped by helper
   std::string problem = fits ? MakeFromStream(ready->Out.Get(), ready->Head->Data(), *ready->Control, helper, scale,
                                               picture, failed)
-                             : MakeFromWholeSamples(ready->Out.Get(), helper, scale, picture, failed);
+                             : MakeFromWholeSamples(ready->Out.Get(), *ready->Control, helper, scale, picture, failed);
   helper.Finish(true);
   return problem;
 }

@@ -90,8 +90,10 @@ std::vector<std::string> CommandWords() {
   return words;
 }
 
-// Camera raw: the samples whole after the first page, then the layout.
-int DecodeRaw(const std::string* path, const std::uint8_t* data, std::size_t size, DecodedLayout& written) {
+// Camera raw: the samples whole after the first page, then the layout; the caller is told
+// when both are written, before this helper has ended.
+int DecodeRaw(const std::string* path, const std::uint8_t* data, std::size_t size, DecodedLayout& written,
+              StreamControl& control) {
   std::unique_ptr<ResultMapping> samples;
   const SampleMemory memory = [&](std::size_t bytes) -> std::uint8_t* {
     if (samples != nullptr || ftruncate(ResultDescriptor, off_t(DecodedSamplesOffset + bytes)) != 0) return nullptr;
@@ -102,6 +104,7 @@ int DecodeRaw(const std::string* path, const std::uint8_t* data, std::size_t siz
   DecodeRawSamples(path, data, size, memory, layout);
   samples.reset();
   written = layout;
+  sem_post(&control.Filled);
   return 0;
 }
 
@@ -180,7 +183,7 @@ int main(int argc, char** argv) {
   if (head.Data == nullptr) return 1;
   auto& written = *reinterpret_cast<DecodedLayout*>(head.Data);
   auto& control = *reinterpret_cast<StreamControl*>(head.Data + DecodedControlOffset);
-  const int status = fits ? DecodeFits(named, data, size, written, control) : DecodeRaw(named, data, size, written);
+  const int status = fits ? DecodeFits(named, data, size, written, control) : DecodeRaw(named, data, size, written, control);
   if (data != nullptr) munmap(const_cast<std::uint8_t*>(data), size);
   return status;
 }

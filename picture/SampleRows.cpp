@@ -45,6 +45,24 @@ void SamplesToFloats(const std::uint8_t* from, std::int64_t n, float* to) {
 template void SamplesToFloats<1>(const std::uint8_t*, std::int64_t, float*);
 template void SamplesToFloats<2>(const std::uint8_t*, std::int64_t, float*);
 
+void SignedSamplesToFloats(const std::uint8_t* from, std::int64_t n, float* to) {
+  std::int64_t x = 0;
+#ifdef __SSE2__
+  // Each sample put into the top of a 32-bit word, then shifted down with its sign.
+  const __m128i zero = _mm_setzero_si128();
+  for (; x + 8 <= n; x += 8) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + 2 * x));
+    _mm_storeu_ps(to + x, _mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpacklo_epi16(zero, v), 16)));
+    _mm_storeu_ps(to + x + 4, _mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpackhi_epi16(zero, v), 16)));
+  }
+#endif
+  for (; x < n; ++x) {
+    std::int16_t v;
+    std::memcpy(&v, from + 2 * x, 2);
+    to[x] = float(v);
+  }
+}
+
 void ColourAlphaSamplesToFloats(const std::uint8_t* from, std::int64_t n, float* to) {
   for (std::int64_t x = 0; x < n; ++x, from += 8, to += 3) {
     std::uint16_t v[4];

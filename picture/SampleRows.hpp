@@ -11,6 +11,9 @@
 template <int bytes>
 void SamplesToFloats(const std::uint8_t* from, std::int64_t n, float* to);
 
+// n signed 2-byte samples in the machine's order as floats; the floats lie apart from them.
+void SignedSamplesToFloats(const std::uint8_t* from, std::int64_t n, float* to);
+
 // n pixels of four 2-byte samples in the machine's order (red, green, blue, alpha) as the
 // floats of red, green and blue; the alpha is left out. The floats lie apart from the samples.
 void ColourAlphaSamplesToFloats(const std::uint8_t* from, std::int64_t n, float* to);
