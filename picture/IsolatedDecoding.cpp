@@ -421,9 +421,11 @@ struct ReadyHelper {
       sem_destroy(&Control->Freed);
       sem_destroy(&Control->Command);
     }
-    // One of a process this one was forked from is not this one's to end.
+    // One of a process this one was forked from is not this one's to end. One still
+    // waiting for its command ends at the end of its input, through exit, so that its
+    // libraries' own end is done.
     if (Pid > 0 && Owner == getpid()) {
-      kill(Pid, SIGKILL);
+      Command.Reset(-1);
       while (waitpid(Pid, nullptr, 0) < 0 && errno == EINTR) {
       }
     }
