@@ -272,7 +272,7 @@ const std::vector<Case>& Cases() {
       {"png_rgb_8_tall", PictureFormat::Png, 199, 515, 3, true, [](int x, int y, int c) { return Ramp(x, y, c, 256); },
        [](const Case& k) { return PngOf(k, 2, 8); }},
       {"tiff_rgb_16_tall", PictureFormat::Tiff, 197, 519, 3, false, [](int x, int y, int c) { return Ramp(x, y, c, 65536); },
-       [](const Case& k) { return LibtiffPicture(k, {.Samples = 3, .Photometric = PHOTOMETRIC_RGB, .RowsPerStrip = 7}); }},
+       [](const Case& k) { return LibtiffPicture(k, {.Samples = 3, .Photometric = PHOTOMETRIC_RGB, .Compression = COMPRESSION_LZW, .RowsPerStrip = 7}); }},
       {"fits_float_with_nan_tall", PictureFormat::Fits, 190, 530, 1, false,
        [](int x, int y, int c) { return (x * y) % 97 == 5 ? NaN : FloatWithNaN(x, y, c) + 1e-5 * Ramp(x, y, c, 5000); },
        [](const Case& k) { return Fits({190, 530}, -32, k.Value); }},
