@@ -32,7 +32,7 @@ testing=(
   # fpack, which wrote the tile-compressed FITS seeds of fuzz/corpus/fits_load
   libcfitsio-bin
   clang libclang-rt-14-dev python3
-  libgtest-dev libgmock-dev googletest libbenchmark-dev zlib1g-dev libjpeg-turbo-progs
+  libgtest-dev libgmock-dev googletest libbenchmark-dev zlib1g-dev libpng-dev libjpeg-turbo-progs
   xvfb xauth xdotool x11-apps imagemagick
   swetest swe-basic-data
   # further fonts: the screen tests run with them too, and must not see them

@@ -10,6 +10,7 @@
 #include <iterator>
 #include <limits>
 
+#include <png.h>
 #include <tiffio.h>
 
 #include "PictureFiles.hpp"
@@ -198,6 +199,39 @@ std::string LibtiffPicture(const Case& k, const TiffWriting& w) {
   return written ? out : "";
 }
 
+// The case's picture as an 8-bit palette PNG written by libpng: each pixel the index
+// PaletteIndex, each palette colour the top 8 bits of PaletteEntry.
+std::string LibpngPalettePicture(const Case& k) {
+  std::string out;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (png == nullptr || info == nullptr || setjmp(png_jmpbuf(png)) != 0) {
+    png_destroy_write_struct(&png, &info);
+    return "";
+  }
+  png_set_write_fn(png, &out, [](png_structp p, png_bytep data, png_size_t n) {
+    static_cast<std::string*>(png_get_io_ptr(p))->append(reinterpret_cast<const char*>(data), n);
+  }, nullptr);
+  png_set_IHDR(png, info, png_uint_32(k.Width), png_uint_32(k.Height), 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_color palette[256];
+  for (int i = 0; i < 256; ++i) {
+    palette[i].red = png_byte(PaletteEntry(i, 0) / 257);
+    palette[i].green = png_byte(PaletteEntry(i, 1) / 257);
+    palette[i].blue = png_byte(PaletteEntry(i, 2) / 257);
+  }
+  png_set_PLTE(png, info, palette, 256);
+  png_write_info(png, info);
+  std::vector<png_byte> row(std::size_t(k.Width));
+  for (int y = 0; y < k.Height; ++y) {
+    for (int x = 0; x < k.Width; ++x) row[std::size_t(x)] = png_byte(PaletteIndex(x, y));
+    png_write_row(png, row.data());
+  }
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  return out;
+}
+
 // A 4-plane cube: the first plane is the picture.
 double CubePlane(int x, int y, int c) { return Ramp(x, y, 0, 60000) + c * 100.0; }
 
@@ -260,6 +294,7 @@ const std::vector<Case>& Cases() {
          return LibtiffPicture(k, {.Samples = 4, .Photometric = PHOTOMETRIC_RGB, .Tile = 16,
                                    .ExtraSample = EXTRASAMPLE_UNSPECIFIED});
        }},
+      {"png_palette_8", PictureFormat::Png, 31, 15, 3, true, PaletteValue, LibpngPalettePicture},
       {"tiff_palette_8", PictureFormat::Tiff, 31, 15, 3, true, PaletteValue,
        [](const Case& k) { return LibtiffPicture(k, {.Bits = 8, .Photometric = PHOTOMETRIC_PALETTE}); }},
       // Tall enough to be made in several bands of display rows on threads of their own.
