@@ -5,10 +5,12 @@
 //   KeyToScreen: from a key event to the main window having painted the redraw
 //   Load/<format>/<size>/<s>: LoadPicture of a photograph of the format (0 JPEG, 1 24-bit
 //     BMP, 2 8-bit RGB PNG, 3 16-bit grey PNG, 4 16-bit grey TIFF, 5 16-bit FITS, 6 16-bit
-//     DNG) and size (0: 24 MP, 6000 x 4000; 1: 61 MP, 9568 x 6376) at 1/s into the kept picture, each
+//     DNG, 7 16-bit RGB TIFF) and size (0: 24 MP, 6000 x 4000; 1: 61 MP, 9568 x 6376) at 1/s into the kept picture, each
 //     iteration followed by the bare library decoding the same file into a ready buffer
-//     (libjpeg; Qt's image reader into an image it reuses; CFITSIO into floats; LibRaw,
-//     timed inside a child process; the DNG is written by the tests' writer); the
+//     (libjpeg; Qt's image reader into an image it reuses; libtiff row by row into a
+//     buffer of the whole picture it reuses; CFITSIO into floats; LibRaw,
+//     timed inside a child process; the DNG is written by the tests' writer), with the
+//     decoder helper kept ready as platefit keeps it; the
 //     time is the load's, the counters the bare library's median and the median of the
 //     ratios load / bare of the iterations.
 // The ratios JpegLoad / BareDecode and a table of the Load ratios are printed at the end.
@@ -30,6 +32,7 @@
 #include <fitsio.h>
 #include <jpeglib.h>
 #include <libraw/libraw.h>
+#include <tiffio.h>
 
 #include <QCoreApplication>
 #include <QImage>
@@ -37,6 +40,7 @@
 #include <QKeyEvent>
 
 #include "bench/BenchWindows.hpp"
+#include "picture/DecoderHelperReady.hpp"
 #include "picture/Picture.hpp"
 #include "picture/PictureFile.hpp"
 #include "tests/picture/PictureFiles.hpp"
@@ -227,12 +231,12 @@ double Night(int x, int y, int c, const Size& size, std::mt19937& rng) {
   return std::clamp(v + noise(rng), 0.0, 65535.0);
 }
 
-enum class Kind { Jpeg, Bmp, Png8, Png16, Tiff16, Fits16, Raw16 };
-constexpr int KindCount = 7;
-const char* const KindNames[] = {"jpeg", "bmp", "png8rgb", "png16grey", "tiff16grey", "fits16", "dng16"};
+enum class Kind { Jpeg, Bmp, Png8, Png16, Tiff16, Fits16, Raw16, Tiff16Rgb };
+constexpr int KindCount = 8;
+const char* const KindNames[] = {"jpeg", "bmp", "png8rgb", "png16grey", "tiff16grey", "fits16", "dng16", "tiff16rgb"};
 
 fs::path FileOf(Kind kind, const Size& size) {
-  static const char* const endings[] = {".jpg", ".bmp", ".png", ".png", ".tif", ".fits", ".dng"};
+  static const char* const endings[] = {".jpg", ".bmp", ".png", ".png", ".tif", ".fits", ".dng", ".tif"};
   return fs::temp_directory_path() / ("picture_bench_" + std::string(KindNames[int(kind)]) + "_" +
                                       std::to_string(size.Width) + "x" + std::to_string(size.Height) +
                                       endings[int(kind)]);
@@ -270,12 +274,16 @@ void WriteFiles(const Size& size) {
   std::mt19937 rng(11);
   QImage grey(size.Width, size.Height, QImage::Format_Grayscale16);
   QImage rgb(size.Width, size.Height, QImage::Format_RGB888);
+  QImage rgb16(size.Width, size.Height, QImage::Format_RGBX64);
   for (int y = 0; y < size.Height; ++y) {
     auto* g = reinterpret_cast<quint16*>(grey.scanLine(y));
     uchar* c = rgb.scanLine(y);
+    auto* c16 = reinterpret_cast<QRgba64*>(rgb16.scanLine(y));
     for (int x = 0; x < size.Width; ++x) {
       g[x] = quint16(Night(x, y, 0, size, rng));
-      for (int k = 0; k < 3; ++k) c[3 * x + k] = uchar(int(Night(x, y, k, size, rng)) >> 8);
+      int v[3];
+      for (int k = 0; k < 3; ++k) v[k] = int(Night(x, y, k, size, rng)), c[3 * x + k] = uchar(v[k] >> 8);
+      c16[x] = QRgba64::fromRgba64(quint16(v[0]), quint16(v[1]), quint16(v[2]), 65535);
     }
   }
   auto missing = [&](Kind kind) { return !fs::exists(FileOf(kind, size)); };
@@ -288,6 +296,7 @@ void WriteFiles(const Size& size) {
   save(rgb, Kind::Png8, "png");
   save(grey, Kind::Png16, "png");
   save(grey, Kind::Tiff16, "tiff");
+  save(rgb16, Kind::Tiff16Rgb, "tiff");
   if (missing(Kind::Raw16)) {
     // The camera's mosaic (red at even x and y): the grey picture's samples, a little
     // weaker in red and blue.
@@ -316,7 +325,7 @@ void WriteFiles(const Size& size) {
 
 // The bare libraries, each into memory it keeps from one call to the next.
 struct BareBuffers {
-  std::vector<unsigned char> Jpeg;
+  std::vector<unsigned char> Jpeg;  // and TIFF
   QImage Image;
   std::vector<float> Floats;
 };
@@ -344,6 +353,20 @@ bool BareJpeg(const fs::path& file, std::vector<unsigned char>& buffer) {
   jpeg_destroy_decompress(&info);
   std::fclose(f);
   return true;
+}
+
+bool BareTiff(const fs::path& file, std::vector<unsigned char>& buffer) {
+  TIFF* tiff = TIFFOpen(file.c_str(), "r");
+  if (tiff == nullptr) return false;
+  std::uint32_t height = 0;
+  TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
+  const auto stride = std::size_t(TIFFScanlineSize(tiff));
+  if (buffer.size() != stride * height) buffer.assign(stride * height, 0);
+  bool ok = true;
+  for (std::uint32_t y = 0; y < height && ok; ++y) ok = TIFFReadScanline(tiff, buffer.data() + y * stride, y, 0) >= 0;
+  TIFFClose(tiff);
+  benchmark::DoNotOptimize(buffer.data());
+  return ok;
 }
 
 bool BareFits(const fs::path& file, std::vector<float>& values) {
@@ -414,6 +437,8 @@ double BareRawSeconds(const fs::path& file) {
 bool BareDecode(Kind kind, const fs::path& file, BareBuffers& b) {
   switch (kind) {
     case Kind::Jpeg: return BareJpeg(file, b.Jpeg);
+    case Kind::Tiff16:
+    case Kind::Tiff16Rgb: return BareTiff(file, b.Jpeg);
     case Kind::Fits16: return BareFits(file, b.Floats);
     default: {
       QImageReader reader(QString::fromStdString(file.string()));
@@ -519,6 +544,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
+  KeepDecoderHelperReady();  // as platefit does
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();

@@ -8,15 +8,20 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
+#include <memory>
+#include <mutex>
 #include <new>
 #include <time.h>
 
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/mman.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include "picture/SampleRows.hpp"
 
 extern char** environ;
 
@@ -35,6 +40,10 @@ class Descriptor {
   Descriptor(const Descriptor&) = delete;
   Descriptor& operator=(const Descriptor&) = delete;
   int Get() const { return fd_; }
+  void Reset(int fd) {
+    if (fd_ >= 0) close(fd_);
+    fd_ = fd;
+  }
 
  private:
   int fd_;
@@ -87,16 +96,17 @@ std::string RunningProgramFolder() {
   return error ? std::string() : self.parent_path().string();
 }
 
-// Starts the helper with argv; its standard input and output are /dev/null, standard
-// error is shared (the libraries' own complaints), the memory files are descriptors 3
-// and 4, and no other descriptor of this process stays open in it. Every signal has its
-// default action in the helper and none is blocked.
-pid_t StartHelper(const std::string& helper, const std::vector<std::string>& arguments, int out, int in) {
+// Starts the helper with argv; its standard input is the command socket, its standard
+// output /dev/null, standard error is shared (the libraries' own complaints), the memory
+// files are descriptors 3 and 4, and no other descriptor of this process stays open in
+// it. Every signal has its default action in the helper and none is blocked.
+pid_t StartHelper(const std::string& helper, const std::vector<std::string>& arguments, int command, int out,
+                  int in) {
   posix_spawn_file_actions_t actions;
   posix_spawnattr_t attributes;
   posix_spawn_file_actions_init(&actions);
   posix_spawnattr_init(&attributes);
-  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_adddup2(&actions, command, 0);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_adddup2(&actions, out, 3);
   if (in >= 0) posix_spawn_file_actions_adddup2(&actions, in, 4);
@@ -170,6 +180,15 @@ class Helper {
   bool endedWell_ = false;
 };
 
+// n samples of the type as floats.
+void ToFloats(SampleType type, const std::uint8_t* from, std::int64_t n, float* to) {
+  switch (type) {
+    case SampleType::Signed16: SignedSamplesToFloats(from, n, to); break;
+    case SampleType::Unsigned16: SamplesToFloats<2>(from, n, to); break;
+    case SampleType::Float32: std::memcpy(to, from, std::size_t(n) * sizeof(float)); break;
+  }
+}
+
 // The problem the helper put into the layout, as one line.
 std::string ProblemOf(const DecodedLayout& written) {
   DecodedLayout copy;
@@ -189,20 +208,27 @@ std::uint64_t CheckedSampleBytes(const DecodedLayout& layout, std::int64_t rows)
   return layout.SampleBytes == needed ? needed : 0;
 }
 
-// A raw helper: it writes everything and ends; then the picture is made from the samples.
-std::string MakeFromWholeSamples(int out, Helper& helper, std::int32_t scale, Picture& picture,
-                                 const std::string& failed) {
-  if (!helper.Finish(false)) return failed;
+// A raw helper: it writes everything and says so; the picture is made from the samples
+// while it ends. One that does not end well fails, whatever it wrote.
+std::string MakeFromWholeSamples(int out, StreamControl& control, Helper& helper, std::int32_t scale,
+                                 Picture& picture, const std::string& failed) {
+  if (!helper.Wait(&control.Filled)) return failed;
+  std::string made = failed;
   struct stat written {};
-  if (fstat(out, &written) != 0 || std::size_t(written.st_size) < DecodedSamplesOffset) return failed;
-  const auto bytes = std::size_t(written.st_size);
-  const Mapping mapping(out, bytes, PROT_READ);
-  if (mapping.Data() == nullptr) return "not enough memory for the decoded picture";
-  DecodedLayout layout;
-  std::memcpy(&layout, mapping.Data(), sizeof layout);
-  if (layout.Problem[0] != '\0') return ProblemOf(layout);
-  return MakePictureFromSamples(layout, mapping.Data() + DecodedSamplesOffset, bytes - DecodedSamplesOffset,
-                                scale, PictureFormat::CameraRaw, picture);
+  if (fstat(out, &written) == 0 && std::size_t(written.st_size) >= DecodedSamplesOffset) {
+    const auto bytes = std::size_t(written.st_size);
+    const Mapping mapping(out, bytes, PROT_READ);
+    DecodedLayout layout;
+    if (mapping.Data() == nullptr) {
+      made = "not enough memory for the decoded picture";
+    } else if (std::memcpy(&layout, mapping.Data(), sizeof layout); layout.Problem[0] != '\0') {
+      made = ProblemOf(layout);
+    } else {
+      made = MakePictureFromSamples(layout, mapping.Data() + DecodedSamplesOffset, bytes - DecodedSamplesOffset,
+                                    scale, PictureFormat::CameraRaw, picture);
+    }
+  }
+  return helper.Finish(false) ? made : failed;
 }
 
 // A FITS helper: the picture is made from its runs as they come (see the header).
@@ -270,14 +296,14 @@ std::string MakeFromStream(int out, const std::uint8_t* head, StreamControl& con
     const std::int64_t firstFitsRow = std::max<std::int64_t>(1, height - (k + 1) * perRun + 1);
     const std::uint8_t* slot = slots + std::size_t(k % StreamSlots) * std::size_t(slotBytes) +
                                std::size_t((height - y - firstFitsRow) * width) * typeBytes;
+    if (channels == 1) {
+      ToFloats(SampleType(layout.Type), slot, width, row);
+      return;
+    }
     auto copy = [&](const auto* values) {
       for (std::int64_t c = 0; c < channels; ++c) {
         const auto* from = reinterpret_cast<decltype(values)>(slot + std::size_t(c) * planeBytes);
-        if (channels == 1) {
-          for (std::int64_t x = 0; x < width; ++x) row[x] = float(from[x]);
-        } else {
-          for (std::int64_t x = 0; x < width; ++x) row[x * channels + c] = float(from[x]);
-        }
+        for (std::int64_t x = 0; x < width; ++x) row[x * channels + c] = float(from[x]);
       }
     };
     switch (SampleType(layout.Type)) {
@@ -349,17 +375,17 @@ std::string MakePictureFromSamples(const DecodedLayout& layout, const std::uint8
     const float g = layout.DisplayGain[c];
     rows.DisplayGain[c] = std::isfinite(g) && g > 0.0f && g < 1e3f ? g : 1.0f;
   }
+  rows.AnyOrder = true;  // the rows are read from the samples alone
   const bool planar = layout.Planar != 0, bottomUp = layout.BottomUp != 0;
   const std::int64_t rowSamples = planar ? width : width * channels;
   const std::int64_t planeSamples = width * height;
   rows.ReadRow = [&](std::int32_t y, float* row) {
     const std::int64_t stored = bottomUp ? height - 1 - y : y;
+    if (!planar) {
+      ToFloats(SampleType(layout.Type), samples + std::size_t(stored * rowSamples) * typeBytes, rowSamples, row);
+      return;
+    }
     auto copy = [&](const auto* values) {
-      if (!planar) {
-        const auto* from = values + stored * rowSamples;
-        for (std::int64_t i = 0; i < rowSamples; ++i) row[i] = float(from[i]);
-        return;
-      }
       for (std::int64_t c = 0; c < channels; ++c) {
         const auto* from = values + c * planeSamples + stored * rowSamples;
         for (std::int64_t x = 0; x < width; ++x) row[x * channels + c] = float(from[x]);
@@ -374,49 +400,188 @@ std::string MakePictureFromSamples(const DecodedLayout& layout, const std::uint8
   return MakePicture(rows, scale, format, picture);
 }
 
+namespace {
+
+// A helper started ahead with "standby": its memory files (the first page prepared for a
+// stream), and the socket on which it waits for its command.
+struct ReadyHelper {
+  pid_t Pid = -1;
+  pid_t Owner = 0;   // the process that started it
+  std::string Path;  // its program
+  Descriptor Out{-1}, In{-1}, Command{-1};
+  std::unique_ptr<Mapping> Head;
+  StreamControl* Control = nullptr;
+
+  ReadyHelper() = default;
+  ReadyHelper(const ReadyHelper&) = delete;
+  ReadyHelper& operator=(const ReadyHelper&) = delete;
+  ~ReadyHelper() {
+    if (Control != nullptr) {
+      sem_destroy(&Control->Filled);
+      sem_destroy(&Control->Freed);
+      sem_destroy(&Control->Command);
+    }
+    // One of a process this one was forked from is not this one's to end. One still
+    // waiting for its command ends at the end of its input, through exit, so that its
+    // libraries' own end is done.
+    if (Pid > 0 && Owner == getpid()) {
+      Command.Reset(-1);
+      while (waitpid(Pid, nullptr, 0) < 0 && errno == EINTR) {
+      }
+    }
+  }
+  // True while it waits: not ended (an ended one is reaped here).
+  bool Waiting() {
+    if (Pid <= 0 || Owner != getpid()) return false;
+    int status = 0;
+    pid_t got;
+    do {
+      got = waitpid(Pid, &status, WNOHANG);
+    } while (got < 0 && errno == EINTR);
+    if (got == 0) return true;
+    Pid = -1;
+    return false;
+  }
+};
+
+std::unique_ptr<ReadyHelper> StartReadyHelper(const std::string& helperPath) {
+  auto ready = std::make_unique<ReadyHelper>();
+  ready->Owner = getpid();
+  ready->Path = helperPath;
+  int ends[2];
+  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return nullptr;
+  const Descriptor theirs(ends[1]);
+  ready->Command.Reset(ends[0]);
+  ready->Out.Reset(MemoryFile("moon-decoded"));
+  ready->In.Reset(MemoryFile("moon-picture"));
+  if (ready->Out.Get() < 0 || ready->In.Get() < 0 || ftruncate(ready->Out.Get(), off_t(DecodedSamplesOffset)) != 0)
+    return nullptr;
+  ready->Head = std::make_unique<Mapping>(ready->Out.Get(), DecodedSamplesOffset, PROT_READ | PROT_WRITE);
+  if (ready->Head->Data() == nullptr) return nullptr;
+  ready->Control = new (ready->Head->Data() + DecodedControlOffset) StreamControl;
+  sem_init(&ready->Control->Filled, 1, 0);
+  sem_init(&ready->Control->Freed, 1, unsigned(StreamSlots));
+  sem_init(&ready->Control->Command, 1, 0);
+  ready->Pid = StartHelper(helperPath, {"standby"}, theirs.Get(), ready->Out.Get(), ready->In.Get());
+  return ready->Pid > 0 ? std::move(ready) : nullptr;
+}
+
+// The unit's state: whether a helper is kept started ahead, and the one that is, so that a
+// picture waits for no helper's start (one for the whole program: which part of it loads
+// the next picture is not known).
+struct HelperAhead {
+  std::mutex Lock;
+  bool Keep = false;
+  std::unique_ptr<ReadyHelper> Ready;
+};
+HelperAhead& Ahead() {
+  static HelperAhead ahead;
+  return ahead;
+}
+
+// The helper started ahead when it is of this program and still waits, else a new one;
+// then, while helpers are kept ready, one more is started ahead for the picture after.
+// Null when none can be started.
+std::unique_ptr<ReadyHelper> TakeReadyHelper(const std::string& helperPath) {
+  std::unique_ptr<ReadyHelper> ready;
+  bool keep = false;
+  {
+    const std::lock_guard<std::mutex> hold(Ahead().Lock);
+    ready = std::move(Ahead().Ready);
+    keep = Ahead().Keep;
+  }
+  if (ready != nullptr && (ready->Path != helperPath || !ready->Waiting())) {
+    if (ready->Owner != getpid()) ready->Pid = -1;
+    ready.reset();
+  }
+  if (ready == nullptr) ready = StartReadyHelper(helperPath);
+  if (keep) {
+    std::unique_ptr<ReadyHelper> next = StartReadyHelper(helperPath);
+    const std::lock_guard<std::mutex> hold(Ahead().Lock);
+    if (Ahead().Keep && Ahead().Ready == nullptr) Ahead().Ready = std::move(next);
+  }
+  return ready;
+}
+
+// The helper's program as the loads find it; empty when it is not there.
+std::string FoundHelper() {
+  for (const std::string& candidate : DecoderHelperCandidates()) {
+    if (access(candidate.c_str(), X_OK) == 0) return candidate;
+  }
+  return "";
+}
+
+// Hands the helper its command: the words, each ended by NUL, and the end of the input;
+// true when the helper has answered that it took it.
+bool SendCommand(ReadyHelper& ready, const std::vector<std::string>& words) {
+  std::string text;
+  for (const std::string& w : words) text += w + '\0';
+  const char* at = text.data();
+  std::size_t left = text.size();
+  while (left > 0) {
+    const ssize_t n = send(ready.Command.Get(), at, left, MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    at += n;
+    left -= std::size_t(n);
+  }
+  if (shutdown(ready.Command.Get(), SHUT_WR) != 0) return false;
+  char answer = 0;
+  ssize_t n;
+  do {
+    n = recv(ready.Command.Get(), &answer, 1, 0);
+  } while (n < 0 && errno == EINTR);
+  return n == 1;
+}
+
+}  // namespace
+
+void KeepDecoderHelperReady(bool keep) {
+  std::unique_ptr<ReadyHelper> ended;
+  {
+    const std::lock_guard<std::mutex> hold(Ahead().Lock);
+    Ahead().Keep = keep;
+    if (!keep) ended = std::move(Ahead().Ready);
+  }
+  if (ended != nullptr && ended->Owner != getpid()) ended->Pid = -1;
+  ended.reset();
+  if (!keep) return;
+  const std::string helperPath = FoundHelper();
+  std::unique_ptr<ReadyHelper> ready = helperPath.empty() ? nullptr : StartReadyHelper(helperPath);
+  const std::lock_guard<std::mutex> hold(Ahead().Lock);
+  if (Ahead().Keep && Ahead().Ready == nullptr) Ahead().Ready = std::move(ready);
+}
+
 std::string DecodeIsolated(IsolatedFormat format, const std::string* path, const std::uint8_t* data,
                            std::size_t size, std::int32_t scale, Picture& picture) {
   const bool fits = format == IsolatedFormat::Fits;
   const std::string failed = fits ? "the FITS decoder failed on this file"
                                   : "the camera raw decoder failed on this file";
-  std::string helperPath;
-  for (const std::string& candidate : DecoderHelperCandidates()) {
-    if (access(candidate.c_str(), X_OK) == 0) {
-      helperPath = candidate;
-      break;
-    }
-  }
+  const std::string helperPath = FoundHelper();
   if (helperPath.empty()) return std::string("the picture decoder ") + DecoderHelperName + " is not installed";
 
-  const Descriptor out(MemoryFile("moon-decoded"));
-  if (out.Get() < 0 || ftruncate(out.Get(), off_t(DecodedSamplesOffset)) != 0) {
-    return "the picture decoder could not be started";
-  }
-  const Mapping head(out.Get(), DecodedSamplesOffset, PROT_READ | PROT_WRITE);
-  if (head.Data() == nullptr) return "the picture decoder could not be started";
-  auto* control = new (head.Data() + DecodedControlOffset) StreamControl;
-  sem_init(&control->Filled, 1, 0);
-  sem_init(&control->Freed, 1, unsigned(StreamSlots));
-  sem_init(&control->Command, 1, 0);
-  const Descriptor in(path == nullptr ? MemoryFile("moon-picture") : -1);
-  if (path == nullptr && (in.Get() < 0 || !WriteAll(in.Get(), data, size))) {
-    return "not enough memory for the picture decoder";
-  }
-  std::vector<std::string> arguments = {fits ? "fits" : "raw"};
+  std::vector<std::string> words = {fits ? "fits" : "raw"};
   if (path != nullptr) {
-    arguments.push_back("file");
-    arguments.push_back(*path);
+    words.push_back("file");
+    words.push_back(*path);
   } else {
-    arguments.push_back("memory");
+    words.push_back("memory");
   }
-  const pid_t child = StartHelper(helperPath, arguments, out.Get(), in.Get());
-  if (child < 0) return "the picture decoder could not be started";
-  Helper helper(child);
-  std::string problem = fits ? MakeFromStream(out.Get(), head.Data(), *control, helper, scale, picture, failed)
-                             : MakeFromWholeSamples(out.Get(), helper, scale, picture, failed);
+  std::unique_ptr<ReadyHelper> ready = TakeReadyHelper(helperPath);
+  if (ready == nullptr) return "the picture decoder could not be started";
+  if (path == nullptr && !WriteAll(ready->In.Get(), data, size)) return "not enough memory for the picture decoder";
+  // One that ended while it waited, before it took the command, is replaced once.
+  if (!SendCommand(*ready, words)) {
+    ready = StartReadyHelper(helperPath);
+    if (ready == nullptr) return "the picture decoder could not be started";
+    if (path == nullptr && !WriteAll(ready->In.Get(), data, size)) return "not enough memory for the picture decoder";
+    if (!SendCommand(*ready, words)) return "the picture decoder could not be started";
+  }
+  Helper helper(ready->Pid);
+  ready->Pid = -1;  // reaped by helper
+  std::string problem = fits ? MakeFromStream(ready->Out.Get(), ready->Head->Data(), *ready->Control, helper, scale,
+                                              picture, failed)
+                             : MakeFromWholeSamples(ready->Out.Get(), *ready->Control, helper, scale, picture, failed);
   helper.Finish(true);
-  sem_destroy(&control->Filled);
-  sem_destroy(&control->Freed);
-  sem_destroy(&control->Command);
   return problem;
 }

@@ -23,6 +23,7 @@
 
 #include <semaphore.h>
 
+#include "picture/DecoderHelperReady.hpp"
 #include "picture/Picture.hpp"
 
 // ---- What the helper writes ---------------------------------------------------------

@@ -5,7 +5,10 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <atomic>
 #include <new>
+#include <system_error>
+#include <thread>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
@@ -176,10 +179,124 @@ void StretchedBytes(const float* values, std::int64_t n, int channels, const flo
 void PackWords(const std::uint8_t* bytes, std::int64_t n, bool colour, std::uint32_t* out) {
   if (colour) {
     for (std::int64_t x = 0; x < n; ++x, bytes += 3) out[x] = Rgb(bytes[0], bytes[1], bytes[2]);
-  } else {
-    for (std::int64_t x = 0; x < n; ++x) out[x] = 0xFF000000u | std::uint32_t(bytes[x]) * 0x010101u;
+    return;
+  }
+  std::int64_t x = 0;
+#ifdef __SSE2__
+  // Sixteen grey bytes at a time, each repeated into red, green and blue under an opaque alpha.
+  const __m128i zero = _mm_setzero_si128(), opaque = _mm_set1_epi32(int(0xFF000000u));
+  for (; x + 16 <= n; x += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + x));
+    const __m128i halves[2] = {_mm_unpacklo_epi8(v, zero), _mm_unpackhi_epi8(v, zero)};
+    for (int k = 0; k < 4; ++k) {
+      const __m128i h = halves[k / 2];
+      const __m128i g = k % 2 == 0 ? _mm_unpacklo_epi16(h, zero) : _mm_unpackhi_epi16(h, zero);
+      const __m128i w = _mm_or_si128(_mm_or_si128(g, _mm_slli_epi32(g, 8)), _mm_or_si128(_mm_slli_epi32(g, 16), opaque));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x + 4 * k), w);
+    }
+  }
+#endif
+  for (; x < n; ++x) out[x] = 0xFF000000u | std::uint32_t(bytes[x]) * 0x010101u;
+}
+
+// Counts n whole-numbered values into bins (bin i: base + i, of HistogramBins); values
+// outside and NaN are not counted.
+void CountWholeValues(const float* values, std::int64_t n, float base, std::uint32_t* bins) {
+  const float top = base + float(HistogramBins);
+  for (std::int64_t x = 0; x < n; ++x) {
+    const float v = values[x];
+    if (v >= base && v < top) ++bins[std::int32_t(v - base)];
   }
 }
+
+// Threads for a picture of this many display rows: up to four, fewer for small pictures.
+constexpr int MostThreads = 4;
+constexpr std::int64_t RowsPerThread = 64;
+int BandCount(std::int64_t displayRows) {
+  const auto cores = std::int64_t(std::max(1u, std::thread::hardware_concurrency()));
+  return int(std::clamp<std::int64_t>(std::min<std::int64_t>(cores, displayRows / RowsPerThread), 1, MostThreads));
+}
+
+// Runs work(from, to, k) for the bands k = 0 .. bands - 1 that split rows 0 .. n - 1, each
+// band on a thread of its own (band 0 on this one, and any whose thread cannot start).
+template <typename Work>
+void ForEachBand(std::int64_t n, int bands, const Work& work) {
+  auto run = [&](int k) { work(n * k / bands, n * (k + 1) / bands, k); };
+  std::vector<std::thread> others;
+  std::vector<int> left;
+  for (int k = 1; k < bands; ++k) {
+    try {
+      others.emplace_back(run, k);
+    } catch (const std::system_error&) {
+      left.push_back(k);
+    }
+  }
+  run(0);
+  for (const int k : left) run(k);
+  for (std::thread& t : others) t.join();
+}
+
+// Reads rows 0 .. rowCount - 1 in order on this thread with read(y) while work(dy, k)
+// makes display row dy (of displayRows) on the threads k = 0 .. workers - 1 as soon as its
+// rowsPerDisplayRow rows are read. The display rows go to the threads in turn, a run of
+// RunRows at a time, so that all keep up with the reading. Work whose thread cannot
+// start is done here after the reading.
+constexpr std::int64_t RunRows = 16;
+template <typename Read, typename Work>
+void ReadWhileWorking(std::int64_t rowCount, std::int64_t displayRows, std::int64_t rowsPerDisplayRow, int workers,
+                      const Read& read, const Work& work) {
+  // 32 bits, which the system's futex waits on directly (rowCount <= MaxPictureSide).
+  std::atomic<std::int32_t> rowsRead{0};
+  // The rows a run of display rows needs; the reader wakes the threads when a run's rows
+  // are read, not at every row.
+  const std::int64_t runFullRows = RunRows * rowsPerDisplayRow;
+  auto run = [&](int k) {
+    for (std::int64_t first = k * RunRows; first < displayRows; first += workers * RunRows) {
+      const std::int64_t end = std::min(displayRows, first + RunRows);
+      const std::int64_t needed = std::min(rowCount, end * rowsPerDisplayRow);
+      for (std::int32_t got = rowsRead.load(std::memory_order_acquire); got < needed;
+           got = rowsRead.load(std::memory_order_acquire)) {
+        rowsRead.wait(got, std::memory_order_acquire);
+      }
+      for (std::int64_t dy = first; dy < end; ++dy) work(dy, k);
+    }
+  };
+  std::vector<std::thread> threads;
+  std::vector<int> left;
+  for (int k = 0; k < workers; ++k) {
+    try {
+      threads.emplace_back(run, k);
+    } catch (const std::system_error&) {
+      left.push_back(k);
+    }
+  }
+  auto finish = [&] {
+    rowsRead.store(std::int32_t(rowCount), std::memory_order_release);
+    rowsRead.notify_all();
+    for (std::thread& t : threads) t.join();
+  };
+  try {
+    for (std::int64_t y = 0; y < rowCount; ++y) {
+      read(y);
+      rowsRead.store(std::int32_t(y + 1), std::memory_order_release);
+      if ((y + 1) % runFullRows == 0) rowsRead.notify_all();
+    }
+  } catch (...) {
+    finish();
+    throw;
+  }
+  finish();
+  for (const int k : left) run(k);
+}
+
+// What each band of the display rows works in.
+struct BandMemory {
+  std::vector<float> Row;             // a colour row, channels interleaved
+  std::vector<std::uint8_t> Bytes;    // a row of the display, channel by channel
+  std::vector<double> Sums;           // per column: grey, then the channels of colour
+  std::vector<std::uint32_t> Counts;
+  std::vector<std::uint32_t> Histogram;
+};
 
 }  // namespace
 
@@ -226,11 +343,14 @@ std::string MakePicture(const PictureRows& rows, std::int32_t scale, PictureForm
 
   // Kept until the stretch is known: the block means (grey, and the channels of colour).
   // A stretched colour picture at size 1 reads its rows again instead.
-  std::vector<float> row, greyMeans, colourMeans;
-  std::vector<std::uint8_t> bytes;     // a row of the display, channel by channel
-  std::vector<double> sums;            // per column: grey, then the channels of colour
-  std::vector<std::uint32_t> counts;
-  std::vector<std::uint32_t> histogram;
+  std::vector<float> greyMeans, colourMeans;
+  std::vector<std::uint32_t> histogram;  // the exact count; bin i holds the channel sum base + i
+  // The display rows are made on up to four threads, each with memory of its own: in bands
+  // when the rows may be read in any order; else while the rows are read here in order
+  // (a colour picture on this thread alone, as its rows are not kept).
+  const int bands = BandCount(dh);
+  const int counting = rows.AnyOrder || !colour ? bands : 1;
+  std::vector<BandMemory> bandMemory(static_cast<std::size_t>(bands));
   try {
     auto size = [](auto& buffer, std::size_t n) {
       if (buffer.size() != n) {
@@ -240,15 +360,16 @@ std::string MakePicture(const PictureRows& rows, std::int32_t scale, PictureForm
     };
     size(p.Grey, std::size_t(w * h));
     size(p.Display, std::size_t(dw * dh));
-    if (colour) row.resize(std::size_t(3 * w));
-    bytes.resize(std::size_t(channels * w));
-    if (blocks) {
-      sums.resize(std::size_t((colour ? 4 : 1) * w));
-      counts.resize(sums.size());
-      if (p.Stretched) greyMeans.resize(std::size_t(dw * dh));
-      if (p.Stretched && colour) colourMeans.resize(std::size_t(3 * dw * dh));
+    if (blocks && p.Stretched) greyMeans.resize(std::size_t(dw * dh));
+    if (blocks && p.Stretched && colour) colourMeans.resize(std::size_t(3 * dw * dh));
+    if (exact) histogram.assign(std::size_t(channels * HistogramBins), 0);
+    for (int k = 0; k < bands; ++k) {
+      BandMemory& m = bandMemory[std::size_t(k)];
+      if (colour) m.Row.resize(std::size_t(3 * w));
+      m.Bytes.resize(std::size_t(channels * w));
+      if (blocks) m.Sums.resize(std::size_t((colour ? 4 : 1) * w)), m.Counts.resize(m.Sums.size());
+      if (exact && k < counting) m.Histogram.assign(histogram.size(), 0);
     }
-    if (exact) histogram.assign(std::size_t(4 * channels * HistogramBins), 0);
   } catch (const std::bad_alloc&) {
     return "not enough memory for " + std::to_string(w) + " x " + std::to_string(h) + " pixels";
   }
@@ -264,72 +385,75 @@ std::string MakePicture(const PictureRows& rows, std::int32_t scale, PictureForm
     return v <= 0.0 ? 0 : v >= 255.0 ? 255 : int(v + 0.5);
   };
 
-  // One pass over the rows: the grey values, the exact count (size 1), the block means,
-  // and for pictures shown as they are the display itself. Bin i of the count holds the
-  // channel sum base + i; it runs in four histograms by column so that neighbours of
-  // equal value do not wait on each other's increments.
   const float base = float(channels) * rows.IntegerBase;
   const std::int64_t binCount = channels * HistogramBins;
   const float top = base + float(binCount);
-  std::uint32_t* bins = histogram.data();
-  for (std::int64_t dy = 0; dy < dh; ++dy) {
-    const std::int64_t y1 = std::min(h, (dy + 1) * scale);
+  // Row y read: into the grey values, a colour row into the band's row first.
+  auto read = [&](std::int64_t y, BandMemory& m) {
+    rows.ReadRow(std::int32_t(y), colour ? m.Row.data() : p.Grey.data() + y * w);
+  };
+  // Display row dy from its full rows (read here when readHere): the grey values of
+  // colour, the exact count (size 1), the block means, and for pictures shown as they
+  // are the display itself.
+  auto displayRow = [&](std::int64_t dy, BandMemory& m, bool readHere) {
     if (blocks) {
-      std::fill(sums.begin(), sums.end(), 0.0);
-      std::fill(counts.begin(), counts.end(), 0u);
+      std::fill(m.Sums.begin(), m.Sums.end(), 0.0);
+      std::fill(m.Counts.begin(), m.Counts.end(), 0u);
     }
-    for (std::int64_t y = dy * scale; y < y1; ++y) {
+    for (std::int64_t y = dy * scale; y < std::min(h, (dy + 1) * scale); ++y) {
+      if (readHere) read(y, m);
       float* grey = p.Grey.data() + y * w;
       if (!colour) {
-        rows.ReadRow(std::int32_t(y), grey);
-        if (exact) {
-          std::int64_t x = 0;
-          for (; x + 4 <= w; x += 4) {
-            for (std::int64_t k = 0; k < 4; ++k) {
-              const float v = grey[x + k];
-              if (v >= base && v < top) ++bins[k * binCount + std::int32_t(v - base)];
-            }
-          }
-          for (; x < w; ++x) {
-            const float v = grey[x];
-            if (v >= base && v < top) ++bins[(x & 3) * binCount + std::int32_t(v - base)];
-          }
-        }
+        if (exact) CountWholeValues(grey, w, base, m.Histogram.data());
       } else {
-        rows.ReadRow(std::int32_t(y), row.data());
-        const float* c = row.data();
+        const float* c = m.Row.data();
         for (std::int64_t x = 0; x < w; ++x, c += 3) {
           const float sum = c[0] + c[1] + c[2];
           grey[x] = sum / 3.0f;
-          if (exact && sum >= base && sum < top) ++bins[(x & 3) * binCount + std::int64_t(sum - base)];
+          if (exact && sum >= base && sum < top) ++m.Histogram[std::size_t(sum - base)];
         }
       }
       if (blocks) {
-        AddColumns(grey, w, sums.data(), counts.data());
-        if (colour) AddColumns(row.data(), 3 * w, sums.data() + w, counts.data() + w);
+        AddColumns(grey, w, m.Sums.data(), m.Counts.data());
+        if (colour) AddColumns(m.Row.data(), 3 * w, m.Sums.data() + w, m.Counts.data() + w);
       } else if (!p.Stretched) {
-        AsIsBytes(colour ? row.data() : grey, w * channels, bytes.data());
-        PackWords(bytes.data(), w, colour, p.Display.data() + y * w);
+        AsIsBytes(colour ? m.Row.data() : grey, w * channels, m.Bytes.data());
+        PackWords(m.Bytes.data(), w, colour, p.Display.data() + y * w);
       }
     }
-    if (!blocks) continue;
+    if (!blocks) return;
+    const double* sums = m.Sums.data();
+    const std::uint32_t* counts = m.Counts.data();
     for (std::int64_t dx = 0; dx < dw; ++dx) {
       const std::int64_t x0 = dx * scale, x1 = std::min(w, x0 + scale);
-      const std::int64_t at = dy * dw + dx;
-      float means[3];
+      const std::size_t at = std::size_t(dy * dw + dx);
+      float means[3] = {0.0f, 0.0f, 0.0f};
       if (colour) {
-        for (int c = 0; c < 3; ++c)
-          means[c] = BlockMean(sums.data() + w + c, counts.data() + w + c, x0, x1, 3);
+        for (int c = 0; c < 3; ++c) means[c] = BlockMean(sums + w + c, counts + w + c, x0, x1, 3);
       }
       if (p.Stretched) {
-        greyMeans[std::size_t(at)] = BlockMean(sums.data(), counts.data(), x0, x1, 1);
-        if (colour) std::copy(means, means + 3, colourMeans.begin() + 3 * at);
+        greyMeans[at] = BlockMean(sums, counts, x0, x1, 1);
+        if (colour) std::copy(means, means + 3, colourMeans.begin() + std::ptrdiff_t(3 * at));
+      } else if (colour) {
+        p.Display[at] = Rgb(shown(means[0], 0), shown(means[1], 1), shown(means[2], 2));
       } else {
-        const float g = colour ? 0.0f : BlockMean(sums.data(), counts.data(), x0, x1, 1);
-        p.Display[std::size_t(at)] = colour ? Rgb(shown(means[0], 0), shown(means[1], 1), shown(means[2], 2))
-                                            : Rgb(shown(g, 0), shown(g, 0), shown(g, 0));
+        const int v = shown(BlockMean(sums, counts, x0, x1, 1), 0);
+        p.Display[at] = Rgb(v, v, v);
       }
     }
+  };
+  if (rows.AnyOrder) {
+    ForEachBand(dh, bands, [&](std::int64_t from, std::int64_t to, int k) {
+      for (std::int64_t dy = from; dy < to; ++dy) displayRow(dy, bandMemory[std::size_t(k)], true);
+    });
+  } else if (colour) {
+    for (std::int64_t dy = 0; dy < dh; ++dy) displayRow(dy, bandMemory[0], true);
+  } else {
+    ReadWhileWorking(h, dh, scale, bands, [&](std::int64_t y) { read(y, bandMemory[0]); },
+                     [&](std::int64_t dy, int k) { displayRow(dy, bandMemory[std::size_t(k)], false); });
+  }
+  for (const BandMemory& m : bandMemory) {
+    for (std::size_t i = 0; i < m.Histogram.size(); ++i) histogram[i] += m.Histogram[i];
   }
   if (!p.Stretched) {
     picture = std::move(p);
@@ -340,11 +464,7 @@ std::string MakePicture(const PictureRows& rows, std::int32_t scale, PictureForm
   const std::vector<float>& population = blocks ? greyMeans : p.Grey;
   std::int64_t finite = 0;
   if (exact) {
-    for (std::int64_t i = 0; i < binCount; ++i) {
-      bins[i] += bins[binCount + i] + bins[2 * binCount + i] + bins[3 * binCount + i];
-      finite += bins[i];
-    }
-    histogram.resize(std::size_t(binCount));
+    for (const std::uint32_t n : histogram) finite += n;
     if (finite > 0) {
       std::int64_t before = 0;
       p.Black = (float(BinOfRank(histogram, LowRank(finite), before)) + base) / float(channels);
@@ -375,31 +495,36 @@ std::string MakePicture(const PictureRows& rows, std::int32_t scale, PictureForm
   }
   factor = p.White > p.Black ? 255.0 / (double(p.White) - double(p.Black)) : 0.0;
 
-  // The display from what was kept.
-  for (std::int64_t dy = 0; dy < dh; ++dy) {
-    std::uint32_t* out = p.Display.data() + dy * dw;
-    const float* values = nullptr;
-    if (!blocks) {
-      if (colour) rows.ReadRow(std::int32_t(dy), row.data());
-      values = colour ? row.data() : p.Grey.data() + dy * w;
-    } else {
-      values = colour ? colourMeans.data() + 3 * dy * dw : greyMeans.data() + dy * dw;
-    }
-    if (p.White > p.Black) {
-      StretchedBytes(values, dw * channels, int(channels), gain, double(p.Black), factor, bytes.data());
-      PackWords(bytes.data(), dw, colour, out);
-      continue;
-    }
-    for (std::int64_t dx = 0; dx < dw; ++dx) {
-      if (colour) {
-        const float* c = values + 3 * dx;
-        out[dx] = Rgb(shown(c[0], 0), shown(c[1], 1), shown(c[2], 2));
+  // The display from what was kept, in bands (a colour picture at size 1 reads its rows
+  // once more: in order on this thread, unless they may be read in any order).
+  const bool readAgain = colour && !blocks;
+  ForEachBand(dh, readAgain && !rows.AnyOrder ? 1 : bands, [&](std::int64_t from, std::int64_t to, int k) {
+    BandMemory& m = bandMemory[std::size_t(k)];
+    for (std::int64_t dy = from; dy < to; ++dy) {
+      std::uint32_t* out = p.Display.data() + dy * dw;
+      const float* values = nullptr;
+      if (!blocks) {
+        if (colour) read(dy, m);
+        values = colour ? m.Row.data() : p.Grey.data() + dy * w;
       } else {
-        const int v = shown(values[dx], 0);
-        out[dx] = Rgb(v, v, v);
+        values = colour ? colourMeans.data() + 3 * dy * dw : greyMeans.data() + dy * dw;
+      }
+      if (p.White > p.Black) {
+        StretchedBytes(values, dw * channels, int(channels), gain, double(p.Black), factor, m.Bytes.data());
+        PackWords(m.Bytes.data(), dw, colour, out);
+        continue;
+      }
+      for (std::int64_t dx = 0; dx < dw; ++dx) {
+        if (colour) {
+          const float* c = values + 3 * dx;
+          out[dx] = Rgb(shown(c[0], 0), shown(c[1], 1), shown(c[2], 2));
+        } else {
+          const int v = shown(values[dx], 0);
+          out[dx] = Rgb(v, v, v);
+        }
       }
     }
-  }
+  });
   picture = std::move(p);
   return "";
 }

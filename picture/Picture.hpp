@@ -73,9 +73,12 @@ struct PictureRows {
   std::int32_t Height = 0;
   std::int32_t Channels = 1;  // 1 or 3
   // Writes row y (0 = top row shown) as Width * Channels floats, channels interleaved.
-  // Called once per row in order; a stretched colour picture at size 1 reads each row
-  // once more, in order, for the display.
+  // Called once per row in order, on the thread of MakePicture; a stretched colour picture
+  // at size 1 reads each row once more, in order, for the display.
   std::function<void(std::int32_t y, float* row)> ReadRow;
+  // The rows lie ready in memory: ReadRow may be called for any row, in any order and on
+  // several threads at once.
+  bool AnyOrder = false;
   // 8-bit values (0 .. 255) that are shown as they are, without a stretch.
   bool DisplayReady = false;
   // The values are whole numbers within IntegerBase .. IntegerBase + 65535 (or NaN): at

@@ -2,17 +2,26 @@
 // IsolatedDecoding.hpp), started by it, not by hand:
 //   moon-parallax-decoder fits|raw file PATH     the file at PATH, taken literally
 //   moon-parallax-decoder fits|raw memory        the bytes of the memory file on descriptor 4
+//   moon-parallax-decoder standby                 started ahead: one of the two above, its words
+//                                                 each ended by NUL, read from standard input
+//                                                 up to its end (nothing: it ends at once),
+//                                                 answered by one byte there
 // The result goes into the memory file on descriptor 3, whose first page the caller has
 // prepared (the stream's semaphores): a raw picture whole, a FITS picture run by run.
 // Status 0 when a result (a picture or its problem) was written, 2 for a wrong command
 // line, 1 when the memory files fail. It ends through exit, never _exit, so that the
-// libraries' own end (an OpenMP runtime's registration) is done; it is ended when its
-// caller ends, and a decoder caught in an endless loop by its processor time limit.
+// libraries' own end (an OpenMP runtime's registration) is done; it ends when its caller
+// does (started ahead, it may outlive the caller's thread that started it, so it watches
+// its caller's process instead of the thread), and a decoder caught in an endless loop by
+// its processor time limit.
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <memory>
 #include <cstring>
 #include <string>
+#include <time.h>
+#include <vector>
 
 #include <sys/mman.h>
 #include <sys/prctl.h>
@@ -47,13 +56,44 @@ struct ResultMapping {
   std::size_t Bytes;
 };
 
+// The caller's process, as the helper started.
+pid_t Caller = 0;
+
+// Waits for the semaphore while the caller lives; ends the helper when the caller has ended.
 void Wait(sem_t* semaphore) {
-  while (sem_wait(semaphore) != 0 && errno == EINTR) {
+  for (;;) {
+    timespec until {};
+    clock_gettime(CLOCK_MONOTONIC, &until);
+    until.tv_nsec += 100'000'000;
+    if (until.tv_nsec >= 1'000'000'000) {
+      until.tv_sec += 1;
+      until.tv_nsec -= 1'000'000'000;
+    }
+    if (sem_clockwait(semaphore, CLOCK_MONOTONIC, &until) == 0) return;
+    if (errno == ETIMEDOUT && getppid() != Caller) std::exit(0);
   }
 }
 
-// Camera raw: the samples whole after the first page, then the layout.
-int DecodeRaw(const std::string* path, const std::uint8_t* data, std::size_t size, DecodedLayout& written) {
+// The words of the command on standard input, each ended by NUL.
+std::vector<std::string> CommandWords() {
+  std::string text;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = read(0, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    text.append(buffer, std::size_t(n));
+  }
+  std::vector<std::string> words;
+  for (std::size_t at = 0, end; (end = text.find('\0', at)) != std::string::npos; at = end + 1)
+    words.push_back(text.substr(at, end - at));
+  return words;
+}
+
+// Camera raw: the samples whole after the first page, then the layout; the caller is told
+// when both are written, before this helper has ended.
+int DecodeRaw(const std::string* path, const std::uint8_t* data, std::size_t size, DecodedLayout& written,
+              StreamControl& control) {
   std::unique_ptr<ResultMapping> samples;
   const SampleMemory memory = [&](std::size_t bytes) -> std::uint8_t* {
     if (samples != nullptr || ftruncate(ResultDescriptor, off_t(DecodedSamplesOffset + bytes)) != 0) return nullptr;
@@ -64,6 +104,7 @@ int DecodeRaw(const std::string* path, const std::uint8_t* data, std::size_t siz
   DecodeRawSamples(path, data, size, memory, layout);
   samples.reset();
   written = layout;
+  sem_post(&control.Filled);
   return 0;
 }
 
@@ -105,15 +146,25 @@ int DecodeFits(const std::string* path, const std::uint8_t* data, std::size_t si
 }  // namespace
 
 int main(int argc, char** argv) {
-  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  Caller = getppid();
+  const bool ahead = argc == 2 && std::string(argv[1]) == "standby";
+  if (!ahead) prctl(PR_SET_PDEATHSIG, SIGKILL);
   const rlimit limit = {ProcessorSeconds, ProcessorSeconds + 10};
   setrlimit(RLIMIT_CPU, &limit);
-  if (argc < 3) return 2;
-  const std::string kind = argv[1], source = argv[2];
+  std::vector<std::string> words(argv + 1, argv + argc);
+  if (ahead) {
+    words = CommandWords();
+    if (words.empty()) return 0;
+    // The caller learns that its command was taken.
+    if (write(0, "+", 1) != 1) return 1;
+  }
+  const int count = int(words.size());
+  if (count < 2) return 2;
+  const std::string kind = words[0], source = words[1];
   const bool fits = kind == "fits";
-  if ((!fits && kind != "raw") || (source == "file" ? argc != 4 : source != "memory" || argc != 3)) return 2;
+  if ((!fits && kind != "raw") || (source == "file" ? count != 3 : source != "memory" || count != 2)) return 2;
 
-  const std::string path = source == "file" ? argv[3] : "";
+  const std::string path = source == "file" ? words[2] : "";
   const std::string* named = source == "file" ? &path : nullptr;
   std::unique_ptr<ResultMapping> input;
   const std::uint8_t* data = nullptr;
@@ -132,7 +183,7 @@ int main(int argc, char** argv) {
   if (head.Data == nullptr) return 1;
   auto& written = *reinterpret_cast<DecodedLayout*>(head.Data);
   auto& control = *reinterpret_cast<StreamControl*>(head.Data + DecodedControlOffset);
-  const int status = fits ? DecodeFits(named, data, size, written, control) : DecodeRaw(named, data, size, written);
+  const int status = fits ? DecodeFits(named, data, size, written, control) : DecodeRaw(named, data, size, written, control);
   if (data != nullptr) munmap(const_cast<std::uint8_t*>(data), size);
   return status;
 }

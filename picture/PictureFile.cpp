@@ -6,6 +6,7 @@
 #include "picture/JpegPicture.hpp"
 #include "picture/QtPictureReader.hpp"
 #include "picture/RawPicture.hpp"
+#include "picture/TiffPicture.hpp"
 
 namespace {
 
@@ -37,8 +38,8 @@ std::string LoadPicture(const std::uint8_t* data, std::size_t size, PictureForma
 std::string LoadPictureOfFormat(const std::string& path, PictureFormat format,
                                 std::int32_t scale, Picture& picture) {
   switch (format) {
-    case PictureFormat::Png:
-    case PictureFormat::Tiff: return LoadQtPicture(path, format, scale, picture);
+    case PictureFormat::Png: return LoadQtPicture(path, format, scale, picture);
+    case PictureFormat::Tiff: return LoadTiffPicture(path, scale, picture);
     case PictureFormat::Fits: return LoadFitsPicture(path, scale, picture);
     case PictureFormat::CameraRaw: return LoadRawPicture(path, scale, picture);
     default: break;
@@ -50,8 +51,8 @@ std::string LoadPictureOfFormat(const std::string& path, PictureFormat format,
 std::string LoadPictureOfFormat(const std::uint8_t* data, std::size_t size,
                                 PictureFormat format, std::int32_t scale, Picture& picture) {
   switch (format) {
-    case PictureFormat::Png:
-    case PictureFormat::Tiff: return LoadQtPicture(data, size, format, scale, picture);
+    case PictureFormat::Png: return LoadQtPicture(data, size, format, scale, picture);
+    case PictureFormat::Tiff: return LoadTiffPicture(data, size, scale, picture);
     case PictureFormat::Fits: return LoadFitsPicture(data, size, scale, picture);
     case PictureFormat::CameraRaw: return LoadRawPicture(data, size, scale, picture);
     default: break;

@@ -17,6 +17,7 @@
 #include <QImageReader>
 
 #include "picture/QtText.hpp"
+#include "picture/SampleRows.hpp"
 
 namespace {
 
@@ -45,45 +46,6 @@ QImage::Format ReadableFormat(const QImage& image) {
   if (depth > 8) return image.pixelFormat().colorModel() == QPixelFormat::Grayscale
                             ? QImage::Format_Grayscale16 : QImage::Format_RGBA64;
   return image.allGray() ? QImage::Format_Grayscale8 : QImage::Format_RGB32;
-}
-
-// A row of 8-bit (bytes 1) or 16-bit (bytes 2) grey samples as floats. The samples may
-// lie in the memory of the grey values of this row and those below (the last row of a
-// picture decoded into that memory overlaps its own grey values, starting further on):
-// every group of samples is read before its floats are written, each float written at or
-// before the place of samples already read.
-template <int bytes>
-void GreyRow(const uchar* from, std::int64_t width, float* row) {
-  std::int64_t x = 0;
-#ifdef __SSE2__
-  const __m128i zero = _mm_setzero_si128();
-  for (; x + 16 / bytes <= width; x += 16 / bytes) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + x * bytes));
-    if constexpr (bytes == 2) {
-      _mm_storeu_ps(row + x, _mm_cvtepi32_ps(_mm_unpacklo_epi16(v, zero)));
-      _mm_storeu_ps(row + x + 4, _mm_cvtepi32_ps(_mm_unpackhi_epi16(v, zero)));
-    } else {
-      const __m128i low = _mm_unpacklo_epi8(v, zero), high = _mm_unpackhi_epi8(v, zero);
-      _mm_storeu_ps(row + x, _mm_cvtepi32_ps(_mm_unpacklo_epi16(low, zero)));
-      _mm_storeu_ps(row + x + 4, _mm_cvtepi32_ps(_mm_unpackhi_epi16(low, zero)));
-      _mm_storeu_ps(row + x + 8, _mm_cvtepi32_ps(_mm_unpacklo_epi16(high, zero)));
-      _mm_storeu_ps(row + x + 12, _mm_cvtepi32_ps(_mm_unpackhi_epi16(high, zero)));
-    }
-  }
-#endif
-  // The rest (every row without SSE2) in groups of up to 16 bytes, each group copied out
-  // before its floats are written.
-  while (x < width) {
-    const std::int64_t n = std::min<std::int64_t>(width - x, 16 / bytes);
-    std::uint8_t group[16];
-    std::memcpy(group, from + x * bytes, std::size_t(n * bytes));
-    for (std::int64_t k = 0; k < n; ++k) {
-      std::uint16_t v = group[k * bytes];
-      if constexpr (bytes == 2) std::memcpy(&v, group + 2 * k, 2);
-      row[x + k] = float(v);
-    }
-    x += n;
-  }
 }
 
 // A row of 32-bit pixels (0xAARRGGBB) as red, green and blue floats; the row of floats
@@ -168,14 +130,18 @@ std::string Read(QIODevice& device, PictureFormat format, std::int32_t scale, Pi
   PictureRows rows;
   rows.Width = image.width();
   rows.Height = image.height();
+  // Rows of 1 or 2 bytes a pixel decoded into the grey values' memory lie under the grey
+  // values of rows above them, so they are read in order; a row of 4 bytes lies under its
+  // own grey values alone.
+  rows.AnyOrder = decoded == nullptr || bytesPerPixel == 4;
   switch (wanted) {
     case QImage::Format_Grayscale8:
       rows.DisplayReady = true;
-      rows.ReadRow = [&](std::int32_t y, float* row) { GreyRow<1>(image.constScanLine(y), width, row); };
+      rows.ReadRow = [&](std::int32_t y, float* row) { SamplesToFloats<1>(image.constScanLine(y), width, row); };
       break;
     case QImage::Format_Grayscale16:
       rows.IntegerValues = true;
-      rows.ReadRow = [&](std::int32_t y, float* row) { GreyRow<2>(image.constScanLine(y), width, row); };
+      rows.ReadRow = [&](std::int32_t y, float* row) { SamplesToFloats<2>(image.constScanLine(y), width, row); };
       break;
     case QImage::Format_RGBX64:
     case QImage::Format_RGBA64:

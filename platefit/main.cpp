@@ -11,6 +11,7 @@
 #include "platefit/RememberedAnswers.hpp"
 #include "platefit/Session.hpp"
 #include "platefit/SolveCommand.hpp"
+#include "picture/DecoderHelperReady.hpp"
 #include "terminal/SafeFile.hpp"
 #include "terminal/ConsoleTerminal.hpp"
 #include "window/MainWindow.hpp"
@@ -25,6 +26,8 @@ int main(int argc, char** argv) {
   // Options are answered before any window exists: --version needs no display.
   const PlatefitCommandLine line = ParsePlatefitCommandLine(argc, argv);
   if (const int status = AnswerPlatefitCommandLine(line, stdout, stderr); status >= 0) return status;
+  // A FITS or camera raw picture finds its decoder helper started ahead.
+  KeepDecoderHelperReady();
   if (line.Options.Measure) {
     // No window and no display: the core application only, for Qt's image readers.
     QCoreApplication application(argc, argv);

@@ -18,6 +18,7 @@ build_and_run=(
   cmake g++ make pkg-config
   qt6-base-dev qt6-qpa-plugins qt6-image-formats-plugins fonts-liberation
   libjpeg-dev liberfa-dev libsep-dev wcslib-dev libcfitsio-dev libraw-dev libedit-dev
+  libtiff-dev
   # the package: Debian's build flags and dpkg-shlibdeps, CPack's look at the programs,
   # the 64 px icon drawn from its SVG
   dpkg-dev file librsvg2-bin
@@ -31,7 +32,7 @@ testing=(
   # fpack, which wrote the tile-compressed FITS seeds of fuzz/corpus/fits_load
   libcfitsio-bin
   clang libclang-rt-14-dev python3
-  libgtest-dev libgmock-dev googletest libbenchmark-dev zlib1g-dev libjpeg-turbo-progs
+  libgtest-dev libgmock-dev googletest libbenchmark-dev zlib1g-dev libpng-dev libjpeg-turbo-progs
   xvfb xauth xdotool x11-apps imagemagick
   swetest swe-basic-data
   # further fonts: the screen tests run with them too, and must not see them

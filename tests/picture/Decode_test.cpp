@@ -1,12 +1,17 @@
-// Every format decoded from small files written here, compared pixel by pixel with the
-// values written: the full-resolution grey values, and the display at each size against
+// Every format decoded from small files written here (TIFF also by libtiff, in its strips,
+// tiles, compressions and byte orders), compared pixel by pixel with the values written: the full-resolution grey values, and the display at each size against
 // block averages and percentiles computed here from those values.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <limits>
+
+#include <png.h>
+#include <tiffio.h>
 
 #include "PictureFiles.hpp"
 #include "picture/Picture.hpp"
@@ -108,6 +113,125 @@ double FloatWithNaN(int x, int y, int) {
   return -2.5e-3 + 1.7e-4 * x * x - 3.1e-4 * y + 1e-3 * std::sin(x * y);
 }
 
+// How libtiff is to write a picture.
+struct TiffWriting {
+  int Samples = 1;  // per pixel, alpha included
+  int Bits = 16;
+  int Photometric = PHOTOMETRIC_MINISBLACK;
+  int Compression = COMPRESSION_NONE;
+  int RowsPerStrip = 4;  // in strips of this many rows, or
+  int Tile = 0;          // in tiles of Tile x Tile pixels
+  bool BigEndian = false;
+  int ExtraSample = EXTRASAMPLE_UNASSALPHA;  // the kind of a fourth sample
+};
+
+// An alpha that differs from pixel to pixel.
+double Alpha(int x, int y, int bits) { return double((x * 91 + y * 37) % (1 << bits)); }
+
+// A palette of 256 colours of 8 bits, each written as 16 bits (times 257).
+std::uint16_t PaletteEntry(int index, int c) { return std::uint16_t(((index * (37 + 6 * c) + 11 * c) % 256) * 257); }
+int PaletteIndex(int x, int y) { return (x * 29 + y * 53 + x * y) % 256; }
+double PaletteValue(int x, int y, int c) { return double(PaletteEntry(PaletteIndex(x, y), c) / 257); }
+
+// The case's picture written by libtiff; a palette picture (Photometric PALETTE) holds
+// PaletteIndex and PaletteEntry.
+std::string LibtiffPicture(const Case& k, const TiffWriting& w) {
+  const fs::path file = fs::temp_directory_path() / (std::string("moon-decode-write-") + k.Name + ".tif");
+  TIFF* tiff = TIFFOpen(file.c_str(), w.BigEndian ? "wb" : "wl");
+  if (tiff == nullptr) return "";
+  TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, std::uint32_t(k.Width));
+  TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, std::uint32_t(k.Height));
+  TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, std::uint16_t(w.Samples));
+  TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, std::uint16_t(w.Bits));
+  TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, std::uint16_t(w.Photometric));
+  TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, std::uint16_t(PLANARCONFIG_CONTIG));
+  TIFFSetField(tiff, TIFFTAG_COMPRESSION, std::uint16_t(w.Compression));
+  if (w.Compression == COMPRESSION_LZW || w.Compression == COMPRESSION_ADOBE_DEFLATE)
+    TIFFSetField(tiff, TIFFTAG_PREDICTOR, std::uint16_t(PREDICTOR_HORIZONTAL));
+  if (w.Samples == 4 || w.Samples == 2) {
+    const std::uint16_t extra = std::uint16_t(w.ExtraSample);
+    TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, &extra);
+  }
+  std::vector<std::uint16_t> map[3];
+  if (w.Photometric == PHOTOMETRIC_PALETTE) {
+    for (int c = 0; c < 3; ++c)
+      for (int i = 0; i < 256; ++i) map[c].push_back(PaletteEntry(i, c));
+    TIFFSetField(tiff, TIFFTAG_COLORMAP, map[0].data(), map[1].data(), map[2].data());
+  }
+  const int bytes = w.Bits / 8, pixelBytes = w.Samples * bytes;
+  auto sample = [&](int x, int y, int c) -> std::uint16_t {
+    if (w.Photometric == PHOTOMETRIC_PALETTE) return std::uint16_t(PaletteIndex(x, y));
+    return std::uint16_t(c < k.Channels ? k.Value(x, y, c) : Alpha(x, y, w.Bits));
+  };
+  auto put = [&](std::uint8_t* at, int x, int y) {
+    for (int c = 0; c < w.Samples; ++c) {
+      const std::uint16_t v = sample(x, y, c);
+      if (bytes == 1) at[c] = std::uint8_t(v);
+      else std::memcpy(at + 2 * c, &v, 2);  // the machine's order: libtiff writes the file's
+    }
+  };
+  bool written = true;
+  if (w.Tile > 0) {
+    TIFFSetField(tiff, TIFFTAG_TILEWIDTH, std::uint32_t(w.Tile));
+    TIFFSetField(tiff, TIFFTAG_TILELENGTH, std::uint32_t(w.Tile));
+    std::vector<std::uint8_t> tile(std::size_t(w.Tile * w.Tile * pixelBytes));
+    for (int ty = 0; ty < k.Height; ty += w.Tile) {
+      for (int tx = 0; tx < k.Width; tx += w.Tile) {
+        std::fill(tile.begin(), tile.end(), 0x5A);  // beyond the picture: anything
+        for (int y = ty; y < std::min(k.Height, ty + w.Tile); ++y)
+          for (int x = tx; x < std::min(k.Width, tx + w.Tile); ++x)
+            put(tile.data() + ((y - ty) * w.Tile + (x - tx)) * pixelBytes, x, y);
+        written = written && TIFFWriteTile(tiff, tile.data(), std::uint32_t(tx), std::uint32_t(ty), 0, 0) >= 0;
+      }
+    }
+  } else {
+    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, std::uint32_t(w.RowsPerStrip));
+    std::vector<std::uint8_t> row(std::size_t(k.Width * pixelBytes));
+    for (int y = 0; y < k.Height; ++y) {
+      for (int x = 0; x < k.Width; ++x) put(row.data() + x * pixelBytes, x, y);
+      written = written && TIFFWriteScanline(tiff, row.data(), std::uint32_t(y), 0) == 1;
+    }
+  }
+  TIFFClose(tiff);
+  std::ifstream in(file, std::ios::binary);
+  std::string out((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  fs::remove(file);
+  return written ? out : "";
+}
+
+// The case's picture as an 8-bit palette PNG written by libpng: each pixel the index
+// PaletteIndex, each palette colour the top 8 bits of PaletteEntry.
+std::string LibpngPalettePicture(const Case& k) {
+  std::string out;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png_create_info_struct(png);
+  if (png == nullptr || info == nullptr || setjmp(png_jmpbuf(png)) != 0) {
+    png_destroy_write_struct(&png, &info);
+    return "";
+  }
+  png_set_write_fn(png, &out, [](png_structp p, png_bytep data, png_size_t n) {
+    static_cast<std::string*>(png_get_io_ptr(p))->append(reinterpret_cast<const char*>(data), n);
+  }, nullptr);
+  png_set_IHDR(png, info, png_uint_32(k.Width), png_uint_32(k.Height), 8, PNG_COLOR_TYPE_PALETTE, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_color palette[256];
+  for (int i = 0; i < 256; ++i) {
+    palette[i].red = png_byte(PaletteEntry(i, 0) / 257);
+    palette[i].green = png_byte(PaletteEntry(i, 1) / 257);
+    palette[i].blue = png_byte(PaletteEntry(i, 2) / 257);
+  }
+  png_set_PLTE(png, info, palette, 256);
+  png_write_info(png, info);
+  std::vector<png_byte> row(std::size_t(k.Width));
+  for (int y = 0; y < k.Height; ++y) {
+    for (int x = 0; x < k.Width; ++x) row[std::size_t(x)] = png_byte(PaletteIndex(x, y));
+    png_write_row(png, row.data());
+  }
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  return out;
+}
+
 // A 4-plane cube: the first plane is the picture.
 double CubePlane(int x, int y, int c) { return Ramp(x, y, 0, 60000) + c * 100.0; }
 
@@ -138,6 +262,55 @@ const std::vector<Case>& Cases() {
        [](const Case& k) { return TiffPicture(k.Width, k.Height, 3, 8, k.Value); }},
       {"tiff_grey_8", PictureFormat::Tiff, 9, 5, 1, true, [](int x, int y, int c) { return Ramp(x, y, c, 256); },
        [](const Case& k) { return TiffPicture(k.Width, k.Height, 1, 8, k.Value); }},
+      {"tiff_grey_16_lzw_strips_big_endian", PictureFormat::Tiff, 37, 21, 1, false,
+       [](int x, int y, int c) { return Ramp(x, y, c, 65536); },
+       [](const Case& k) { return LibtiffPicture(k, {.Compression = COMPRESSION_LZW, .RowsPerStrip = 5, .BigEndian = true}); }},
+      {"tiff_grey_16_tiles", PictureFormat::Tiff, 37, 21, 1, false, [](int x, int y, int c) { return Ramp(x, y, c, 65536); },
+       [](const Case& k) { return LibtiffPicture(k, {.Tile = 16}); }},
+      {"tiff_grey_8_packbits_one_strip", PictureFormat::Tiff, 35, 19, 1, true,
+       [](int x, int y, int c) { return Ramp(x, y, c, 256); },
+       [](const Case& k) { return LibtiffPicture(k, {.Bits = 8, .Compression = COMPRESSION_PACKBITS, .RowsPerStrip = 19}); }},
+      {"tiff_grey_8_deflate_tiles", PictureFormat::Tiff, 35, 19, 1, true,
+       [](int x, int y, int c) { return Ramp(x, y, c, 256); },
+       [](const Case& k) { return LibtiffPicture(k, {.Bits = 8, .Compression = COMPRESSION_ADOBE_DEFLATE, .Tile = 16}); }},
+      {"tiff_rgb_16_deflate_tiles_big_endian", PictureFormat::Tiff, 33, 18, 3, false,
+       [](int x, int y, int c) { return Ramp(x, y, c, 65536); },
+       [](const Case& k) {
+         return LibtiffPicture(k, {.Samples = 3, .Photometric = PHOTOMETRIC_RGB, .Compression = COMPRESSION_ADOBE_DEFLATE,
+                                   .Tile = 16, .BigEndian = true});
+       }},
+      {"tiff_rgb_8_lzw_strips", PictureFormat::Tiff, 33, 18, 3, true, [](int x, int y, int c) { return Ramp(x, y, c, 256); },
+       [](const Case& k) {
+         return LibtiffPicture(k, {.Samples = 3, .Bits = 8, .Photometric = PHOTOMETRIC_RGB, .Compression = COMPRESSION_LZW});
+       }},
+      {"tiff_rgb_8_tiles", PictureFormat::Tiff, 33, 18, 3, true, [](int x, int y, int c) { return Ramp(x, y, c, 256); },
+       [](const Case& k) { return LibtiffPicture(k, {.Samples = 3, .Bits = 8, .Photometric = PHOTOMETRIC_RGB, .Tile = 16}); }},
+      {"tiff_rgba_16_alpha_ignored", PictureFormat::Tiff, 30, 17, 3, false,
+       [](int x, int y, int c) { return Ramp(x, y, c, 65536); },
+       [](const Case& k) { return LibtiffPicture(k, {.Samples = 4, .Photometric = PHOTOMETRIC_RGB}); }},
+      {"tiff_rgba_16_unspecified_alpha_tiles", PictureFormat::Tiff, 30, 17, 3, false,
+       [](int x, int y, int c) { return Ramp(x, y, c, 65536); },
+       [](const Case& k) {
+         return LibtiffPicture(k, {.Samples = 4, .Photometric = PHOTOMETRIC_RGB, .Tile = 16,
+                                   .ExtraSample = EXTRASAMPLE_UNSPECIFIED});
+       }},
+      {"png_palette_8", PictureFormat::Png, 31, 15, 3, true, PaletteValue, LibpngPalettePicture},
+      {"tiff_palette_8", PictureFormat::Tiff, 31, 15, 3, true, PaletteValue,
+       [](const Case& k) { return LibtiffPicture(k, {.Bits = 8, .Photometric = PHOTOMETRIC_PALETTE}); }},
+      // Tall enough to be made in several bands of display rows on threads of their own.
+      {"tiff_grey_16_tall", PictureFormat::Tiff, 211, 517, 1, false, [](int x, int y, int c) { return Ramp(x, y, c, 65536); },
+       [](const Case& k) { return LibtiffPicture(k, {.Compression = COMPRESSION_LZW, .RowsPerStrip = 16}); }},
+      {"png_grey_8_tall", PictureFormat::Png, 203, 521, 1, true, [](int x, int y, int c) { return Ramp(x, y, c, 256); },
+       [](const Case& k) { return PngOf(k, 0, 8); }},
+      {"png_rgb_16_tall", PictureFormat::Png, 199, 515, 3, false, [](int x, int y, int c) { return Ramp(x, y, c, 65536); },
+       [](const Case& k) { return PngOf(k, 2, 16); }},
+      {"png_rgb_8_tall", PictureFormat::Png, 199, 515, 3, true, [](int x, int y, int c) { return Ramp(x, y, c, 256); },
+       [](const Case& k) { return PngOf(k, 2, 8); }},
+      {"tiff_rgb_16_tall", PictureFormat::Tiff, 197, 519, 3, false, [](int x, int y, int c) { return Ramp(x, y, c, 65536); },
+       [](const Case& k) { return LibtiffPicture(k, {.Samples = 3, .Photometric = PHOTOMETRIC_RGB, .Compression = COMPRESSION_LZW, .RowsPerStrip = 7}); }},
+      {"fits_float_with_nan_tall", PictureFormat::Fits, 190, 530, 1, false,
+       [](int x, int y, int c) { return (x * y) % 97 == 5 ? NaN : FloatWithNaN(x, y, c) + 1e-5 * Ramp(x, y, c, 5000); },
+       [](const Case& k) { return Fits({190, 530}, -32, k.Value); }},
       {"fits_16_bzero_32768", PictureFormat::Fits, 13, 9, 1, false,
        [](int x, int y, int c) { return Ramp(x, y, c, 65536); }, [](const Case& k) { return Fits16(k, {13, 9}); }},
       {"fits_float_with_nan", PictureFormat::Fits, 11, 7, 1, false, FloatWithNaN,

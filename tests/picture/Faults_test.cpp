@@ -11,6 +11,8 @@
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <optional>
 #include <set>
 
@@ -485,6 +487,78 @@ TEST(Isolation, RawDecodesAfterOpenMpRanInTheCaller) {
   // not be there is the registration of a process that has ended, as a helper would leave.
   std::erase_if(added, [](const std::string& name) { return !LeftByEndedProcess(name); });
   EXPECT_EQ(added, std::vector<std::string>());
+}
+
+// The processes this one started that have not been reaped.
+std::vector<pid_t> Children() {
+  std::vector<pid_t> children;
+  for (const auto& task : fs::directory_iterator("/proc/self/task")) {
+    std::ifstream in(task.path() / "children");
+    for (pid_t pid; in >> pid;) children.push_back(pid);
+  }
+  return children;
+}
+
+std::string CommandName(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/comm");
+  std::string name;
+  std::getline(in, name);
+  return name;
+}
+
+// With a helper kept ready, each picture is decoded by the one started ahead: the same
+// pictures as without, one helper waiting between loads, a crash still one problem, and a
+// helper that ended while it waited is replaced; without, none is left.
+TEST(Isolation, AHelperKeptReadyDecodesTheNextPictureAsAHelperOfItsOwn) {
+  const std::string fits = GoodFits(), dng = GoodDng();
+  const std::string crashing = Bytes(FitsRegressions / "rice-tile-width-zero");
+  const fs::path file = fs::temp_directory_path() / ("moon-ready-" + std::to_string(getpid()) + ".fits");
+  Put(file, fits);
+  Picture fitsAlone, rawAlone;
+  ASSERT_EQ(LoadFitsPicture(file.string(), 2, fitsAlone), "");
+  ASSERT_EQ(LoadRawPicture(Data(dng), dng.size(), 1, rawAlone), "");
+  ASSERT_TRUE(NoChildLeft());
+
+  KeepDecoderHelperReady();
+  auto expectOneWaiting = [] {
+    const std::vector<pid_t> children = Children();
+    ASSERT_EQ(children.size(), 1u);
+    EXPECT_EQ(CommandName(children[0]), std::string(DecoderHelperName).substr(0, 15));
+  };
+  expectOneWaiting();
+  auto expectSame = [](const Picture& p, const Picture& want) {
+    EXPECT_EQ(p.Width, want.Width);
+    EXPECT_EQ(p.Height, want.Height);
+    EXPECT_EQ(p.Grey.size(), want.Grey.size());
+    EXPECT_EQ(std::memcmp(p.Grey.data(), want.Grey.data(), want.Grey.size() * sizeof(float)), 0);
+    EXPECT_EQ(p.Display, want.Display);
+  };
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    Picture p;
+    ASSERT_EQ(LoadFitsPicture(file.string(), 2, p), "");
+    expectSame(p, fitsAlone);
+    ASSERT_EQ(LoadRawPicture(Data(dng), dng.size(), 1, p), "");
+    expectSame(p, rawAlone);
+    EXPECT_EQ(LoadFitsPicture(Data(crashing), crashing.size(), 1, p), "the FITS decoder failed on this file");
+    EXPECT_TRUE(p.Grey.empty());
+    expectOneWaiting();
+  }
+  // The waiting helper ends (killed, not reaped): the next picture is decoded all the same.
+  const std::vector<pid_t> waiting = Children();
+  ASSERT_EQ(waiting.size(), 1u);
+  kill(waiting[0], SIGKILL);
+  Picture p;
+  ASSERT_EQ(LoadFitsPicture(Data(fits), fits.size(), 2, p), "");
+  expectSame(p, fitsAlone);
+  expectOneWaiting();
+
+  KeepDecoderHelperReady(false);
+  EXPECT_TRUE(NoChildLeft());
+  ASSERT_EQ(LoadFitsPicture(file.string(), 2, p), "");
+  expectSame(p, fitsAlone);
+  EXPECT_TRUE(NoChildLeft());
+  fs::remove(file);
 }
 
 }  // namespace
