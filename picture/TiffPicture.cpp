@@ -202,8 +202,9 @@ std::uint64_t SizeOfOpenFile(int fd) {
 class FileMapping {
  public:
   FileMapping(int fd, std::uint64_t size) {
-    // All pages at once: one call instead of a fault per page.
-    void* m = mmap(nullptr, std::size_t(size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+    // Without MAP_POPULATE: the pages are faulted in by the threads that read the rows,
+    // side by side, faster than one call mapping them all first.
+    void* m = mmap(nullptr, std::size_t(size), PROT_READ, MAP_PRIVATE, fd, 0);
     if (m == MAP_FAILED) return;
     data_ = static_cast<const std::uint8_t*>(m);
     size_ = size;
