@@ -40,6 +40,12 @@ class Descriptor {
   Descriptor(const Descriptor&) = delete;
   Descriptor& operator=(const Descriptor&) = delete;
   int Get() const { return fd_; }
+  // The descriptor, no longer closed here.
+  int Release() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+  }
   void Reset(int fd) {
     if (fd_ >= 0) close(fd_);
     fd_ = fd;
@@ -444,6 +450,42 @@ struct ReadyHelper {
   }
 };
 
+// The result memory file of an ended helper, kept for the next one while it holds at most
+// SpareResultBytes: the pages of a fresh file are each faulted in and cleared as the helper
+// writes its samples (about 2.5 us a page, 90 ms for 24 MP of camera raw), those of a kept
+// one of the same size are there already. Kept by this process only (a forked copy of it
+// starts its own), it ends with the process.
+constexpr std::uint64_t SpareResultBytes = 512ull << 20;
+struct SpareResult {
+  std::mutex Lock;
+  Descriptor File{-1};
+  pid_t Owner = 0;
+};
+SpareResult& Spare() {
+  static SpareResult spare;
+  return spare;
+}
+
+// The kept result file, or -1 when there is none of this process.
+int TakeSpareResult() {
+  const std::lock_guard<std::mutex> hold(Spare().Lock);
+  if (Spare().Owner != getpid()) {
+    Spare().File.Release();  // the forked-from process's, not this one's to close or use
+    return -1;
+  }
+  return Spare().File.Release();
+}
+
+// Keeps the result file of a helper that has ended, unless it is larger than kept files are.
+void KeepSpareResult(Descriptor& file) {
+  struct stat s {};
+  if (file.Get() < 0 || fstat(file.Get(), &s) != 0 || std::uint64_t(s.st_size) > SpareResultBytes) return;
+  const std::lock_guard<std::mutex> hold(Spare().Lock);
+  if (Spare().Owner != getpid()) Spare().File.Release();
+  Spare().File.Reset(file.Release());
+  Spare().Owner = getpid();
+}
+
 std::unique_ptr<ReadyHelper> StartReadyHelper(const std::string& helperPath) {
   auto ready = std::make_unique<ReadyHelper>();
   ready->Owner = getpid();
@@ -452,12 +494,17 @@ std::unique_ptr<ReadyHelper> StartReadyHelper(const std::string& helperPath) {
   if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return nullptr;
   const Descriptor theirs(ends[1]);
   ready->Command.Reset(ends[0]);
-  ready->Out.Reset(MemoryFile("moon-decoded"));
+  ready->Out.Reset(TakeSpareResult());
+  if (ready->Out.Get() < 0) ready->Out.Reset(MemoryFile("moon-decoded"));
   ready->In.Reset(MemoryFile("moon-picture"));
-  if (ready->Out.Get() < 0 || ready->In.Get() < 0 || ftruncate(ready->Out.Get(), off_t(DecodedSamplesOffset)) != 0)
+  struct stat out {};
+  if (ready->Out.Get() < 0 || ready->In.Get() < 0 || fstat(ready->Out.Get(), &out) != 0 ||
+      (std::uint64_t(out.st_size) < DecodedSamplesOffset && ftruncate(ready->Out.Get(), off_t(DecodedSamplesOffset)) != 0))
     return nullptr;
   ready->Head = std::make_unique<Mapping>(ready->Out.Get(), DecodedSamplesOffset, PROT_READ | PROT_WRITE);
   if (ready->Head->Data() == nullptr) return nullptr;
+  // A kept file still holds the last picture's layout.
+  std::memset(ready->Head->Data(), 0, DecodedSamplesOffset);
   ready->Control = new (ready->Head->Data() + DecodedControlOffset) StreamControl;
   sem_init(&ready->Control->Filled, 1, 0);
   sem_init(&ready->Control->Freed, 1, unsigned(StreamSlots));
@@ -583,5 +630,8 @@ std::string DecodeIsolated(IsolatedFormat format, const std::string* path, const
                                               picture, failed)
                              : MakeFromWholeSamples(ready->Out.Get(), *ready->Control, helper, scale, picture, failed);
   helper.Finish(true);
+  Descriptor out(ready->Out.Release());
+  ready.reset();  // its semaphores in the file's first page are done with
+  KeepSpareResult(out);
   return problem;
 }

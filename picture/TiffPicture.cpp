@@ -11,6 +11,8 @@
 #include <optional>
 #include <vector>
 
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <tiffio.h>
 
 #include "picture/QtPictureReader.hpp"
@@ -188,9 +190,77 @@ class SampleRowReader {
   std::uint32_t bandTop_ = ~0u;
 };
 
-// The picture from a TIFF of a layout read here.
-std::string Read(TIFF* tiff, const Layout& layout, const std::string& error, std::int32_t scale,
-                 Picture& picture) {
+// The size of a regular file libtiff has open; 0 when it is none.
+std::uint64_t SizeOfOpenFile(int fd) {
+  struct stat s;
+  if (fd < 0 || fstat(fd, &s) != 0 || !S_ISREG(s.st_mode) || s.st_size <= 0) return 0;
+  return std::uint64_t(s.st_size);
+}
+
+// The first size bytes of a file libtiff has open, mapped for reading while it lives
+// (null when they cannot be).
+class FileMapping {
+ public:
+  FileMapping(int fd, std::uint64_t size) {
+    // Without MAP_POPULATE: the pages are faulted in by the threads that read the rows,
+    // side by side, faster than one call mapping them all first.
+    void* m = mmap(nullptr, std::size_t(size), PROT_READ, MAP_PRIVATE, fd, 0);
+    if (m == MAP_FAILED) return;
+    data_ = static_cast<const std::uint8_t*>(m);
+    size_ = size;
+  }
+  ~FileMapping() {
+    if (data_ != nullptr) munmap(const_cast<std::uint8_t*>(data_), std::size_t(size_));
+  }
+  FileMapping(const FileMapping&) = delete;
+  FileMapping& operator=(const FileMapping&) = delete;
+  const std::uint8_t* Data() const { return data_; }
+  std::uint64_t Size() const { return size_; }
+
+ private:
+  const std::uint8_t* data_ = nullptr;
+  std::uint64_t size_ = 0;
+};
+
+// Where each row's samples start in the file's bytes, when the picture lies in them as
+// it is (uncompressed strips in the machine's byte order, every strip whole in the file);
+// empty otherwise, and then libtiff reads the rows.
+std::vector<std::uint64_t> RowsInPlace(TIFF* tiff, const Layout& layout, std::uint64_t fileSize) {
+  std::uint16_t compression = COMPRESSION_NONE;
+  std::uint32_t rowsPerStrip = 0;
+  TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
+  const std::uint64_t rowBytes = std::uint64_t(layout.Width) * std::uint64_t(layout.Samples * layout.Bytes);
+  if (layout.Tiled || compression != COMPRESSION_NONE || (layout.Bytes == 2 && TIFFIsByteSwapped(tiff)) ||
+      !TIFFGetFieldDefaulted(tiff, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip) || rowsPerStrip == 0 ||
+      TIFFScanlineSize64(tiff) != rowBytes) {
+    return {};
+  }
+  const std::uint64_t strips = (std::uint64_t(layout.Height) + rowsPerStrip - 1) / rowsPerStrip;
+  if (TIFFNumberOfStrips(tiff) < strips) return {};
+  std::vector<std::uint64_t> starts;
+  try {
+    starts.resize(layout.Height);
+  } catch (const std::bad_alloc&) {
+    return {};
+  }
+  for (std::uint64_t strip = 0; strip < strips; ++strip) {
+    const std::uint64_t top = strip * rowsPerStrip;
+    const std::uint64_t rows = std::min<std::uint64_t>(rowsPerStrip, layout.Height - top);
+    int failed = 0;
+    const std::uint64_t offset = TIFFGetStrileOffsetWithErr(tiff, std::uint32_t(strip), &failed);
+    const std::uint64_t count = TIFFGetStrileByteCountWithErr(tiff, std::uint32_t(strip), &failed);
+    const std::uint64_t needed = rows * rowBytes;
+    if (failed != 0 || count < needed || offset > fileSize || fileSize - offset < needed) return {};
+    for (std::uint64_t j = 0; j < rows; ++j) starts[top + j] = offset + j * rowBytes;
+  }
+  return starts;
+}
+
+// The picture from a TIFF of a layout read here; fileBytes the whole file when it is held
+// in memory, else null (the file libtiff has open is then mapped when its rows lie in it
+// as they are).
+std::string Read(TIFF* tiff, const Layout& layout, const std::string& error, const std::uint8_t* fileBytes,
+                 std::uint64_t fileSize, std::int32_t scale, Picture& picture) {
   // The same limit as Qt's reader: its buffer takes 8 bytes a pixel for 16-bit colour.
   const bool colour = layout.Samples > 1;
   std::string problem = CheckPictureSize(layout.Width, layout.Height, colour && layout.Bytes == 2 ? 8 : 4);
@@ -208,12 +278,8 @@ std::string Read(TIFF* tiff, const Layout& layout, const std::string& error, std
   rows.Channels = colour ? 3 : 1;
   rows.DisplayReady = layout.Bytes == 1;
   rows.IntegerValues = layout.Bytes == 2;
-  rows.ReadRow = [&](std::int32_t y, float* row) {
-    const std::uint8_t* samples = failed ? nullptr : reader.Row(std::uint32_t(y));
-    if (samples == nullptr) {
-      failed = true;
-      std::fill(row, row + width * rows.Channels, std::numeric_limits<float>::quiet_NaN());
-    } else if (layout.Samples == 4) {
+  auto convert = [&](const std::uint8_t* samples, float* row) {
+    if (layout.Samples == 4) {
       ColourAlphaSamplesToFloats(samples, width, row);
     } else if (layout.Bytes == 2) {
       SamplesToFloats<2>(samples, width * layout.Samples, row);
@@ -221,6 +287,30 @@ std::string Read(TIFF* tiff, const Layout& layout, const std::string& error, std
       SamplesToFloats<1>(samples, width * layout.Samples, row);
     }
   };
+  // Rows that lie in the file as they are are read straight from its bytes, in any order
+  // and on several threads; the others through libtiff, in order.
+  const bool inMemory = fileBytes != nullptr;
+  if (!inMemory) fileSize = SizeOfOpenFile(TIFFFileno(tiff));
+  const std::vector<std::uint64_t> starts = RowsInPlace(tiff, layout, fileSize);
+  std::optional<FileMapping> mapping;
+  if (!starts.empty() && !inMemory) {
+    mapping.emplace(TIFFFileno(tiff), fileSize);
+    fileBytes = mapping->Data();
+  }
+  if (!starts.empty() && fileBytes != nullptr) {
+    rows.AnyOrder = true;
+    rows.ReadRow = [&](std::int32_t y, float* row) { convert(fileBytes + starts[std::size_t(y)], row); };
+  } else {
+    rows.ReadRow = [&](std::int32_t y, float* row) {
+      const std::uint8_t* samples = failed ? nullptr : reader.Row(std::uint32_t(y));
+      if (samples == nullptr) {
+        failed = true;
+        std::fill(row, row + width * rows.Channels, std::numeric_limits<float>::quiet_NaN());
+      } else {
+        convert(samples, row);
+      }
+    };
+  }
   problem = MakePicture(rows, scale, PictureFormat::Tiff, picture);
   if (failed) {
     return std::string("not a readable TIFF file") + (error.empty() ? "" : " (" + error + ")");
@@ -239,7 +329,9 @@ std::string Load(const std::string* path, MemoryFile memory, std::int32_t scale,
     tiff.reset();
     return readWithQt();
   }
-  return LoadInto(picture, [&](Picture& recycled) { return Read(tiff.get(), *layout, error, scale, recycled); });
+  return LoadInto(picture, [&](Picture& recycled) {
+    return Read(tiff.get(), *layout, error, path != nullptr ? nullptr : memory.Data, memory.Size, scale, recycled);
+  });
 }
 
 }  // namespace

@@ -300,6 +300,20 @@ const std::vector<Case>& Cases() {
       // Tall enough to be made in several bands of display rows on threads of their own.
       {"tiff_grey_16_tall", PictureFormat::Tiff, 211, 517, 1, false, [](int x, int y, int c) { return Ramp(x, y, c, 65536); },
        [](const Case& k) { return LibtiffPicture(k, {.Compression = COMPRESSION_LZW, .RowsPerStrip = 16}); }},
+      // Uncompressed strips in the machine's order, read straight from the file's bytes in
+      // bands; in the other byte order through libtiff.
+      {"tiff_grey_16_tall_uncompressed", PictureFormat::Tiff, 211, 517, 1, false,
+       [](int x, int y, int c) { return Ramp(x, y, c, 65536); },
+       [](const Case& k) { return LibtiffPicture(k, {.RowsPerStrip = 9}); }},
+      {"tiff_rgba_16_tall_uncompressed", PictureFormat::Tiff, 197, 519, 3, false,
+       [](int x, int y, int c) { return Ramp(x, y, c, 65536); },
+       [](const Case& k) { return LibtiffPicture(k, {.Samples = 4, .Photometric = PHOTOMETRIC_RGB, .RowsPerStrip = 1}); }},
+      {"tiff_rgb_16_tall_uncompressed", PictureFormat::Tiff, 197, 519, 3, false,
+       [](int x, int y, int c) { return Ramp(x, y, c, 65536); },
+       [](const Case& k) { return LibtiffPicture(k, {.Samples = 3, .Photometric = PHOTOMETRIC_RGB, .RowsPerStrip = 519}); }},
+      {"tiff_rgb_16_uncompressed_big_endian", PictureFormat::Tiff, 33, 18, 3, false,
+       [](int x, int y, int c) { return Ramp(x, y, c, 65536); },
+       [](const Case& k) { return LibtiffPicture(k, {.Samples = 3, .Photometric = PHOTOMETRIC_RGB, .BigEndian = true}); }},
       {"png_grey_8_tall", PictureFormat::Png, 203, 521, 1, true, [](int x, int y, int c) { return Ramp(x, y, c, 256); },
        [](const Case& k) { return PngOf(k, 0, 8); }},
       {"png_rgb_16_tall", PictureFormat::Png, 199, 515, 3, false, [](int x, int y, int c) { return Ramp(x, y, c, 65536); },

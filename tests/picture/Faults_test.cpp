@@ -562,3 +562,54 @@ TEST(Isolation, AHelperKeptReadyDecodesTheNextPictureAsAHelperOfItsOwn) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each camera raw picture gets its own samples while the helpers' result file is kept from
+// one picture to the next: pictures of two sizes in turn and a cut one between them, with
+// a helper kept ready and without. The mosaics are linear in x and y, so that inside the
+// one-pixel border every demosaiced channel, and the grey value, is the mosaic's value.
+TEST(Isolation, AKeptResultFileGivesEachPictureItsOwnSamples) {
+  const std::uint32_t neutral[3] = {1000000, 1000000, 1000000};
+  struct Raw {
+    int Width, Height;
+    int (*Value)(int x, int y);
+  };
+  const Raw large{64, 48, [](int x, int y) { return 1000 + 3 * x + 5 * y; }};
+  const Raw small{30, 24, [](int x, int y) { return 20000 - 7 * x - 2 * y; }};
+  const std::string largeBytes = Dng(large.Width, large.Height, large.Value, neutral);
+  const std::string smallBytes = Dng(small.Width, small.Height, small.Value, neutral);
+  const std::string cut = smallBytes.substr(0, smallBytes.size() / 2);
+  auto expectTrue = [](const Picture& p, const Raw& r) {
+    ASSERT_EQ(p.Width, r.Width);
+    ASSERT_EQ(p.Height, r.Height);
+    for (int y = 1; y < r.Height - 1; ++y)
+      for (int x = 1; x < r.Width - 1; ++x) EXPECT_FLOAT_EQ(GreyAt(p, x, y), float(r.Value(x, y))) << x << ", " << y;
+  };
+  Picture largeFirst, smallFirst;
+  ASSERT_EQ(LoadRawPicture(Data(largeBytes), largeBytes.size(), 1, largeFirst), "");
+  expectTrue(largeFirst, large);
+  ASSERT_EQ(LoadRawPicture(Data(smallBytes), smallBytes.size(), 1, smallFirst), "");
+  expectTrue(smallFirst, small);
+  for (const bool keep : {true, false}) {
+    KeepDecoderHelperReady(keep);
+    for (int round = 0; round < 2; ++round) {
+      SCOPED_TRACE(std::string(keep ? "kept ready" : "one helper a picture") + ", round " + std::to_string(round));
+      Picture p;
+      ASSERT_EQ(LoadRawPicture(Data(largeBytes), largeBytes.size(), 1, p), "");
+      EXPECT_EQ(std::memcmp(p.Grey.data(), largeFirst.Grey.data(), largeFirst.Grey.size() * sizeof(float)), 0);
+      EXPECT_EQ(p.Display, largeFirst.Display);
+      EXPECT_FALSE(LoadRawPicture(Data(cut), cut.size(), 1, p).empty());
+      EXPECT_TRUE(p.Grey.empty());
+      EXPECT_TRUE(p.Display.empty());
+      ASSERT_EQ(LoadRawPicture(Data(smallBytes), smallBytes.size(), 2, p), "");
+      expectTrue(p, small);
+      ASSERT_EQ(LoadRawPicture(Data(smallBytes), smallBytes.size(), 1, p), "");
+      EXPECT_EQ(std::memcmp(p.Grey.data(), smallFirst.Grey.data(), smallFirst.Grey.size() * sizeof(float)), 0);
+      EXPECT_EQ(p.Display, smallFirst.Display);
+    }
+  }
+  EXPECT_TRUE(NoChildLeft());
+}
+
+}  // namespace
