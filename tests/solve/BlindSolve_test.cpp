@@ -38,6 +38,7 @@
 #include "solve/TangentFit.hpp"
 #include "tests/measure/SyntheticSky.hpp"
 #include "tests/solve/SolveFieldFiles.hpp"
+#include "tests/solve/StarPhoto.hpp"
 #include "tests/solve/SyntheticField.hpp"
 
 namespace {
@@ -319,16 +320,7 @@ const RealSky& TheRealSky() {
     s.Truth.OpticalX = s.Truth.Plate.CentreX - 80;
     s.Truth.OpticalY = s.Truth.Plate.CentreY + 60;
     s.Truth.K = DistortionFor(s.Truth, 0.005);
-    SyntheticPhoto photo;
-    photo.Width = width;
-    photo.Height = height;
-    photo.Plate = s.Truth.Plate;
-    const Camera truth = s.Truth;
-    photo.Lens = [truth](const PicturePoint& p) { return Lens(truth, p); };
-    for (const solve::CatalogueStar& c : load.Stars.Stars) {
-      if (solve::SkyDistance(c.Ra, c.Dec, ra, dec) > 15 * Degree) continue;
-      photo.Stars.push_back({c.Ra, c.Dec, 250.0 * std::pow(10.0, -0.4 * (c.Magnitude - 5.5)), 2.6});
-    }
+    const SyntheticPhoto photo = PhotoOfStars(s.Truth, load.Stars, ra, dec, 15 * Degree);
     const std::vector<std::uint8_t> rgb = RenderPhoto(photo);
     QImage image(rgb.data(), width, height, width * 3, QImage::Format_RGB888);
     s.Folder = Scratch() / "real";

@@ -30,6 +30,7 @@
 #include "tests/measure/SyntheticSky.hpp"
 #include "tests/picture/ExifFiles.hpp"
 #include "tests/solve/SolveFieldFiles.hpp"
+#include "tests/solve/StarPhoto.hpp"
 #include "tests/solve/SyntheticField.hpp"
 
 namespace {
@@ -66,16 +67,7 @@ const Scene& TheScene() {
     s.Truth.OpticalX = s.Truth.Plate.CentreX + 120;
     s.Truth.OpticalY = s.Truth.Plate.CentreY - 90;
     s.Truth.K = DistortionFor(s.Truth, -0.01);
-    SyntheticPhoto photo;
-    photo.Width = width;
-    photo.Height = height;
-    photo.Plate = s.Truth.Plate;
-    const Camera truth = s.Truth;
-    photo.Lens = [truth](const PicturePoint& p) { return Lens(truth, p); };
-    for (const solve::CatalogueStar& c : s.Stars.Stars) {
-      if (solve::SkyDistance(c.Ra, c.Dec, ra, dec) > 15 * Degree) continue;
-      photo.Stars.push_back({c.Ra, c.Dec, 250.0 * std::pow(10.0, -0.4 * (c.Magnitude - 5.5)), 2.6});
-    }
+    const SyntheticPhoto photo = PhotoOfStars(s.Truth, s.Stars, ra, dec, 15 * Degree);
     const std::vector<std::uint8_t> rgb = RenderPhoto(photo);
     QImage image(rgb.data(), width, height, width * 3, QImage::Format_RGB888);
     s.PicturePath = (s.Folder / "stars-at-20as.png").string();
