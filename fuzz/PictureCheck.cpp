@@ -127,6 +127,9 @@ bool SimpleBmp(const std::string& b, DecodedPicture& picture) {
 }  // namespace
 
 void PreparePictureChecks() {
+  // A hostile file may keep a decoding library busy for minutes: its helper ends after a
+  // few processor seconds, and the load is refused as for a crash.
+  setenv("MOON_DECODER_CPU_SECONDS", "2", 1);
   if (QGuiApplication::instance() == nullptr) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     static int argc = 1;

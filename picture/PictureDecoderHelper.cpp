@@ -38,7 +38,18 @@ namespace {
 constexpr int ResultDescriptor = 3;
 constexpr int InputDescriptor = 4;
 // Processor seconds, all threads together: far more than the largest picture takes.
+// MOON_DECODER_CPU_SECONDS (1 to that) lowers it, e.g. for the fuzz targets, where a
+// hostile file that keeps a library busy for minutes must end within one input's time.
 constexpr rlim_t ProcessorSeconds = 600;
+
+rlim_t ProcessorLimit() {
+  const char* text = std::getenv("MOON_DECODER_CPU_SECONDS");
+  if (text == nullptr) return ProcessorSeconds;
+  char* end = nullptr;
+  const long seconds = std::strtol(text, &end, 10);
+  if (end == text || *end != '\0' || seconds < 1 || rlim_t(seconds) > ProcessorSeconds) return ProcessorSeconds;
+  return rlim_t(seconds);
+}
 
 // A mapping of the result file from offset, removed at the end of its scope.
 struct ResultMapping {
@@ -149,7 +160,8 @@ int main(int argc, char** argv) {
   Caller = getppid();
   const bool ahead = argc == 2 && std::string(argv[1]) == "standby";
   if (!ahead) prctl(PR_SET_PDEATHSIG, SIGKILL);
-  const rlimit limit = {ProcessorSeconds, ProcessorSeconds + 10};
+  const rlim_t seconds = ProcessorLimit();
+  const rlimit limit = {seconds, seconds + 2};
   setrlimit(RLIMIT_CPU, &limit);
   std::vector<std::string> words(argv + 1, argv + argc);
   if (ahead) {
